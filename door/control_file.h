@@ -1,0 +1,33 @@
+// The door runtime's control-file reader and the command line: every runtime
+// key, its value and default, the BBS type words and their names.
+#pragma once
+
+#include <string>
+
+// BBS type numbers.
+enum bbs_type_number : int {
+  bbs_maint = 0, bbs_local = 1, bbs_sysop = 2, bbs_pcb12 = 4, bbs_wwiv = 5,
+  bbs_rbbs = 7, bbs_phoenix = 8, bbs_wildcat = 9, bbs_pcb14 = 10,
+  bbs_doorsys = 11, bbs_spitfire = 12, bbs_2am = 13,
+};
+
+// Display name and drop-file name shown for a BBS type ("x" stands for the node).
+std::string bbs_type_name (int type);
+std::string bbs_drop_file_name (int type);
+
+void read_control_file (const std::string &file_name);
+void apply_command_line_options ();
+
+std::string config_word (const std::string &line, int n);
+std::string config_value_text (const std::string &line);
+int config_word_count (const std::string &line);
+
+// Two bells, "ERROR: " and the message, two bells, a 2-second wait (local screen).
+void config_error (const std::string &message);
+[[noreturn]] void config_invalid_value ();
+
+// A host program may install a handler for keys the runtime does not know.
+using unknown_key_handler = void (*) (const std::string &keyword,
+                                      const std::string &value_word,
+                                      const std::string &value_text);
+void set_unknown_key_handler (unknown_key_handler handler);

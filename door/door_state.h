@@ -1,0 +1,79 @@
+// The Door state: the one global record through which the door runtime and
+// the game share everything about the current call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A sysop procedure bound to an ALT key.
+using alt_key_proc = void (*) ();
+
+struct alt_key_entry {
+  alt_key_proc proc = nullptr;
+  std::string name;  // at most 255 characters
+};
+
+// Capacities of the text fields; a longer value is cut to them.
+constexpr std::size_t door_name_cap = 60;
+constexpr std::size_t user_name_cap = 30;
+constexpr std::size_t bbs_name_cap = 70;
+constexpr std::size_t sysop_name_cap = 30;
+constexpr std::size_t bbs_path_cap = 255;
+
+struct door_state_t {
+  // Identity and call data.
+  std::string door_name = "Your Door Name";
+  uint8_t bbs_type = 1;
+  std::string user_first_name, user_last_name;
+  int16_t access_level = 0;
+  int16_t time_limit = 0;
+  uint8_t com_port = 0;
+  uint16_t baud_rate = 0;
+  uint8_t node = 1;
+  bool local_mode = false;
+  uint8_t graphics = 0;
+  bool colour = false;
+  bool color1 = false;
+  std::string bbs_name = "The Not-Yet-Named bbs";
+  std::string sysop_first_name = "KELDO", sysop_last_name = "FARUN";
+  uint16_t max_time = 999;
+  std::string bbs_path;
+  uint16_t lock_baud = 0;
+
+  // Console and line settings.
+  bool no_direct = false;
+  bool quiet = false;
+  bool local_colour = true;
+  bool status_on = true;
+  uint8_t status_fore = 0, status_back = 7;
+  bool big_screen = false;
+  bool use_fossil = true;
+  bool sound_blaster = false;
+  uint16_t sb_irq = 7;
+  uint16_t sb_port = 544;
+
+  // Run-time fields.
+  uint8_t screen_rows = 25;
+  uint16_t saved_video_mode = 0;
+  uint16_t start_hour = 0, start_minute = 0, start_second = 0;
+  int16_t time_adjust = 0;
+  bool time_check_on = false;
+  bool carrier_lost = false;
+  uint8_t fore_colour = 7, back_colour = 0;
+  int16_t normal_fore = 7, normal_back = 0;
+  int16_t local_fore = 7, local_back = 0;
+  int16_t line_count = 1;
+  bool more_on = true;
+  bool local_ansi = false;
+  uint8_t pending_key = 0;
+  std::string stacked_input;
+  bool last_key_remote = false;
+  bool status_pending = true;
+  alt_key_entry alt_keys[26];
+  void (*previous_exit) () = nullptr;
+};
+
+extern door_state_t door_state;
+
+// Puts every field back to its start value (for tests and a fresh start).
+void door_state_reset ();

@@ -1,0 +1,39 @@
+// Terminal output: every text goes to the caller's line (unchanged) and to the
+// local screen (without bells when QUIET, through the local ANSI interpreter
+// while a file is shown); colour and cursor requests become ANSI sequences for
+// the caller; long output pauses with "<More>".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+void door_send_text (const std::string &text);
+void door_send_char (uint8_t ch);
+void door_write (const std::string &text);
+void door_writeln (const std::string &text);
+void door_clear_screen ();
+void door_set_foreground (int n);
+void door_set_background (int n);
+void door_goto_xy (int x, int y);
+void door_local_foreground (int n);
+void door_local_background (int n);
+void door_more_prompt ();
+
+// Writes text to the local screen only (plain console output, as the logons,
+// the system information and the watchdog messages use).
+void door_local_write (const std::string &text);
+void door_local_writeln (const std::string &text);
+
+// The text stream bound to door_write; opened by door_start.
+class door_text_stream_t {
+ public:
+  void open ();
+  bool is_open () const { return open_; }
+  door_text_stream_t &operator<< (const std::string &text);
+  void flush ();
+
+ private:
+  std::string buffer_;
+  bool open_ = false;
+};
+extern door_text_stream_t door_text_stream;

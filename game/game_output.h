@@ -1,0 +1,14 @@
+// The small output routines every game screen uses: coloured writes, cursor
+// placement for ANSI callers only, and number and text formatting.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+void write_colour (int background, int foreground, const std::string &text);
+void writeln_colour (int background, int foreground, const std::string &text);
+void goto_if_ansi (int row, int column);
+void flush_keys ();
+std::string repeat_char (int count, uint8_t ch);
+std::string int_text (long n);
+std::string money_text (long n);

@@ -1,0 +1,34 @@
+// The player file rvscore.dat and the hall-of-fame records: the 63-byte
+// Player record, the Score table, dates and week numbers, loading and saving
+// the player.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int player_record_size = 63;
+
+struct player_record {
+  int16_t week_number = 0;
+  std::string date;        // at most 10 characters
+  int32_t total_won = 0;
+  int32_t total_lost = 0;
+  int16_t turns_left = 0;
+  std::string name;        // at most 35 characters
+  int32_t money = 0;
+};
+
+std::string encode_player (const player_record &r);
+player_record decode_player (const std::string &bytes);
+
+// The Score table: entry 1 (index 0) all-time top, entry 2 last week's top,
+// then this week's players by money, highest first.
+extern std::vector<player_record> score_table;
+
+std::string today_string ();
+int16_t week_of_date (int month, int day, int year);
+int16_t week_of_today ();
+void create_data_files ();
+void load_player ();
+void save_player ();

@@ -1,0 +1,123 @@
+// DOS files as the program sees them: DOS names resolved on the host's file
+// system, text files read by lines, record files and whole-file rewrites.
+// Operations come in two forms: the checked form returns a DOS error code
+// (0 for success); the plain form stops with the run-time error on failure.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// DOS error codes the platform reports.
+enum dos_error : int {
+  dos_ok = 0,
+  dos_file_not_found = 2,
+  dos_path_not_found = 3,
+  dos_too_many_open_files = 4,
+  dos_access_denied = 5,
+  dos_read_past_end = 100,
+  dos_disk_write_error = 101,
+};
+
+// The host path a DOS name resolves to (case-insensitive lookup of every
+// component, both separators, drive letters through ROLVAN_DRIVE_<X>). For a
+// name that does not exist yet, the missing parts keep the case as written.
+// Returns 0 and sets host_path, or a DOS error code (3 for a missing directory).
+int dos_resolve (const std::string &dos_name, std::string &host_path);
+
+// True when the name opens as a file for reading; never stops the program.
+bool dos_file_exists (const std::string &dos_name);
+
+// Deletes a file.
+int dos_delete_checked (const std::string &dos_name);
+void dos_delete (const std::string &dos_name);
+
+// Reads a whole file into bytes.
+int dos_read_file_checked (const std::string &dos_name, std::string &bytes);
+std::string dos_read_file (const std::string &dos_name);
+
+// Rewrites a file completely and atomically: a temporary file in the same
+// directory, flushed to disk, renamed over the old one.
+int dos_rewrite_file_checked (const std::string &dos_name, const std::string &bytes);
+void dos_rewrite_file (const std::string &dos_name, const std::string &bytes);
+
+// Creates a file that must not exist yet (O_CREAT|O_EXCL) holding bytes.
+// Returns 0, or dos_access_denied when it exists already, or another code.
+int dos_create_exclusive_checked (const std::string &dos_name, const std::string &bytes);
+
+// A text file open for reading: lines end at LF (a CR before it is dropped),
+// a Ctrl-Z ends the file, a line longer than 255 characters is cut and the
+// rest of it skipped.
+class text_reader {
+ public:
+  text_reader ();
+  ~text_reader ();
+  text_reader (const text_reader &) = delete;
+  text_reader &operator= (const text_reader &) = delete;
+
+  int open_checked (const std::string &dos_name);
+  void open (const std::string &dos_name);
+  bool is_open () const;
+  // True at the end of the file (no further line).
+  bool eof ();
+  // Reads the next line; at the end of the file gives an empty line.
+  std::string read_line ();
+  // Reads the next character; at the end of the file returns -1.
+  int read_char ();
+  void close ();
+
+ private:
+  struct impl;
+  std::unique_ptr<impl> p_;
+};
+
+// A text file open for writing, created anew; lines end with CR LF.
+// Nothing reaches the disk until close, which rewrites the file atomically.
+class text_writer {
+ public:
+  text_writer ();
+  ~text_writer ();
+  text_writer (const text_writer &) = delete;
+  text_writer &operator= (const text_writer &) = delete;
+
+  void create (const std::string &dos_name);
+  void write (const std::string &text);
+  void write_line (const std::string &text);
+  int close_checked ();
+  void close ();
+
+ private:
+  std::string name_;
+  std::string bytes_;
+  bool open_ = false;
+};
+
+// A file of fixed-size records, opened for reading (the whole file is read at
+// open). read past the end stops with error 100.
+class record_reader {
+ public:
+  int open_checked (const std::string &dos_name, int record_size);
+  void open (const std::string &dos_name, int record_size);
+  // Size in whole records (a trailing short record counts as one).
+  int size () const;
+  bool eof () const;
+  void seek (int record);
+  // Reads the next record; a record cut short stops with error 100.
+  std::string read ();
+  int read_checked (std::string &record);
+  void close ();
+
+ private:
+  std::string bytes_;
+  int record_size_ = 1;
+  std::size_t pos_ = 0;
+};
+
+// Little-endian field helpers for record layouts.
+void put_u16 (std::string &rec, int offset, uint16_t v);
+void put_u32 (std::string &rec, int offset, uint32_t v);
+uint16_t get_u16 (const std::string &rec, int offset);
+uint32_t get_u32 (const std::string &rec, int offset);
+// A length-prefixed string of capacity cap occupying cap + 1 bytes.
+void put_pstring (std::string &rec, int offset, int cap, const std::string &s);
+std::string get_pstring (const std::string &rec, int offset, int cap);

@@ -1,0 +1,47 @@
+// The run-time library of the program: command-line parameters, the
+// environment, the exit-procedure chain with halt, and the run-time error stop.
+// Everything that ends the program ends here, so the exit procedures always run.
+#pragma once
+
+#include <string>
+
+// An exit procedure takes no arguments; it hands on by putting the procedure it
+// saved back into the slot with set_exit_proc.
+using exit_proc = void (*) ();
+
+// Starts the program: sets up the console, keyboard and signals, runs body,
+// then halts with code 0 when body returns. Never returns to main otherwise.
+int run_program (int argc, char **argv, void (*body) ());
+
+// The procedure now in the exit slot (nullptr when empty).
+exit_proc get_exit_proc ();
+
+// Puts a procedure into the exit slot.
+void set_exit_proc (exit_proc proc);
+
+// Ends the program with the exit code: runs the exit chain, flushes output,
+// restores the console and exits. Inside an exit procedure it sets the new
+// code and the chain goes on with the next procedure.
+[[noreturn]] void halt (int code);
+
+// The run-time error stop: runs the exit chain, shows "Runtime error n" on a
+// line of its own on the console and exits with n.
+[[noreturn]] void run_error (int code);
+
+// The exit code halt was given, as the exit procedures see it.
+int exit_code ();
+
+// Number of command-line parameters after the program name.
+int param_count ();
+
+// Command-line parameter n (0 is the program's own file name); empty past the end.
+std::string param_str (int n);
+
+// The value of an environment variable, empty when it is not set.
+std::string get_env (const std::string &name);
+
+// True when the variable is set, even to an empty value.
+bool env_is_set (const std::string &name);
+
+// For tests: replaces the command-line parameters (argv[0] first).
+void set_params_for_test (int argc, const char *const *argv);
