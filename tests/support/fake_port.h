@@ -1,0 +1,19 @@
+// A port layer for unit tests of the layers above it: what is sent is kept in
+// a string, what the caller "types" is queued, and the carrier is a flag.
+#pragma once
+
+#include <string>
+
+struct fake_port_t {
+  std::string sent;        // every byte given to port_send_char, in order
+  std::string incoming;    // bytes port_receive_char will give, first first
+  bool carrier = true;
+  bool fossil = true;      // the driver chosen last
+  int open_port = 0;       // the port of the last port_open (0: none)
+  bool open_ok = true;     // what port_opened answers after port_open
+  int speed = 0;           // the last port_set_speed
+  int purges = 0;          // calls of port_purge_output
+  void reset () { *this = fake_port_t (); }
+};
+
+extern fake_port_t fake_port;
