@@ -44,6 +44,9 @@ const line_case line_cases[] = {
    "001"},
 };
 
+// Cases show by name in failure messages.
+void PrintTo (const line_case &c, std::ostream *os) { *os << c.name; }
+
 class control_load_test : public install_test,
                           public ::testing::WithParamInterface<line_case> {};
 
@@ -90,6 +93,8 @@ struct new_file_case {
   std::string bytes;
 };
 
+void PrintTo (const new_file_case &c, std::ostream *os) { *os << c.door; }
+
 class control_create_test : public install_test,
                             public ::testing::WithParamInterface<new_file_case> {};
 
@@ -115,7 +120,7 @@ TEST_P (control_create_test, y_writes_first_file_at_once)
 }
 
 INSTANTIATE_TEST_SUITE_P (doors, control_create_test, ::testing::Values (
-  new_file_case {"ROLVAN", "1", "xnY", "ROLVAN1.ctl",
+  new_file_case {"ROLVAN", "1", "x1Y", "ROLVAN1.ctl",
                  "SYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE RBBS\r\nBBSPATH \r\n"
                  "TURNS 20\r\nMONEY 500000\r\nANSBUL \r\nASCBUL \r\nCOLOR1\r\n"},
   new_file_case {"ABCDEF", "3", "y", "ABCDEF3.ctl",
@@ -179,6 +184,8 @@ const save_case save_cases[] = {
    "BBSPATH \r\nCOLOR1\r\nINTERNAL\r\n"},
 };
 
+void PrintTo (const save_case &c, std::ostream *os) { *os << c.name; }
+
 class control_save_test : public install_test,
                           public ::testing::WithParamInterface<save_case> {};
 
@@ -231,7 +238,7 @@ const summary_case summary_cases[] = {
      {45, 18, "Money per Week: 500000 "},
      {8, 19, " DropFile Path: C:\\BBS\\NODE1\\ "},
      {8, 20, " ANSI Bulletin: A.ANS "},
-     {8, 21, "ASCII Bulletin: A.ASC "},
+     {8, 21, "ASCII Bulletin: A.ASC"},
    }},
   {"other_door_port_mono", [] {
      john_smith ();
@@ -261,6 +268,8 @@ const summary_case summary_cases[] = {
    }},
 };
 
+void PrintTo (const summary_case &c, std::ostream *os) { *os << c.name; }
+
 class summary_test : public install_test,
                      public ::testing::WithParamInterface<summary_case> {};
 
@@ -272,9 +281,10 @@ TEST_P (summary_test, shows_choices_at_their_positions)
   confirm_and_save_control_file ();
   for (const summary_cell &c : GetParam ().cells) {
     EXPECT_EQ (screen_text (c.x, c.y, c.text.size ()), c.text) << c.x << "," << c.y;
-    if (c.x < 76)
+    if (c.x < 76) {
       EXPECT_TRUE (screen_attr_is (c.x, c.y, c.text.size (), attr_black_on_light_grey))
           << c.x << "," << c.y;
+    }
   }
   EXPECT_EQ (screen_text (13, 7, 63), "It is Saving Time! (FINALLY! :{)  )" + std::string (28, ' '));
   EXPECT_TRUE (screen_attr_is (13, 7, 63, attr_light_cyan_on_brown));

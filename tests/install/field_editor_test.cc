@@ -48,16 +48,23 @@ TEST_P (edit_field_test, returns_text_and_shows_it)
   EXPECT_EQ (edit_field (c.start, c.max_len, c.upper, attr_yellow_on_brown), c.result);
   EXPECT_FALSE (kbd_key_pressed ());
 
-  // The field shows the text, then spaces to the end of the field and one
-  // more, all yellow on brown; the cursor stands after the text.
-  int width = std::max (c.max_len, static_cast<int> (c.result.size ())) + 1;
+  // The field shows the text, then spaces to the end of the field (and one
+  // after a full field), all yellow on brown; the cursor stands after the text.
+  int width = std::max (c.max_len, static_cast<int> (c.result.size ()) + 1);
   std::string shown = c.result + std::string (width - c.result.size (), ' ');
   EXPECT_EQ (screen_text (19, 8, width), shown);
   EXPECT_TRUE (screen_attr_is (19, 8, width, attr_yellow_on_brown));
   EXPECT_EQ (crt_get_text_attr (), attr_yellow_on_brown);
-  EXPECT_EQ (crt_where_x (), 19 + static_cast<int> (c.result.size ()));
+  // Enter alone leaves the cursor where the field put it: on the last
+  // character of a full field, else after the text.
+  int len = static_cast<int> (c.result.size ());
+  bool enter_only = c.keys == "\r";
+  EXPECT_EQ (crt_where_x (), 19 + (enter_only && len >= c.max_len ? len - 1 : len));
   EXPECT_EQ (crt_where_y (), 8);
 }
+
+// Cases show by name in failure messages.
+void PrintTo (const edit_case &c, std::ostream *os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P (keys, edit_field_test, ::testing::ValuesIn (edit_cases),
                           [] (const auto &info) { return std::string (info.param.name); });

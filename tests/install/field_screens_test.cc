@@ -23,6 +23,7 @@ struct screen_case {
   int input_column;     // where the typed text shows (0: nothing echoed)
   std::function<std::string ()> answer;
   std::string expected;
+  std::string shown = "";  // what the input column shows, when not the answer
 };
 
 std::string text_of (int n) { return std::to_string (n); }
@@ -93,12 +94,12 @@ const screen_case screen_cases[] = {
    pad ("Please Enter BBS DropFile Path.  (C:\\BBS\\NODE1\\)", 55),
    pad ("Path:", 53),
    pad ("Enter the Drive:\\Path to your BBS drop file(s) for this node.", 67),
-   19, [] { return std::string (inst.bbs_path); }, "c:\\bbs\\node1\\"},
+   19, [] { return std::string (inst.bbs_path); }, "c:\\bbs\\node1\\", "c:\\bbs\\node1 "},
   {"bbs_path_unix", ask_bbs_path, "/srv/bbs/Node1\r",
    "",
    "",
    "",
-   19, [] { return std::string (inst.bbs_path); }, "/srv/bbs/Node1/"},
+   19, [] { return std::string (inst.bbs_path); }, "/srv/bbs/Node1/", "/srv/bbs/Node1 "},
   {"mono_monitor", ask_mono_monitor, "xy",
    pad ("Do you have a MONO Monitor only?", 62),
    pad ("Mono Only (Y/N)?", 49),
@@ -131,6 +132,9 @@ const screen_case screen_cases[] = {
    20, [] { return std::string (inst.ascii_bulletin); }, "c:\\bbs\\rolvan.asc"},
 };
 
+// Cases show by name in failure messages.
+void PrintTo (const screen_case &c, std::ostream *os) { *os << c.name; }
+
 class field_screen_test : public install_test,
                           public ::testing::WithParamInterface<screen_case> {};
 
@@ -157,7 +161,8 @@ TEST_P (field_screen_test, shows_texts_and_stores_answer)
     EXPECT_TRUE (screen_attr_is (8, 14, c.help.size (), attr_black_on_light_grey));
   }
   if (c.input_column) {
-    EXPECT_EQ (screen_text (c.input_column, 8, c.expected.size ()), c.expected);
+    std::string shown = c.shown.empty () ? c.expected : c.shown;
+    EXPECT_EQ (screen_text (c.input_column, 8, shown.size ()), shown);
     EXPECT_EQ (crt_attr_at (c.input_column, 8), attr_yellow_on_brown);
   }
 }

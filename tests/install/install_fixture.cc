@@ -8,6 +8,7 @@
 
 #include "install/settings.h"
 #include "platform/crt.h"
+#include "platform/keyboard.h"
 
 void install_test::SetUp ()
 {
@@ -17,6 +18,9 @@ void install_test::SetUp ()
   dir_ = tmpl;
   std::filesystem::current_path (dir_);
   inst = install_settings ();
+  // A death test's keys stay behind in this process: drop them.
+  while (kbd_key_pressed ())
+    kbd_read_key ();
   crt_window (1, 1, crt_columns, 25);
   crt_text_attr (0x07);
   crt_clr_scr ();

@@ -60,6 +60,8 @@ const script_case script_cases[] = {
    "#!/bin/sh\ncd '/d' || exit 1\nexec '/b/rolvan' '1;X' \"$@\"\n"},
 };
 
+void PrintTo (const script_case &c, std::ostream *os) { *os << c.name; }
+
 class start_script_text_test : public ::testing::TestWithParam<script_case> {};
 
 TEST_P (start_script_text_test, bytes)
