@@ -8,6 +8,7 @@
 
 #include "door/alt_keys.h"
 #include "door/door_state.h"
+#include "comms/port.h"
 #include "door/sysop_keys.h"
 #include "platform/crt.h"
 #include "platform/keyboard.h"
@@ -189,7 +190,9 @@ TEST_F (sysop_keys_test, drop_to_dos_reopens_port_without_speed)
   EXPECT_EQ (fake_port.open_port, 2);
   EXPECT_EQ (fake_port.speed, 1234);
   EXPECT_EQ (screen_row (5), "HELLO");
-  EXPECT_EQ (crt_where_y (), 8);
+  EXPECT_EQ (screen_row (6), "Sysop dropping to Dos, please stand-by....");
+  EXPECT_EQ (crt_where_x (), 1);
+  EXPECT_EQ (crt_where_y (), 7);
 }
 
 TEST_F (sysop_keys_test, drop_to_dos_local_leaves_port)
