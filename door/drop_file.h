@@ -3,6 +3,7 @@
 // node 0 as 1, colour from graphics, time cut to the maximum.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 void read_drop_file ();
@@ -22,4 +23,13 @@ void read_jumper_dat ();
 // character goes to the last name.
 void split_user_name (const std::string &name, std::string &first, std::string &last);
 
-[[noreturn]] void drop_file_error (int kind);
+// The message shown when the drop file of a BBS type cannot be opened.
+std::string drop_file_missing_message (int bbs_type);
+
+// Two bells, "ERROR: " and the message, two bells, a 2-second wait on the
+// local screen; then the program ends with exit code 0.
+[[noreturn]] void drop_file_error (const std::string &message);
+
+// The control file's COMPORT (or FORCECOM), kept by read_drop_file before it
+// clears com_port: the PCBoard 12 record names no port.
+extern uint8_t control_file_com_port;

@@ -8,6 +8,14 @@
 #include <vector>
 
 constexpr int player_record_size = 63;
+constexpr std::size_t player_name_cap = 35;
+
+// The data files, in the current directory.
+constexpr const char *score_file_name = "rvscore.dat";
+constexpr const char *hof_file_name = "rvhof.dat";
+
+// The name field of the hall of fame's first record.
+constexpr const char *hof_header_name = "Game Began on: ";
 
 struct player_record {
   int16_t week_number = 0;
@@ -26,9 +34,17 @@ player_record decode_player (const std::string &bytes);
 // then this week's players by money, highest first.
 extern std::vector<player_record> score_table;
 
+// The name as a record stores it: its first 35 characters.
+std::string stored_name (const std::string &name);
+
+// A date as MM-DD-YY; today_string is this for the system date.
+std::string date_string (int year, int month, int day);
 std::string today_string ();
 int16_t week_of_date (int month, int day, int year);
 int16_t week_of_today ();
 void create_data_files ();
 void load_player ();
 void save_player ();
+
+// Rewrites rvscore.dat from the Score table in one atomic rewrite.
+void write_score_file ();

@@ -1,0 +1,150 @@
+// The game's way out: the in-use flag rvinuse.flg that keeps a second caller
+// out while a game runs, the farewells, and the exit procedure that removes
+// the flag, saves a caller who dropped carrier after playing, and hands on
+// to the door runtime's own exit procedure.
+#include "game/game_exit.h"
+
+#include "door/door_state.h"
+#include "door/output.h"
+#include "door/utilities.h"
+#include "game/game_output.h"
+#include "game/game_values.h"
+#include "game/player_file.h"
+#include "platform/dos_file.h"
+#include "platform/runtime.h"
+
+namespace {
+
+constexpr const char *flag_file_name = "rvinuse.flg";
+
+// The flag file already existed at start-up: another caller is playing.
+bool in_use_found = false;
+
+// This run created the flag file, so it is this run's to remove.
+bool flag_created = false;
+
+// The exit procedure installed before the game's (the door's shutdown).
+exit_proc saved_exit = nullptr;
+
+void three_empty_lines ()
+{
+  for (int i = 0; i < 3; ++i)
+    door_writeln ("");
+}
+
+// Who holds the flag file: its line without the last two characters, and
+// those two characters as the node.
+void in_use_farewell ()
+{
+  text_reader flag;
+  flag.open (flag_file_name);
+  std::string line = flag.read_line ();
+  flag.close ();
+  std::size_t cut = line.size () < 2 ? 0 : line.size () - 2;
+
+  write_colour (0, 12, "Sorry, ");
+  write_colour (0, 14, door_state.door_name);
+  write_colour (0, 12, ", is being used by ");
+  write_colour (0, 15, line.substr (0, cut));
+  write_colour (0, 12, " on node ");
+  write_colour (0, 15, line.substr (cut));
+  writeln_colour (0, 12, ".");
+  write_colour (0, 12, "         Back to ");
+  write_colour (0, 13, door_state.bbs_name);
+  writeln_colour (0, 12, " we go!");
+  writeln_colour (0, 7, " ");
+}
+
+}  // namespace
+
+// Puts game_exit in front of the exit procedure now installed.
+void install_game_exit ()
+{
+  saved_exit = get_exit_proc ();
+  set_exit_proc (game_exit);
+}
+
+// Ends the program when another caller is in the game; otherwise creates the
+// flag file naming this player and node. The file is created exclusively, so
+// of two nodes starting at once only one plays.
+void in_use_check ()
+{
+  in_use_found = false;
+  flag_created = false;
+  if (file_exists (flag_file_name)) {
+    in_use_found = true;
+    halt (0);
+  }
+  const std::string line = run.player_name + " " + int_text (run.node_number) + "\r\n";
+  int rc = dos_create_exclusive_checked (flag_file_name, line);
+  if (rc == dos_access_denied && file_exists (flag_file_name)) {
+    in_use_found = true;
+    halt (0);
+  }
+  if (rc != dos_ok)
+    run_error (rc);
+  flag_created = true;
+}
+
+// Writes one of the farewells, after three empty lines.
+void farewell (farewell_kind kind)
+{
+  three_empty_lines ();
+  switch (kind) {
+  case farewell_kind::in_use:
+    in_use_farewell ();
+    break;
+  case farewell_kind::normal:
+  case farewell_kind::normal_with_line_end:
+    write_colour (0, 12, "Normal Termination of ");
+    write_colour (0, 14, door_state.door_name);
+    write_colour (0, 12, ", Back to ");
+    write_colour (0, 13, door_state.bbs_name);
+    write_colour (0, 12, " we go!");
+    if (kind == farewell_kind::normal_with_line_end)
+      writeln_colour (0, 7, " ");
+    else
+      write_colour (0, 7, " ");
+    break;
+  case farewell_kind::carrier:
+    writeln_colour (0, 12, "User dropped carrier ");
+    writeln_colour (0, 14, door_state.door_name);
+    writeln_colour (0, 12, ", Back to ");
+    writeln_colour (0, 13, door_state.bbs_name);
+    writeln_colour (0, 12, " we go!");
+    writeln_colour (0, 7, " ");
+    break;
+  }
+}
+
+// The game's exit procedure: the farewell, the flag file removed, the player
+// saved after a lost carrier. The door's exit procedure is put back first,
+// so it runs next even when something here stops with a run-time error.
+void game_exit ()
+{
+  set_exit_proc (saved_exit);
+
+  if (in_use_found) {
+    farewell (farewell_kind::in_use);
+    return;
+  }
+
+  if (door_state.carrier_lost)
+    farewell (farewell_kind::carrier);
+  else if (run.has_played)
+    farewell (farewell_kind::normal);
+  else
+    farewell (farewell_kind::normal_with_line_end);
+
+  int rc = dos_ok;
+  if (flag_created) {
+    rc = dos_delete_checked (flag_file_name);
+    flag_created = false;
+  }
+  // A caller who hangs up keeps the turns he played, even when the flag
+  // file could not be removed.
+  if (door_state.carrier_lost && run.has_played)
+    save_player ();
+  if (rc != dos_ok)
+    run_error (rc);
+}
