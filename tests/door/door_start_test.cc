@@ -3,6 +3,7 @@
 #include "door/door_start.h"
 
 #include "door/control_file.h"
+#include "door/output.h"
 #include "platform/clock.h"
 #include "tests/door/door_test_support.h"
 

@@ -240,7 +240,7 @@ TEST_F (input_test, carrier_loss_ends_the_program)
         door_read_key ();
       },
       ::testing::ExitedWithCode (0),
-      "Carrier Dropped, returning to BBS.[^]*carrier_lost=1");
+      "Carrier Dropped, returning to BBS\\..*carrier_lost=1");
 }
 
 TEST_F (input_test, the_carrier_message_stays_off_the_line)
