@@ -1,0 +1,246 @@
+// Terminal input: the key wait over the caller's line and the local keyboard
+// (carrier watch, sysop keys, time adjustment, status refresh, sleeping in
+// between), the translation of ANSI cursor keys, and the line editor with
+// its coloured field and stacked answers.
+#include "door/input.h"
+
+#include "comms/port.h"
+#include "door/alt_keys.h"
+#include "door/door_start.h"
+#include "door/door_state.h"
+#include "door/output.h"
+#include "door/status_line.h"
+#include "platform/clock.h"
+#include "platform/crt.h"
+#include "platform/idle.h"
+#include "platform/keyboard.h"
+#include "platform/speaker.h"
+
+namespace {
+
+// How often the key wait refreshes the status line.
+constexpr uint64_t status_interval_ms = 1000;
+
+// Scan codes of the local arrow keys that change the caller's time.
+constexpr uint8_t scan_up_arrow = 72, scan_down_arrow = 80;
+
+// Reads a key from the local keyboard; an extended key's scan code goes to
+// the sysop functions first. Returns 0 when nothing reaches the program.
+uint8_t local_key ()
+{
+  uint8_t key = kbd_read_key ();
+  if (key != 0 || !kbd_key_pressed ())
+    return key;
+  uint8_t scan = kbd_read_key ();
+  key = scan;
+  door_alt_key_dispatch (scan, key);
+  if (scan == scan_up_arrow) {
+    door_state.time_adjust = static_cast<int16_t> (door_state.time_adjust + 2);
+    key = 0;
+  } else if (scan == scan_down_arrow) {
+    door_state.time_adjust = static_cast<int16_t> (door_state.time_adjust - 2);
+    key = 0;
+  }
+  return key;
+}
+
+}  // namespace
+
+// Takes a received character from the caller's line, if one is waiting.
+bool door_line_char (uint8_t &c)
+{
+  if (!port_char_ready ())
+    return false;
+  c = port_receive_char ();
+  return true;
+}
+
+// Waits for one raw key from either side, watching the carrier and
+// refreshing the status line once a second; sleeps while nothing happens.
+uint8_t door_wait_key ()
+{
+  uint8_t key = 0;
+  bool first_pass = true;
+  uint64_t last_refresh = 0;
+  door_state.last_key_remote = false;
+  while (key == 0) {
+    door_carrier_watchdog ();
+    bool found = false;
+    uint8_t c;
+    if (!door_state.local_mode && door_line_char (c)) {
+      found = true;
+      key = c;
+      door_state.last_key_remote = true;
+    } else if (kbd_key_pressed ()) {
+      // A key from the line is never thrown away for a local one: the local
+      // key waits for the next pass.
+      found = true;
+      key = local_key ();
+      door_state.last_key_remote = false;
+    }
+    if (door_state.status_on) {
+      uint64_t now = ticks_ms ();
+      if (first_pass || now - last_refresh >= status_interval_ms) {
+        door_status_update ();
+        last_refresh = now;
+      }
+    }
+    first_pass = false;
+    if (key == 0 && !found) {
+      int timeout = static_cast<int> (status_interval_ms);
+      if (door_state.status_on) {
+        uint64_t since = ticks_ms () - last_refresh;
+        timeout = since >= status_interval_ms
+                      ? 0 : static_cast<int> (status_interval_ms - since);
+      }
+      if (timeout > 0)
+        wait_event (timeout);
+    }
+  }
+  return key;
+}
+
+// Reads a key with the caller's ANSI cursor sequences turned into the cursor
+// key codes; never returns 0 or 1, and 14 only right after an ESC.
+uint8_t door_read_key ()
+{
+  for (;;) {
+    door_state.line_count = 1;
+    uint8_t result;
+    if (door_state.pending_key != 0) {
+      result = door_state.pending_key;
+      door_state.pending_key = 0;
+    } else {
+      uint8_t c = door_wait_key ();
+      if (c == 14)
+        c = 1;
+      delay (20);
+      result = c;
+      if (c == 27 && door_key_waiting ()) {
+        uint8_t d = door_wait_key ();
+        if (d == '[') {
+          uint8_t e = door_wait_key ();
+          if (e >= '1' && e <= '9' && door_key_waiting ())
+            e = door_wait_key ();
+          switch (e) {
+            case 'A': result = key_up; break;
+            case 'B': result = key_down; break;
+            case 'C': result = key_right; break;
+            case 'D': result = key_left; break;
+            default: result = 0; break;
+          }
+        } else {
+          result = 27;
+          door_state.pending_key = d;
+        }
+      }
+    }
+    if (result != 0 && result != 1)
+      return result;
+  }
+}
+
+// True when a key waits on the line (outside local mode) or the keyboard.
+bool door_key_waiting ()
+{
+  if (!door_state.local_mode && port_char_ready ())
+    return true;
+  return kbd_key_pressed ();
+}
+
+// Reads a key for the line editor: control and high characters become ".".
+uint8_t door_read_edit_key ()
+{
+  uint8_t c = door_read_key ();
+  if (c == 8 || c == 9 || c == 13)
+    return c;
+  if ((c >= 1 && c <= 31) || c >= 127)
+    return '.';
+  return c;
+}
+
+// Takes the next ";"-separated answer left from an earlier line.
+void door_next_stacked (std::string &text)
+{
+  std::string &stack = door_state.stacked_input;
+  if (stack.empty ()) {
+    text.clear ();
+    return;
+  }
+  std::size_t semi = stack.find (';');
+  if (semi == std::string::npos) {
+    text = stack;
+    stack.clear ();
+  } else {
+    text = stack.substr (0, semi);
+    stack.erase (0, semi + 1);
+  }
+}
+
+// Reads an edited answer of at most max_len characters, optionally in a
+// light grey on blue field; an answer holding ";" stacks the rest.
+void door_read_line (std::string &text, int max_len, bool coloured)
+{
+  if (max_len < 0)
+    max_len = 0;
+  std::size_t limit = static_cast<std::size_t> (max_len);
+  int fore = door_state.fore_colour, back = door_state.back_colour;
+
+  door_next_stacked (text);
+  if (!text.empty ()) {
+    door_set_foreground (15);
+    if (text.size () > limit)
+      text.resize (limit);
+    door_write (text);
+    door_set_foreground (fore);
+    return;
+  }
+
+  if (!door_state.colour)
+    coloured = false;
+  int field_start = 1;
+  if (coloured) {
+    door_set_foreground (7);
+    door_set_background (1);
+    door_write (std::string (limit, ' '));
+    door_write (std::string (limit, '\b'));
+    field_start = crt_where_x ();
+  }
+
+  text.clear ();
+  uint8_t k = 0;
+  while (k != 13) {
+    k = door_read_edit_key ();
+    if (k != 8 && k != 13 && text.size () < limit) {
+      text.push_back (static_cast<char> (k));
+      door_write (std::string (1, static_cast<char> (k)));
+    }
+    if (text.size () > 200)
+      text.erase (0, 1);
+    if (k == 8 && !text.empty ()) {
+      text.pop_back ();
+      door_write ("\b \b");
+    }
+  }
+
+  if (coloured) {
+    door_set_foreground (15);
+    door_set_background (back);
+    int back_steps = crt_where_x () - field_start;
+    if (back_steps > 0)
+      door_write (std::string (static_cast<std::size_t> (back_steps), '\b'));
+    door_write (text);
+    int blanks = field_start + max_len - crt_where_x ();
+    if (blanks > 0)
+      door_write (std::string (static_cast<std::size_t> (blanks), ' '));
+    door_set_foreground (fore);
+  }
+  door_writeln ("");
+
+  if (text.find (';') != std::string::npos) {
+    door_state.stacked_input = text;
+    door_next_stacked (text);
+    if (text.size () > limit)
+      text.resize (limit);
+  }
+}

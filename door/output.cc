@@ -1,0 +1,203 @@
+// Terminal output: each text goes unchanged to the caller's line and, without
+// bells when QUIET and through the local ANSI interpreter while a file is
+// shown, to the local screen; colour and cursor requests become ANSI
+// sequences for the caller. Also the "<More>" page pause and the text stream.
+#include "door/output.h"
+
+#include "comms/port.h"
+#include "door/ansi.h"
+#include "door/door_state.h"
+#include "door/input.h"
+#include "platform/crt.h"
+
+door_text_stream_t door_text_stream;
+
+namespace {
+
+constexpr std::size_t text_cap = 255;
+
+// ANSI parameters of the PC colours: below 100 sent as ESC[0;v m, above 100
+// as ESC[1;(v - 100)m.
+const int foreground_values[16] = {
+  30, 34, 32, 36, 31, 35, 33, 37, 130, 134, 132, 136, 131, 135, 133, 137,
+};
+const int background_values[8] = { 40, 44, 42, 46, 41, 45, 43, 47 };
+
+std::string cut_text (const std::string &text)
+{
+  return text.size () > text_cap ? text.substr (0, text_cap) : text;
+}
+
+// The local copy of a text: bells removed when QUIET.
+std::string local_copy (const std::string &text)
+{
+  if (!door_state.quiet)
+    return text;
+  std::string out;
+  out.reserve (text.size ());
+  for (char c : text)
+    if (c != 7)
+      out.push_back (c);
+  return out;
+}
+
+// Writes a text on the local screen, plainly or through the ANSI interpreter.
+void local_output (const std::string &text)
+{
+  if (door_state.local_ansi)
+    ansi_write (text);
+  else
+    crt_write (text);
+}
+
+}  // namespace
+
+// Sends each character of text to the caller's line.
+void door_send_text (const std::string &text)
+{
+  for (char c : text)
+    port_send_char (static_cast<uint8_t> (c));
+}
+
+// Sends one character to the caller's line.
+void door_send_char (uint8_t ch)
+{
+  port_send_char (ch);
+}
+
+// Writes text to the caller and the local screen, without a line end.
+void door_write (const std::string &text)
+{
+  std::string t = cut_text (text);
+  if (t.empty ())
+    return;
+  if (!door_state.local_mode)
+    door_send_text (t);
+  local_output (local_copy (t));
+}
+
+// Writes text and a line end to both sides, counting the line for the pause.
+void door_writeln (const std::string &text)
+{
+  std::string t = cut_text (text) + "\r\n";
+  if (!door_state.local_mode)
+    door_send_text (t);
+  local_output (local_copy (t));
+  if (++door_state.line_count == 24) {
+    door_state.line_count = 1;
+    if (door_state.more_on)
+      door_more_prompt ();
+  }
+}
+
+// Clears the caller's screen with a form feed and the local window.
+void door_clear_screen ()
+{
+  if (!door_state.local_mode)
+    door_send_char (12);
+  crt_clr_scr ();
+  door_state.line_count = 1;
+}
+
+// Sets the text colour (0-15) on both sides.
+void door_set_foreground (int n)
+{
+  if (!door_state.colour)
+    return;
+  n &= 15;
+  door_local_foreground (n);
+  door_state.fore_colour = static_cast<uint8_t> (n);
+  if (door_state.local_mode)
+    return;
+  int value = foreground_values[n];
+  if (value < 100)
+    door_send_text ("\x1b[0;" + std::to_string (value) + "m");
+  else
+    door_send_text ("\x1b[1;" + std::to_string (value - 100) + "m");
+}
+
+// Sets the background colour (8-15 taken as 0-7) on both sides.
+void door_set_background (int n)
+{
+  if (!door_state.colour)
+    return;
+  if (n >= 8)
+    n -= 8;
+  n &= 7;
+  door_local_background (n);
+  door_state.back_colour = static_cast<uint8_t> (n);
+  if (!door_state.local_mode)
+    door_send_text ("\x1b[" + std::to_string (background_values[n]) + "m");
+}
+
+// Moves the cursor to column x, row y on both sides.
+void door_goto_xy (int x, int y)
+{
+  crt_goto_xy (x, y);
+  if (!door_state.local_mode)
+    door_send_text ("\x1b[" + std::to_string (y) + ";" + std::to_string (x) + "f");
+}
+
+// The local half of a foreground request: applied only with local colour.
+void door_local_foreground (int n)
+{
+  if (door_state.local_colour)
+    crt_text_color (n);
+  door_state.local_fore = static_cast<int16_t> (n);
+}
+
+// The local half of a background request: applied only with local colour.
+void door_local_background (int n)
+{
+  if (door_state.local_colour)
+    crt_text_background (n);
+  door_state.local_back = static_cast<int16_t> (n);
+}
+
+// Pauses for any key; the caller keeps the word, the local screen erases it.
+void door_more_prompt ()
+{
+  door_write ("<More>");
+  door_read_key ();
+  door_write (std::string (6, '\b'));
+  crt_write ("      \b\b\b\b\b\b");
+}
+
+// Writes text to the local screen only.
+void door_local_write (const std::string &text)
+{
+  crt_write (text);
+}
+
+// Writes text and a line end to the local screen only.
+void door_local_writeln (const std::string &text)
+{
+  crt_write (text + "\r\n");
+}
+
+// Opens the stream; text written before it opens waits in the buffer.
+void door_text_stream_t::open ()
+{
+  open_ = true;
+  flush ();
+}
+
+// Writes text through door_write, without line counting.
+door_text_stream_t &door_text_stream_t::operator<< (const std::string &text)
+{
+  buffer_ += text;
+  if (open_)
+    flush ();
+  return *this;
+}
+
+// Hands every waiting character to door_write and empties the buffer.
+void door_text_stream_t::flush ()
+{
+  if (!open_)
+    return;
+  std::string waiting;
+  waiting.swap (buffer_);
+  for (char c : waiting)
+    door_write (std::string (1, c));
+}

@@ -1,0 +1,62 @@
+// The status line on the bottom row of the local screen: the caller's name
+// and the door and node, drawn once, and the minutes and seconds left,
+// redrawn at every refresh, which also runs the time-limit watchdog.
+#include "door/status_line.h"
+
+#include "door/door_start.h"
+#include "door/door_state.h"
+#include "door/output.h"
+#include "door/utilities.h"
+#include "platform/clock.h"
+#include "platform/crt.h"
+
+namespace {
+
+// The time part starts here and must stop short of the last column, where a
+// write would scroll the whole screen.
+constexpr int time_column = 70;
+constexpr std::size_t time_width = crt_columns - time_column;
+
+}  // namespace
+
+// Redraws the status line in the status colours, then checks the time limit.
+void door_status_update ()
+{
+  door_state_t &d = door_state;
+  int row = d.screen_rows;
+  int cursor_x = crt_where_x (), cursor_y = crt_where_y ();
+  cursor_off ();
+  crt_window (1, 1, crt_columns, row);
+  int fore = d.local_fore, back = d.local_back;
+  door_local_foreground (d.status_fore);
+  door_local_background (d.status_back);
+
+  if (d.status_pending) {
+    crt_goto_xy (1, row);
+    crt_clr_eol ();
+    crt_write (d.user_first_name + " " + d.user_last_name);
+    std::string s = d.door_name + " - Node " + number_text (d.node);
+    int column = 40 - static_cast<int> (s.size ()) / 2;
+    crt_goto_xy (column < 1 ? 1 : column, row);
+    crt_write (s.substr (0, crt_columns - (column < 1 ? 1 : column)));
+    d.status_pending = false;
+  }
+
+  dos_time now = get_time ();
+  elapsed_time e = door_elapsed_time (now.hour, now.minute, now.second,
+                                      d.start_hour, d.start_minute, d.start_second);
+  long m = d.time_limit - 1 + d.time_adjust - (e.hours * 60 + e.minutes);
+  long s = 60 - e.seconds;
+  std::string text = number_text (m) + ":" + number_text (s) + "   ";
+  crt_goto_xy (time_column, row);
+  crt_write (text.substr (0, time_width));
+
+  // The screen is put back before the watchdog, so that its message lands
+  // in the window where the game's text is.
+  door_local_foreground (fore);
+  door_local_background (back);
+  crt_window (1, 1, crt_columns, row - 1);
+  crt_goto_xy (cursor_x, cursor_y);
+  cursor_on ();
+  door_time_watchdog ();
+}

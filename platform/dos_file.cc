@@ -1,0 +1,397 @@
+// DOS files over the host's file system: DOS names (drive letters, both
+// separators, case-insensitive components), text lines, fixed-size records,
+// whole-file rewrites and the little-endian field helpers. The host does the
+// actual reading and writing and turns its errors into DOS error codes.
+#include "platform/dos_file.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/host/host.h"
+#include "platform/runtime.h"
+
+namespace {
+
+constexpr char ctrl_z = 26;
+constexpr std::size_t max_text_line = 255;
+
+char lower_ascii (char c)
+{
+  return (c >= 'A' && c <= 'Z') ? static_cast<char> (c - 'A' + 'a') : c;
+}
+
+bool same_ignoring_case (const std::string &a, const std::string &b)
+{
+  if (a.size () != b.size ())
+    return false;
+  for (std::size_t i = 0; i < a.size (); i++)
+    if (lower_ascii (a[i]) != lower_ascii (b[i]))
+      return false;
+  return true;
+}
+
+std::string join (const std::string &dir, const std::string &name)
+{
+  if (dir.empty ())
+    return name;
+  if (dir.back () == '/')
+    return dir + name;
+  return dir + "/" + name;
+}
+
+// The entry of dir that a DOS component names: the exact name when present,
+// else the first case-insensitive match in byte order. Empty when none.
+std::string find_component (const std::string &dir, const std::string &component)
+{
+  std::vector<std::string> names;
+  if (host_list_dir (dir.empty () ? "." : dir, names) != dos_ok)
+    return "";
+  std::sort (names.begin (), names.end ());
+  std::string found;
+  for (const std::string &n : names) {
+    if (n == component)
+      return n;
+    if (found.empty () && same_ignoring_case (n, component))
+      found = n;
+  }
+  return found;
+}
+
+// Stops with the run-time error when code is not 0.
+void check (int code)
+{
+  if (code != dos_ok)
+    run_error (code);
+}
+
+}  // namespace
+
+int dos_resolve (const std::string &dos_name, std::string &host_path)
+{
+  std::string rest = dos_name;
+  std::string path;
+  if (rest.size () >= 2 && rest[1] == ':' &&
+      ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z'))) {
+    char drive = static_cast<char> (rest[0] & ~0x20);
+    std::string root;
+    if (!host_getenv (std::string ("ROLVAN_DRIVE_") + drive, &root) || root.empty ())
+      return dos_path_not_found;
+    path = root;
+    rest = rest.substr (2);
+  } else if (!rest.empty () && (rest[0] == '/' || rest[0] == '\\')) {
+    path = "/";
+  }
+
+  std::vector<std::string> components;
+  std::string part;
+  for (char c : rest) {
+    if (c == '/' || c == '\\') {
+      if (!part.empty ())
+        components.push_back (part);
+      part.clear ();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty ())
+    components.push_back (part);
+  if (components.empty ()) {
+    if (path.empty ())
+      return dos_file_not_found;
+    host_path = path;
+    return dos_ok;
+  }
+
+  for (std::size_t i = 0; i < components.size (); i++) {
+    const std::string &c = components[i];
+    bool last = i + 1 == components.size ();
+    std::string name = c;
+    if (c != "." && c != "..") {
+      std::string found = find_component (path, c);
+      if (!found.empty ())
+        name = found;
+    }
+    path = join (path, name);
+    if (!last) {
+      host_kind kind;
+      if (host_kind_of (path, kind) != dos_ok || kind != host_kind::directory)
+        return dos_path_not_found;
+    }
+  }
+  host_path = path;
+  return dos_ok;
+}
+
+bool dos_file_exists (const std::string &dos_name)
+{
+  std::string path;
+  host_kind kind;
+  if (dos_resolve (dos_name, path) != dos_ok || host_kind_of (path, kind) != dos_ok)
+    return false;
+  std::string bytes;
+  return kind == host_kind::file && host_read_file (path, bytes) == dos_ok;
+}
+
+int dos_delete_checked (const std::string &dos_name)
+{
+  std::string path;
+  int code = dos_resolve (dos_name, path);
+  return code != dos_ok ? code : host_delete (path);
+}
+
+void dos_delete (const std::string &dos_name)
+{
+  check (dos_delete_checked (dos_name));
+}
+
+int dos_read_file_checked (const std::string &dos_name, std::string &bytes)
+{
+  std::string path;
+  int code = dos_resolve (dos_name, path);
+  return code != dos_ok ? code : host_read_file (path, bytes);
+}
+
+std::string dos_read_file (const std::string &dos_name)
+{
+  std::string bytes;
+  check (dos_read_file_checked (dos_name, bytes));
+  return bytes;
+}
+
+int dos_rewrite_file_checked (const std::string &dos_name, const std::string &bytes)
+{
+  std::string path;
+  int code = dos_resolve (dos_name, path);
+  return code != dos_ok ? code : host_rewrite_file (path, bytes);
+}
+
+void dos_rewrite_file (const std::string &dos_name, const std::string &bytes)
+{
+  check (dos_rewrite_file_checked (dos_name, bytes));
+}
+
+int dos_create_exclusive_checked (const std::string &dos_name, const std::string &bytes)
+{
+  std::string path;
+  int code = dos_resolve (dos_name, path);
+  return code != dos_ok ? code : host_create_exclusive (path, bytes);
+}
+
+// Text files.
+
+struct text_reader::impl {
+  std::string bytes;
+  std::size_t pos = 0;
+  // The end of the text: the end of the bytes or the first Ctrl-Z.
+  std::size_t end = 0;
+};
+
+text_reader::text_reader () = default;
+text_reader::~text_reader () = default;
+
+int text_reader::open_checked (const std::string &dos_name)
+{
+  p_.reset ();
+  auto file = std::make_unique<impl> ();
+  int code = dos_read_file_checked (dos_name, file->bytes);
+  if (code != dos_ok)
+    return code;
+  file->end = std::min (file->bytes.find (ctrl_z), file->bytes.size ());
+  p_ = std::move (file);
+  return dos_ok;
+}
+
+void text_reader::open (const std::string &dos_name)
+{
+  check (open_checked (dos_name));
+}
+
+bool text_reader::is_open () const
+{
+  return p_ != nullptr;
+}
+
+bool text_reader::eof ()
+{
+  return p_ == nullptr || p_->pos >= p_->end;
+}
+
+std::string text_reader::read_line ()
+{
+  if (eof ())
+    return "";
+  std::size_t lf = p_->bytes.find ('\n', p_->pos);
+  std::size_t stop = std::min (lf, p_->end);
+  std::string line = p_->bytes.substr (p_->pos, stop - p_->pos);
+  p_->pos = stop < p_->end ? stop + 1 : p_->end;
+  if (stop == lf && !line.empty () && line.back () == '\r')
+    line.pop_back ();
+  if (line.size () > max_text_line)
+    line.resize (max_text_line);
+  return line;
+}
+
+int text_reader::read_char ()
+{
+  if (eof ())
+    return -1;
+  return static_cast<unsigned char> (p_->bytes[p_->pos++]);
+}
+
+void text_reader::close ()
+{
+  p_.reset ();
+}
+
+text_writer::text_writer () = default;
+text_writer::~text_writer () = default;
+
+void text_writer::create (const std::string &dos_name)
+{
+  name_ = dos_name;
+  bytes_.clear ();
+  open_ = true;
+}
+
+void text_writer::write (const std::string &text)
+{
+  if (open_)
+    bytes_ += text;
+}
+
+void text_writer::write_line (const std::string &text)
+{
+  if (open_)
+    bytes_ += text + "\r\n";
+}
+
+int text_writer::close_checked ()
+{
+  if (!open_)
+    return dos_ok;
+  open_ = false;
+  int code = dos_rewrite_file_checked (name_, bytes_);
+  bytes_.clear ();
+  return code;
+}
+
+void text_writer::close ()
+{
+  check (close_checked ());
+}
+
+// Record files.
+
+int record_reader::open_checked (const std::string &dos_name, int record_size)
+{
+  bytes_.clear ();
+  pos_ = 0;
+  record_size_ = record_size > 0 ? record_size : 1;
+  return dos_read_file_checked (dos_name, bytes_);
+}
+
+void record_reader::open (const std::string &dos_name, int record_size)
+{
+  check (open_checked (dos_name, record_size));
+}
+
+int record_reader::size () const
+{
+  return static_cast<int> ((bytes_.size () + record_size_ - 1) / record_size_);
+}
+
+bool record_reader::eof () const
+{
+  return pos_ >= bytes_.size ();
+}
+
+void record_reader::seek (int record)
+{
+  pos_ = record > 0 ? static_cast<std::size_t> (record) * record_size_ : 0;
+}
+
+int record_reader::read_checked (std::string &record)
+{
+  std::size_t size = record_size_;
+  if (pos_ >= bytes_.size () || bytes_.size () - pos_ < size)
+    return dos_read_past_end;
+  record = bytes_.substr (pos_, size);
+  pos_ += size;
+  return dos_ok;
+}
+
+std::string record_reader::read ()
+{
+  std::string record;
+  check (read_checked (record));
+  return record;
+}
+
+void record_reader::close ()
+{
+  bytes_.clear ();
+  pos_ = 0;
+}
+
+// Field helpers. A field that would reach past the record grows the record
+// on writes and reads as zero.
+
+namespace {
+
+void ensure_size (std::string &rec, std::size_t size)
+{
+  if (rec.size () < size)
+    rec.resize (size, '\0');
+}
+
+uint8_t byte_at (const std::string &rec, std::size_t i)
+{
+  return i < rec.size () ? static_cast<uint8_t> (rec[i]) : 0;
+}
+
+}  // namespace
+
+void put_u16 (std::string &rec, int offset, uint16_t v)
+{
+  ensure_size (rec, offset + 2);
+  rec[offset] = static_cast<char> (v & 0xff);
+  rec[offset + 1] = static_cast<char> (v >> 8);
+}
+
+void put_u32 (std::string &rec, int offset, uint32_t v)
+{
+  ensure_size (rec, offset + 4);
+  for (int i = 0; i < 4; i++)
+    rec[offset + i] = static_cast<char> ((v >> (8 * i)) & 0xff);
+}
+
+uint16_t get_u16 (const std::string &rec, int offset)
+{
+  return static_cast<uint16_t> (byte_at (rec, offset) | (byte_at (rec, offset + 1) << 8));
+}
+
+uint32_t get_u32 (const std::string &rec, int offset)
+{
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; i--)
+    v = (v << 8) | byte_at (rec, offset + i);
+  return v;
+}
+
+void put_pstring (std::string &rec, int offset, int cap, const std::string &s)
+{
+  ensure_size (rec, offset + cap + 1);
+  std::size_t len = std::min<std::size_t> (s.size (), cap);
+  rec[offset] = static_cast<char> (len);
+  for (int i = 0; i < cap; i++)
+    rec[offset + 1 + i] = i < static_cast<int> (len) ? s[i] : '\0';
+}
+
+std::string get_pstring (const std::string &rec, int offset, int cap)
+{
+  std::size_t len = std::min<std::size_t> (byte_at (rec, offset), cap);
+  std::string s;
+  for (std::size_t i = 0; i < len; i++)
+    s += static_cast<char> (byte_at (rec, offset + 1 + i));
+  return s;
+}

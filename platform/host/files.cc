@@ -1,0 +1,200 @@
+// POSIX files for the DOS file layer: directory listings, whole-file reads,
+// the atomic rewrite (temporary file, fsync, rename, directory fsync), the
+// exclusive create, deletes, and errno turned into DOS error codes.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/dos_file.h"
+#include "platform/host/host.h"
+
+namespace {
+
+std::string dir_of (const std::string &path)
+{
+  std::size_t slash = path.rfind ('/');
+  if (slash == std::string::npos)
+    return ".";
+  if (slash == 0)
+    return "/";
+  return path.substr (0, slash);
+}
+
+std::string base_of (const std::string &path)
+{
+  std::size_t slash = path.rfind ('/');
+  return slash == std::string::npos ? path : path.substr (slash + 1);
+}
+
+// Writes all of bytes; false with errno set on failure.
+bool write_all (int fd, const std::string &bytes)
+{
+  std::size_t done = 0;
+  while (done < bytes.size ()) {
+    ssize_t n = ::write (fd, bytes.data () + done, bytes.size () - done);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    done += static_cast<std::size_t> (n);
+  }
+  return true;
+}
+
+// The mode for a new file: what the process's umask leaves of 0666.
+mode_t new_file_mode ()
+{
+  mode_t mask = ::umask (022);
+  ::umask (mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+int host_dos_error (int err, bool writing)
+{
+  switch (err) {
+  case 0:
+    return dos_ok;
+  case ENOENT:
+    return dos_file_not_found;
+  case ENOTDIR:
+    return dos_path_not_found;
+  case EMFILE:
+  case ENFILE:
+    return dos_too_many_open_files;
+  case EACCES:
+  case EPERM:
+  case EROFS:
+  case EISDIR:
+    return dos_access_denied;
+  case ENOSPC:
+  case EFBIG:
+  case EDQUOT:
+    return writing ? dos_disk_write_error : dos_access_denied;
+  case EIO:
+    return writing ? dos_disk_write_error : dos_access_denied;
+  default:
+    return dos_access_denied;
+  }
+}
+
+int host_list_dir (const std::string &dir, std::vector<std::string> &names)
+{
+  names.clear ();
+  DIR *d = ::opendir (dir.c_str ());
+  if (d == nullptr)
+    return host_dos_error (errno == ENOENT ? ENOTDIR : errno, false);
+  while (dirent *e = ::readdir (d)) {
+    std::string n = e->d_name;
+    if (n != "." && n != "..")
+      names.push_back (n);
+  }
+  ::closedir (d);
+  return dos_ok;
+}
+
+int host_kind_of (const std::string &path, host_kind &kind)
+{
+  struct stat st;
+  if (::stat (path.c_str (), &st) != 0) {
+    kind = host_kind::missing;
+    if (errno == ENOENT)
+      return dos_ok;
+    return host_dos_error (errno, false);
+  }
+  if (S_ISREG (st.st_mode))
+    kind = host_kind::file;
+  else if (S_ISDIR (st.st_mode))
+    kind = host_kind::directory;
+  else
+    kind = host_kind::other;
+  return dos_ok;
+}
+
+int host_read_file (const std::string &path, std::string &bytes)
+{
+  bytes.clear ();
+  int fd = ::open (path.c_str (), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return host_dos_error (errno, false);
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read (fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      int err = errno;
+      ::close (fd);
+      return host_dos_error (err, false);
+    }
+    if (n == 0)
+      break;
+    bytes.append (buf, static_cast<std::size_t> (n));
+  }
+  ::close (fd);
+  return dos_ok;
+}
+
+int host_rewrite_file (const std::string &path, const std::string &bytes)
+{
+  std::string dir = dir_of (path);
+  std::string temp = (dir == "/" ? std::string () : dir) + "/." + base_of (path) + ".XXXXXX";
+  std::vector<char> name (temp.begin (), temp.end ());
+  name.push_back ('\0');
+  int fd = ::mkostemp (name.data (), O_CLOEXEC);
+  if (fd < 0)
+    return host_dos_error (errno == ENOENT ? ENOTDIR : errno, true);
+
+  struct stat old;
+  mode_t mode = ::stat (path.c_str (), &old) == 0 ? (old.st_mode & 07777) : new_file_mode ();
+  ::fchmod (fd, mode);
+
+  int err = 0;
+  if (!write_all (fd, bytes) || ::fsync (fd) != 0)
+    err = errno;
+  if (::close (fd) != 0 && err == 0)
+    err = errno;
+  if (err == 0 && ::rename (name.data (), path.c_str ()) != 0)
+    err = errno;
+  if (err != 0) {
+    ::unlink (name.data ());
+    return host_dos_error (err, true);
+  }
+  int dfd = ::open (dir.c_str (), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync (dfd);
+    ::close (dfd);
+  }
+  return dos_ok;
+}
+
+int host_create_exclusive (const std::string &path, const std::string &bytes)
+{
+  int fd = ::open (path.c_str (), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0)
+    return errno == EEXIST ? dos_access_denied : host_dos_error (errno, true);
+  int err = 0;
+  if (!write_all (fd, bytes))
+    err = errno;
+  if (::close (fd) != 0 && err == 0)
+    err = errno;
+  if (err != 0) {
+    ::unlink (path.c_str ());
+    return host_dos_error (err, true);
+  }
+  return dos_ok;
+}
+
+int host_delete (const std::string &path)
+{
+  if (::unlink (path.c_str ()) != 0)
+    return host_dos_error (errno, false);
+  return dos_ok;
+}

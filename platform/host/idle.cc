@@ -1,0 +1,69 @@
+// wait_event, the PC's HLT: pending output is flushed, then one poll() sleeps
+// on the console's terminal and the self-pipe that signals and wake_event
+// write to, until something happens or the timeout passes. No timer and no
+// thread of its own: an idle program costs nothing between events.
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <mutex>
+#include <vector>
+
+#include "platform/host/host.h"
+#include "platform/idle.h"
+
+namespace {
+
+std::mutex hooks_lock;
+std::vector<void (*) ()> flush_hooks;
+
+}  // namespace
+
+void idle_add_flush_hook (void (*flush) ())
+{
+  std::lock_guard<std::mutex> hold (hooks_lock);
+  if (std::find (flush_hooks.begin (), flush_hooks.end (), flush) == flush_hooks.end ())
+    flush_hooks.push_back (flush);
+}
+
+void idle_run_flush_hooks ()
+{
+  std::vector<void (*) ()> hooks;
+  {
+    std::lock_guard<std::mutex> hold (hooks_lock);
+    hooks = flush_hooks;
+  }
+  for (auto hook : hooks)
+    hook ();
+}
+
+void wait_event (int timeout_ms)
+{
+  idle_run_flush_hooks ();
+  console_flush ();
+
+  int timeout = timeout_ms < 0 ? 0 : timeout_ms;
+  int esc = console_input_wait_ms ();
+  if (esc >= 0)
+    timeout = std::min (timeout, esc);
+
+  pollfd fds[2];
+  int n = 0;
+  fds[n++] = pollfd {signals_wake_fd (), POLLIN, 0};
+  int console_fd = console_input_fd ();
+  if (console_fd >= 0)
+    fds[n++] = pollfd {console_fd, POLLIN, 0};
+
+  int ready = ::poll (fds, n, timeout);
+  if (ready < 0 && errno != EINTR)
+    ready = 0;
+  if (ready > 0 && (fds[0].revents & POLLIN))
+    signals_drain ();
+  bool readable = console_fd >= 0 && ready > 0 && fds[1].revents != 0;
+  console_input_ready (readable);
+}
+
+void wake_event ()
+{
+  signals_wake ();
+}

@@ -1,0 +1,110 @@
+// The run-time library: command-line parameters, the environment, the one
+// exit-procedure slot with halt, and the run-time error stop. The console and
+// the process end belong to the host underneath.
+#include "platform/runtime.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/host/host.h"
+
+namespace {
+
+std::vector<std::string> params;
+exit_proc exit_slot = nullptr;
+int exit_code_now = 0;
+bool in_exit_chain = false;
+std::string stop_message;
+
+// Thrown by halt and run_error inside an exit procedure, caught by the chain
+// loop below, so that the chain goes on with the next procedure.
+struct exit_chain_unwind {};
+
+// Runs the exit procedures until the slot stays empty, then ends the process.
+[[noreturn]] void run_exit_chain ()
+{
+  in_exit_chain = true;
+  while (exit_slot != nullptr) {
+    exit_proc proc = exit_slot;
+    exit_slot = nullptr;
+    try {
+      proc ();
+    } catch (const exit_chain_unwind &) {
+    }
+  }
+  idle_run_flush_hooks ();
+  host_exit (exit_code_now, stop_message);
+}
+
+}  // namespace
+
+int run_program (int argc, char **argv, void (*body) ())
+{
+  set_params_for_test (argc, argv);
+  console_start ();
+  body ();
+  halt (0);
+}
+
+exit_proc get_exit_proc ()
+{
+  return exit_slot;
+}
+
+void set_exit_proc (exit_proc proc)
+{
+  exit_slot = proc;
+}
+
+void halt (int code)
+{
+  exit_code_now = code;
+  if (in_exit_chain)
+    throw exit_chain_unwind ();
+  run_exit_chain ();
+}
+
+void run_error (int code)
+{
+  exit_code_now = code;
+  stop_message = "Runtime error " + std::to_string (code);
+  if (in_exit_chain)
+    throw exit_chain_unwind ();
+  run_exit_chain ();
+}
+
+int exit_code ()
+{
+  return exit_code_now;
+}
+
+int param_count ()
+{
+  return params.empty () ? 0 : static_cast<int> (params.size ()) - 1;
+}
+
+std::string param_str (int n)
+{
+  if (n < 0 || n >= static_cast<int> (params.size ()))
+    return "";
+  return params[n];
+}
+
+std::string get_env (const std::string &name)
+{
+  std::string value;
+  host_getenv (name, &value);
+  return value;
+}
+
+bool env_is_set (const std::string &name)
+{
+  return host_getenv (name, nullptr);
+}
+
+void set_params_for_test (int argc, const char *const *argv)
+{
+  params.clear ();
+  for (int i = 0; i < argc; i++)
+    params.emplace_back (argv[i] != nullptr ? argv[i] : "");
+}

@@ -1,0 +1,291 @@
+// DOS names, DOS error codes, text lines, record files and whole-file
+// rewrites, on a scratch directory mapped as drive C.
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/dos_file.h"
+#include "platform/host/host.h"
+
+namespace {
+
+class dos_file_test : public ::testing::Test {
+ protected:
+  void SetUp () override
+  {
+    char tmpl[] = "/tmp/rolvan_dos_XXXXXX";
+    ASSERT_NE (mkdtemp (tmpl), nullptr);
+    dir = tmpl;
+    setenv ("ROLVAN_DRIVE_C", dir.c_str (), 1);
+    unsetenv ("ROLVAN_DRIVE_D");
+  }
+  void TearDown () override
+  {
+    std::string cmd = "rm -rf '" + dir + "'";
+    ASSERT_EQ (system (cmd.c_str ()), 0);
+  }
+  void make_file (const std::string &rel, const std::string &bytes)
+  {
+    std::ofstream (dir + "/" + rel, std::ios::binary) << bytes;
+  }
+  void make_dir (const std::string &rel) { ASSERT_EQ (mkdir ((dir + "/" + rel).c_str (), 0755), 0); }
+  std::string contents (const std::string &rel)
+  {
+    std::ifstream in (dir + "/" + rel, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf ();
+    return s.str ();
+  }
+  std::set<std::string> listing (const std::string &rel = ".")
+  {
+    std::set<std::string> names;
+    DIR *d = opendir ((dir + "/" + rel).c_str ());
+    while (dirent *e = readdir (d))
+      if (std::string (e->d_name) != "." && std::string (e->d_name) != "..")
+        names.insert (e->d_name);
+    closedir (d);
+    return names;
+  }
+  std::string dir;
+};
+
+TEST_F (dos_file_test, resolves_names_as_dos_does)
+{
+  make_file ("rolvan1.ctl", "x");
+  make_dir ("Data");
+  make_dir ("Data/Node1");
+  make_file ("Data/Node1/file.txt", "x");
+  make_file ("abc", "x");
+  make_file ("ABC", "x");
+  make_file ("miXed", "x");
+  make_file ("mIxed", "x");
+  struct {
+    const char *dos_name;
+    int code;
+    const char *host;  // relative to drive C
+  } cases[] = {
+    {"C:ROLVAN1.CTL", 0, "rolvan1.ctl"},
+    {"c:rolvan1.ctl", 0, "rolvan1.ctl"},
+    {"C:\\ROLVAN1.CTL", 0, "rolvan1.ctl"},
+    {"C:\\DATA\\NODE1\\FILE.TXT", 0, "Data/Node1/file.txt"},
+    {"C:/data/node1/file.txt", 0, "Data/Node1/file.txt"},
+    {"C:Data\\NODE1/File.Txt", 0, "Data/Node1/file.txt"},
+    {"C:\\\\DATA\\\\NODE1\\", 0, "Data/Node1"},
+    {"C:abc", 0, "abc"},
+    {"C:ABC", 0, "ABC"},
+    {"C:Abc", 0, "ABC"},
+    {"C:MIXED", 0, "mIxed"},
+    {"C:NEW.Txt", 0, "NEW.Txt"},
+    {"C:DATA\\NEW.DAT", 0, "Data/NEW.DAT"},
+    {"C:DATA\\MISSING\\X.DAT", 3, ""},
+    {"C:ROLVAN1.CTL\\X", 3, ""},
+    {"D:X", 3, ""},
+  };
+  for (const auto &c : cases) {
+    std::string host;
+    EXPECT_EQ (dos_resolve (c.dos_name, host), c.code) << c.dos_name;
+    if (c.code == 0) {
+      EXPECT_EQ (host, dir + "/" + c.host) << c.dos_name;
+    }
+  }
+}
+
+TEST_F (dos_file_test, absolute_names_find_upper_cased_directories)
+{
+  make_dir ("srv");
+  make_dir ("srv/node1");
+  make_file ("srv/node1/door.sys", "x");
+  std::string host;
+  std::string upper = dir + "\\SRV\\NODE1\\DOOR.SYS";
+  for (char &c : upper)
+    c = static_cast<char> (toupper (static_cast<unsigned char> (c)));
+  ASSERT_EQ (dos_resolve (upper, host), 0) << upper;
+  EXPECT_EQ (host, dir + "/srv/node1/door.sys");
+}
+
+TEST_F (dos_file_test, reads_report_dos_error_codes)
+{
+  make_dir ("sub");
+  make_file ("there", "abc");
+  struct {
+    const char *dos_name;
+    int code;
+  } cases[] = {
+    {"C:THERE", 0},
+    {"C:MISSING", 2},
+    {"C:NODIR\\MISSING", 3},
+    {"C:THERE\\X", 3},
+    {"C:SUB", 5},
+    {"Q:THERE", 3},
+  };
+  for (const auto &c : cases) {
+    std::string bytes;
+    EXPECT_EQ (dos_read_file_checked (c.dos_name, bytes), c.code) << c.dos_name;
+    EXPECT_EQ (dos_file_exists (c.dos_name), c.code == 0) << c.dos_name;
+  }
+  EXPECT_EQ (dos_delete_checked ("C:MISSING"), 2);
+  EXPECT_EQ (dos_delete_checked ("C:THERE"), 0);
+  EXPECT_FALSE (dos_file_exists ("C:there"));
+}
+
+TEST (dos_error_test, host_errors_map_to_dos_codes)
+{
+  struct {
+    int err;
+    bool writing;
+    int code;
+  } cases[] = {
+    {ENOENT, false, 2}, {ENOTDIR, false, 3}, {EMFILE, false, 4}, {ENFILE, false, 4},
+    {EACCES, false, 5}, {EPERM, false, 5},   {EROFS, true, 5},   {EISDIR, false, 5},
+    {ENOSPC, true, 101}, {EFBIG, true, 101}, {EIO, true, 101},   {EINVAL, false, 5},
+    {EBUSY, true, 5},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ (host_dos_error (c.err, c.writing), c.code) << c.err;
+}
+
+TEST_F (dos_file_test, text_lines_end_at_lf_ctrl_z_and_255_characters)
+{
+  std::string long_line (300, 'x');
+  struct {
+    const char *name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+    {"cr lf", "one\r\ntwo\r\n", {"one", "two"}},
+    {"lf", "one\ntwo\n", {"one", "two"}},
+    {"last line open", "one\r\ntwo", {"one", "two"}},
+    {"empty lines", "a\n\r\n\nb\n", {"a", "", "", "b"}},
+    {"lone cr kept", "a\rb\r\n", {"a\rb"}},
+    {"ctrl-z ends", "one\r\ntw\x1ao\r\nthree\r\n", {"one", "tw"}},
+    {"ctrl-z first", "\x1a" "one\r\n", {}},
+    {"empty file", "", {}},
+    {"cut at 255", long_line + "\r\nnext\r\n", {std::string (255, 'x'), "next"}},
+    {"cut at 255 lf", long_line + "\nnext", {std::string (255, 'x'), "next"}},
+  };
+  for (const auto &c : cases) {
+    make_file ("t.txt", c.bytes);
+    text_reader r;
+    ASSERT_EQ (r.open_checked ("C:T.TXT"), 0) << c.name;
+    std::vector<std::string> got;
+    while (!r.eof ())
+      got.push_back (r.read_line ());
+    EXPECT_EQ (got, c.lines) << c.name;
+    EXPECT_EQ (r.read_line (), "") << c.name;
+    EXPECT_EQ (r.read_char (), -1) << c.name;
+  }
+}
+
+TEST_F (dos_file_test, text_reader_gives_characters_and_open_errors)
+{
+  make_file ("c.txt", "ab\x1a" "c");
+  text_reader r;
+  EXPECT_EQ (r.open_checked ("C:NOPE.TXT"), 2);
+  EXPECT_FALSE (r.is_open ());
+  ASSERT_EQ (r.open_checked ("C:C.TXT"), 0);
+  EXPECT_EQ (r.read_char (), 'a');
+  EXPECT_EQ (r.read_char (), 'b');
+  EXPECT_EQ (r.read_char (), -1);
+  EXPECT_TRUE (r.eof ());
+}
+
+TEST_F (dos_file_test, text_writer_writes_cr_lf_at_close)
+{
+  make_file ("OUT.TXT", "old");
+  text_writer w;
+  w.create ("C:out.txt");
+  w.write ("a");
+  w.write_line ("b");
+  w.write_line ("");
+  EXPECT_EQ (contents ("OUT.TXT"), "old");
+  EXPECT_EQ (w.close_checked (), 0);
+  EXPECT_EQ (contents ("OUT.TXT"), "ab\r\n\r\n");
+  EXPECT_EQ (listing (), (std::set<std::string> {"OUT.TXT"}));
+
+  text_writer bad;
+  bad.create ("C:NODIR\\OUT.TXT");
+  bad.write_line ("x");
+  EXPECT_EQ (bad.close_checked (), 3);
+}
+
+TEST_F (dos_file_test, rewrite_replaces_atomically_under_another_case)
+{
+  make_file ("Score.DAT", "old contents");
+  chmod ((dir + "/Score.DAT").c_str (), 0640);
+  ASSERT_EQ (dos_rewrite_file_checked ("C:SCORE.DAT", "new"), 0);
+  EXPECT_EQ (listing (), (std::set<std::string> {"Score.DAT"}));
+  EXPECT_EQ (contents ("Score.DAT"), "new");
+  struct stat st;
+  ASSERT_EQ (stat ((dir + "/Score.DAT").c_str (), &st), 0);
+  EXPECT_EQ (st.st_mode & 0777, 0640u);
+
+  ASSERT_EQ (dos_rewrite_file_checked ("C:Fresh.Dat", std::string ("a\0b", 3)), 0);
+  EXPECT_EQ (contents ("Fresh.Dat"), std::string ("a\0b", 3));
+  EXPECT_EQ (listing (), (std::set<std::string> {"Score.DAT", "Fresh.Dat"}));
+
+  EXPECT_EQ (dos_rewrite_file_checked ("C:NODIR\\X.DAT", "x"), 3);
+  make_dir ("ADIR");
+  EXPECT_EQ (dos_rewrite_file_checked ("C:ADIR", "x"), 5);
+  EXPECT_EQ (listing (), (std::set<std::string> {"Score.DAT", "Fresh.Dat", "ADIR"}));
+  EXPECT_TRUE (listing ("ADIR").empty ());
+}
+
+TEST_F (dos_file_test, exclusive_create_fails_when_the_file_exists)
+{
+  EXPECT_EQ (dos_create_exclusive_checked ("C:RVINUSE.FLG", "node 1\r\n"), 0);
+  EXPECT_EQ (contents ("RVINUSE.FLG"), "node 1\r\n");
+  EXPECT_EQ (dos_create_exclusive_checked ("C:rvinuse.flg", "node 2\r\n"), 5);
+  EXPECT_EQ (contents ("RVINUSE.FLG"), "node 1\r\n");
+  EXPECT_EQ (dos_create_exclusive_checked ("C:NODIR\\RVINUSE.FLG", ""), 3);
+}
+
+TEST_F (dos_file_test, records_read_whole_and_a_short_record_is_an_error)
+{
+  make_file ("rec.dat", "AAAABBBBCC");
+  record_reader r;
+  EXPECT_EQ (r.open_checked ("C:MISSING.DAT", 4), 2);
+  ASSERT_EQ (r.open_checked ("C:REC.DAT", 4), 0);
+  EXPECT_EQ (r.size (), 3);
+  std::string rec;
+  EXPECT_EQ (r.read_checked (rec), 0);
+  EXPECT_EQ (rec, "AAAA");
+  EXPECT_EQ (r.read (), "BBBB");
+  EXPECT_FALSE (r.eof ());
+  EXPECT_EQ (r.read_checked (rec), 100);
+  r.seek (0);
+  EXPECT_EQ (r.read (), "AAAA");
+  r.seek (3);
+  EXPECT_TRUE (r.eof ());
+  EXPECT_EQ (r.read_checked (rec), 100);
+  r.seek (2);
+  EXPECT_EXIT (r.read (), ::testing::ExitedWithCode (100), "Runtime error 100");
+}
+
+TEST (record_fields_test, little_endian_and_length_prefixed_fields)
+{
+  std::string rec (12, '\xff');
+  put_u16 (rec, 0, 0x1234);
+  put_u32 (rec, 2, 0x89abcdefu);
+  put_pstring (rec, 6, 4, "HELLO");
+  EXPECT_EQ (rec, std::string ("\x34\x12\xef\xcd\xab\x89\x04HELL\xff", 12));
+  EXPECT_EQ (get_u16 (rec, 0), 0x1234);
+  EXPECT_EQ (get_u32 (rec, 2), 0x89abcdefu);
+  EXPECT_EQ (get_pstring (rec, 6, 4), "HELL");
+  put_pstring (rec, 6, 4, "AB");
+  EXPECT_EQ (get_pstring (rec, 6, 4), "AB");
+  // A length byte larger than the capacity reads only the capacity.
+  rec[6] = 9;
+  EXPECT_EQ (get_pstring (rec, 6, 4), std::string ("AB\0\0", 4));
+}
+
+}  // namespace
