@@ -113,8 +113,9 @@ TEST_F (bulletins_test, rows_listed)
     EXPECT_EQ (count_lines (plain), 12 + c.rows);
     EXPECT_TRUE (ansi.ends_with ("\r\n\x1b[0m\r\n"));
     EXPECT_TRUE (plain.ends_with ("\r\n\r\n"));
-    if (c.rows > 0)
+    if (c.rows > 0) {
       EXPECT_NE (plain.find ("P" + std::to_string (c.rows - 1) + " "), std::string::npos);
+    }
     EXPECT_EQ (plain.find ("P" + std::to_string (c.rows) + " "), std::string::npos);
   }
 }

@@ -126,8 +126,9 @@ TEST_F (game_exit_test, ways_out)
       EXPECT_EQ (file[2].money, 777);
       EXPECT_EQ (file[2].turns_left, 4);
     }
-    if (!c.ending.empty ())
+    if (!c.ending.empty ()) {
       EXPECT_THAT (caller_text (), EndsWith (c.ending));
+    }
   }
 }
 

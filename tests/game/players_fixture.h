@@ -31,6 +31,7 @@ class players_test : public ::testing::Test {
     door_state_reset ();
     door_state.door_name = "Rolvan";
     door_state.bbs_name = "Test BBS";
+    door_state.more_on = false;
     fake_port.reset ();
     fake_port.open_port = 1;
     play = play_values_t ();

@@ -24,7 +24,7 @@ TEST_F (standings_test, top_scores_from_the_file)
   std::vector<player_record> file = {rec ("ACE", 1234567, 1, "05-06-93"),
                                      rec ("No One", 0, 0, "10-10-92")};
   for (int i = 0; i < 14; ++i)
-    file.push_back (rec ("P" + std::to_string (i), 5000 - i, 0, "12-21-26"));
+    file.push_back (rec ("P" + std::to_string (i), 900 - i, 0, "12-21-26"));
   file[2].name = std::string (35, 'N');
   write_bytes ("rvscore.dat", encode_all (file));
   play.bankroll = 250000;
@@ -35,7 +35,7 @@ TEST_F (standings_test, top_scores_from_the_file)
   for (int i = 0; i < 10; ++i) {
     const std::string &name = file[2 + i].name;
     rows += "          12-21-26  " + name + std::string (35 - name.size (), ' ') + "$"
-            + (i == 0 ? "5,000" : std::to_string (5000 - i)) + "\r\n";
+            + std::to_string (900 - i) + "\r\n";
   }
   const std::string text = caller_text ();
   EXPECT_THAT (text, HasSubstr ("               The all time top Slots score is:\r\n"

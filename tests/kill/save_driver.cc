@@ -1,6 +1,7 @@
 // A driver for the kill test: in the current directory it creates the data
 // files ("init"), or loads and saves players and turns the week in an endless
-// loop ("loop"), telling its parent on standard output when the loop starts.
+// loop ("loop", from the step given as the second parameter), telling its
+// parent on standard output when the loop starts.
 #include <string>
 #include <unistd.h>
 
@@ -22,7 +23,7 @@ void driver_body ()
     return;
   }
   (void) !write (1, "r", 1);
-  for (unsigned i = 0;; ++i) {
+  for (unsigned i = static_cast<unsigned> (std::stoul ("0" + param_str (2)));; ++i) {
     run.player_name = "PLAYER " + std::to_string (i % 7);
     play.turns_remaining = play.turns_today = 10;
     play.bankroll = 1000;
