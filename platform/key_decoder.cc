@@ -104,7 +104,7 @@ void key_decoder::feed (std::string_view bytes, std::string &codes)
   run (codes, false);
 }
 
-void key_decoder::timeout (std::string &codes)
+void key_decoder::expire (std::string &codes)
 {
   while (!buf_.empty ())
     run (codes, true);

@@ -17,7 +17,7 @@ class key_decoder {
   bool pending () const { return !buf_.empty (); }
   // Nothing more came in time: the pending bytes stand for themselves (an
   // Esc alone gives 27, Esc and a letter Alt+letter).
-  void timeout (std::string &codes);
+  void expire (std::string &codes);
   void reset () { buf_.clear (); }
 
  private:

@@ -83,7 +83,7 @@ TEST (key_decoder_test, bytes_to_bios_codes)
     whole.feed (c.bytes, got);
     EXPECT_EQ (got, c.codes) << c.name;
     std::string more;
-    whole.timeout (more);
+    whole.expire (more);
     EXPECT_EQ (more, c.after_timeout) << c.name;
     EXPECT_FALSE (whole.pending ()) << c.name;
 
