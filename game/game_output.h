@@ -12,3 +12,7 @@ void flush_keys ();
 std::string repeat_char (int count, uint8_t ch);
 std::string int_text (long n);
 std::string money_text (long n);
+
+// The whole text as a signed decimal number within [lo, hi]; 0 when it is
+// not one (empty, other characters, or out of range).
+long decimal_value (const std::string &text, long lo, long hi);
