@@ -1,0 +1,18 @@
+// What the installer's start script needs of the host beyond DOS files: the
+// executable mode of a file, and the absolute directories of the running
+// program and of the current directory.
+#pragma once
+
+#include <string>
+
+// Makes a file executable for everyone and writable by its owner (mode 0755).
+// Returns 0 or a DOS error code.
+int dos_set_executable (const std::string &dos_name);
+
+// The absolute directory of the running program's own file (its name as
+// started, resolved; the system's record of it when the name was looked up
+// on the search path); empty when it cannot be found.
+std::string program_directory ();
+
+// The absolute current directory; empty when it cannot be found.
+std::string current_directory ();
