@@ -88,15 +88,17 @@ TEST_F (local_play, logon_names_the_user_on_the_system_information)
 {
   for (const auto &c : logon_cases) {
     SCOPED_TRACE (c.name);
-    if (c.ctl)
+    if (c.ctl) {
       dir.write ("ROLVAN1.CTL", c.ctl);
-    else
+    } else {
       dir.copy_demo ();
+    }
     start ({"/L"});
     ASSERT_TRUE (door->wait_for_text (console, "┌───────────────────────────────┐"));
     ASSERT_TRUE (door->wait_for_text (console, "│          Local Logon          │")) << door->dump (console);
-    if (c.prompt)
+    if (c.prompt) {
       EXPECT_TRUE (door->wait_for_text (console, c.prompt)) << door->dump (console);
+    }
     logon (c.answers[0]);
     if (c.answers.size () > 1) {
       ASSERT_TRUE (door->wait_for_text (console, "Please enter your last name:")) << door->dump (console);
