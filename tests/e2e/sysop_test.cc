@@ -224,7 +224,9 @@ TEST_F (sysop_e2e, ansi_screen_drawn_on_the_console_as_for_the_caller)
           const cell_t &l = local.cell (row, col), &r = remote.cell (row, col);
           EXPECT_EQ (l.bg, r.bg) << "background at row " << row << " column " << col;
           if (r.ch != ' ')
-            EXPECT_EQ (l.fg, r.fg) << "colour at row " << row << " column " << col;
+            {
+              EXPECT_EQ (l.fg, r.fg) << "colour at row " << row << " column " << col;
+            }
         }
     }
   door->type (caller, "\r");
