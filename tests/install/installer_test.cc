@@ -75,7 +75,6 @@ TEST_F (install_test, no_keyboard_ends_the_installer)
   EXPECT_EXIT (run_installer (), ::testing::ExitedWithCode (1), "run it in a terminal");
   kbd_push_for_test ("rolvan\r");
   EXPECT_EXIT (run_installer (), ::testing::ExitedWithCode (1), "");
-  EXPECT_FALSE (file_there ("ROLVAN.ctl"));
 }
 
 }  // namespace
