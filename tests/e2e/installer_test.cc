@@ -295,6 +295,17 @@ TEST_F (installer_e2e, no_console_ends_at_once)
   EXPECT_TRUE (dir_.list ().empty ());
 }
 
+TEST_F (installer_e2e, ctrl_c_ends_keeping_the_first_file)
+{
+  start ();
+  run_->type (console, "rolvan\r1\rY0");
+  ASSERT_TRUE (wait_text (7, 13, "Please Enter SysOps FIRST Name"));
+  run_->type (console, "Jo\x03");
+  EXPECT_EQ (run_->wait_exit (), exit_t::code (1));
+  EXPECT_EQ (dir_.read ("ROLVAN1.ctl"), ten_lines);
+  EXPECT_TRUE (run_->terminal_restored ());
+}
+
 TEST_F (installer_e2e, hang_up_ends_without_writing)
 {
   start ();
