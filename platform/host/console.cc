@@ -233,7 +233,7 @@ void draw ()
   }
   if (small && lines > 0) {
     std::string note = "[terminal " + std::to_string (cols) + "x" + std::to_string (lines) +
-                       " shows the top-left part of the " + std::to_string (crt_columns) + "x" +
+                       ": top-left part of the " + std::to_string (crt_columns) + "x" +
                        std::to_string (rows) + " screen]";
     move (lines - 1, 0);
     clrtoeol ();

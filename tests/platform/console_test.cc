@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -147,6 +148,12 @@ TEST (console_test, shows_the_page_reads_keys_and_restores_the_terminal)
   c.start (true, nullptr, nullptr);
   ASSERT_TRUE (c.wait_for ("Name?")) << c.seen;
   EXPECT_NE (c.seen.find ("\u2554\u2550\u2557"), std::string::npos);
+  EXPECT_EQ (c.seen.find ("[terminal"), std::string::npos);
+  winsize small {};
+  small.ws_row = 20;
+  small.ws_col = 60;
+  ioctl (c.master, TIOCSWINSZ, &small);
+  ASSERT_TRUE (c.wait_for ("[terminal 60x20: top-left part of the 80x25 screen]")) << c.seen;
   c.type ("marx\x7fy\r");
   ASSERT_TRUE (c.wait_for ("Hello mary!")) << c.seen;
   c.type ("\x1bOP");
