@@ -86,4 +86,25 @@ TEST_F (alt_keys_test, unbound_letter_leaves_key)
   EXPECT_EQ (key, 45);
 }
 
+// ALT-C pressed again inside the chat does not start a second chat.
+int nested_runs = 0;
+void reenter ()
+{
+  ++nested_runs;
+  uint8_t key = 46;
+  door_alt_key_dispatch (46, key);
+  EXPECT_EQ (key, 0);
+}
+
+TEST_F (alt_keys_test, same_key_inside_its_procedure_is_used_up)
+{
+  door_state.alt_keys['C' - 'A'].proc = reenter;
+  nested_runs = 0;
+  uint8_t key = 46;
+  door_alt_key_dispatch (46, key);
+  EXPECT_EQ (nested_runs, 1);
+  door_alt_key_dispatch (46, key);
+  EXPECT_EQ (nested_runs, 2);
+}
+
 }  // namespace
