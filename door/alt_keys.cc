@@ -41,16 +41,24 @@ void door_setup_alt_keys ()
 }
 
 // Runs the procedure bound to the scan code's letter; the key is then used up.
+// The same key pressed again while its procedure runs (ALT-C during the chat)
+// is used up without starting the procedure a second time.
 void door_alt_key_dispatch (uint8_t scan_code, uint8_t &key)
 {
+  static bool running[26];
   if (scan_code > 50)
     return;
   char letter = scan_letter[scan_code];
   if (letter == 0)
     return;
-  alt_key_entry &e = door_state.alt_keys[letter - 'A'];
-  if (e.proc == nullptr)
+  int i = letter - 'A';
+  alt_key_proc proc = door_state.alt_keys[i].proc;
+  if (proc == nullptr)
     return;
-  e.proc ();
   key = 0;
+  if (running[i])
+    return;
+  running[i] = true;
+  proc ();
+  running[i] = false;
 }

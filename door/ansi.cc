@@ -423,15 +423,7 @@ char upper (char c) { return c >= 'a' && c <= 'z' ? static_cast<char> (c - 32) :
 void ansi_install ()
 {
   crt_write ("Local ANSI interpreter routines installed.\r\n");
-  ansi.in_sequence = false;
-  ansi.after_esc = false;
-  ansi.sequence.clear ();
-  ansi.bold = false;
-  ansi.blink = false;
-  ansi.octave = 4;
-  ansi.articulation = 0.875;
-  ansi.note_length = 0.25;
-  ansi.quarter_ms = 500.0;
+  ansi = ansi_state_t ();
 }
 
 // Interprets text for the local screen, one character at a time.

@@ -8,8 +8,6 @@
 #include "door/logon.h"
 #include "door/utilities.h"
 
-uint8_t control_file_com_port = 0;
-
 // Reads the caller's data for the configured BBS type and normalises it.
 void read_drop_file ()
 {

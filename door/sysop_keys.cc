@@ -50,15 +50,10 @@ void wait_local_key ()
 
 }  // namespace
 
-// ALT-H: the list of the sysop's keys on the local screen, until a local key.
-void door_hotkey_help ()
+// Draws the help: the title box, the arrow keys and every named ALT key in
+// letter order, and the prompt on row 20.
+void door_hotkey_help_draw ()
 {
-  door_writeln ("");
-  door_writeln ("Sysop using system, please stand-by....");
-  save_screen ();
-  crt_clr_scr ();
-  int fore = door_state.local_fore, back = door_state.local_back;
-
   door_local_foreground (14);
   local_title_box ("Portico Hot-Key Help Info");
   door_local_writeln ("");
@@ -74,7 +69,18 @@ void door_hotkey_help ()
   crt_goto_xy (1, 20);
   door_local_foreground (10);
   door_local_write ("- Any key to continue -");
+}
 
+// ALT-H: the list of the sysop's keys on the local screen, until a local key.
+void door_hotkey_help ()
+{
+  door_writeln ("");
+  door_writeln ("Sysop using system, please stand-by....");
+  save_screen ();
+  crt_clr_scr ();
+  int fore = door_state.local_fore, back = door_state.local_back;
+
+  door_hotkey_help_draw ();
   wait_local_key ();
   door_state.local_fore = fore;
   door_state.local_back = back;

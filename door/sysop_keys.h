@@ -3,6 +3,8 @@
 #pragma once
 
 void door_hotkey_help ();
+// Draws the help box and the list of bound ALT keys on the local screen.
+void door_hotkey_help_draw ();
 void door_chat ();
 void door_drop_to_dos ();
 // ALT-D: announces the shell to the caller, then door_drop_to_dos.

@@ -1,0 +1,31 @@
+// The node's control file as the installer reads and writes it: its name, the
+// pre-filling of the fields from an existing file, the first file written for
+// a new node, and the summary with the final save.
+#pragma once
+
+#include <string>
+
+// True when the name is not empty and a file of that name opens for reading.
+bool installer_file_exists (const std::string &name);
+
+// The control file's name: door name, node and ".ctl" (ROLVAN1.ctl).
+std::string control_file_name ();
+
+// Takes one line of an existing control file into the settings when it
+// begins, in column 1, with one of the keys the fields start from, in upper
+// case; the value starts after the key and one more character.
+void apply_control_line (const std::string &line);
+
+// The bytes of the first file written for a new node, from the settings.
+std::string new_control_file_text ();
+
+// The bytes of the control file as the save writes it, from the settings.
+std::string final_control_file_text ();
+
+// Fills the settings from the node's control file, or asks whether to create
+// one and, on Y, writes the first file at once (on N the program ends).
+void load_or_create_control_file ();
+
+// Shows the summary of the settings, asks whether to save them and on Y
+// writes the control file anew.
+void confirm_and_save_control_file ();

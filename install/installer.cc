@@ -1,0 +1,38 @@
+// The order of the installer's screens; each step is its own file's.
+#include "install/installer.h"
+
+#include "install/control_file.h"
+#include "install/field_screens.h"
+#include "install/screen.h"
+#include "install/settings.h"
+#include "install/start_script.h"
+#include "platform/crt.h"
+#include "platform/installer_host.h"
+#include "platform/keyboard.h"
+
+void run_installer ()
+{
+  if (!console_keyboard_present () && !kbd_key_pressed ())
+    stop_with_message (1, "rolvan-install asks its questions at the console: run it in a terminal.");
+  draw_install_screen ();
+  ask_door_name ();
+  ask_node ();
+  load_or_create_control_file ();
+  ask_com_port ();
+  ask_sysop_first_name ();
+  ask_sysop_last_name ();
+  ask_bbs_name ();
+  ask_bbs_type ();
+  ask_bbs_path ();
+  ask_mono_monitor ();
+  ask_fossil_driver ();
+  if (is_game_door ()) {
+    ask_turns_per_day ();
+    ask_money_per_week ();
+    ask_ansi_bulletin ();
+    ask_ascii_bulletin ();
+  }
+  confirm_and_save_control_file ();
+  write_sample_batch ();
+  crt_text_attr (attr_light_grey_on_black);
+}

@@ -1,0 +1,21 @@
+// The start script with which the BBS runs the door on the node just set up:
+// it changes into the door's directory and starts the door program that
+// stands beside the installer, with the node.
+#pragma once
+
+#include <string>
+
+// The text quoted for the shell: in single quotes, each ' written as '\''.
+std::string shell_quote (const std::string &text);
+
+// The script's name: the door name in lower case and ".sh" (rolvan.sh).
+std::string start_script_name ();
+
+// The script's bytes, LF lines: change into door_dir (absolute), then run
+// the door program in program_dir (absolute) with the node and the
+// script's own arguments.
+std::string start_script_text (const std::string &door_dir, const std::string &program_dir);
+
+// Offers the start script and, on Y, writes it into the current directory,
+// executable.
+void write_sample_batch ();

@@ -1,0 +1,276 @@
+// The runtime's control-file reader: line rules, keys, defaults, BBS types,
+// the command-line options and the configuration errors.
+#include "door/control_file.h"
+
+#include <functional>
+
+#include "tests/door/door_test_support.h"
+
+namespace {
+
+using door_test::door_fixture;
+using door_test::print_screen_at_exit;
+using door_test::set_params;
+using door_test::write_lines;
+
+TEST (config_line, words_value_text_and_word_count)
+{
+  struct line_case {
+    const char *line;
+    const char *word1, *word2, *word3, *value_text;
+    int count;
+  };
+  const line_case cases[] = {
+    { "SYSOPFIRST   Mary Ann  ", "SYSOPFIRST", "MARY", "ANN", "Mary Ann", 3 },
+    { "  maxtime 60 minutes more", "MAXTIME", "60", "MINUTES", "60 minutes more", 3 },
+    { "SYSOPFIRST ", "SYSOPFIRST", "", "", "", 1 },
+    { "MAXTIME=60", "MAXTIME=60", "", "", "", 1 },
+    { "QUIET\tx", "QUIET\tX", "", "", "", 1 },
+    { ";NODIRECT", "", "", "", "", 0 },
+    { " ;NODIRECT", "", "", "", "", 0 },
+    { "X;NODIRECT", "", "", "", "", 0 },
+    { ";", "", "", "", "", 0 },
+    { "", "", "", "", "", 0 },
+    { "     ", "", "", "", "", 0 },
+    { "X", "X", "", "", "", 1 },
+    { "BBSTYPE doorsys", "BBSTYPE", "DOORSYS", "", "doorsys", 2 },
+  };
+  for (const line_case &c : cases) {
+    SCOPED_TRACE (std::string ("line '") + c.line + "'");
+    if (c.count > 0) {
+      EXPECT_EQ (config_word (c.line, 1), c.word1);
+      EXPECT_EQ (config_word (c.line, 2), c.word2);
+      EXPECT_EQ (config_word (c.line, 3), c.word3);
+      EXPECT_EQ (config_value_text (c.line), c.value_text);
+    }
+    EXPECT_EQ (config_word_count (c.line), c.count);
+  }
+}
+
+TEST (config_line, words_and_value_text_are_cut_to_80)
+{
+  std::string long_word (100, 'a');
+  EXPECT_EQ (config_word ("K " + long_word, 2), std::string (80, 'A'));
+  EXPECT_EQ (config_value_text ("K " + long_word), std::string (80, 'a'));
+}
+
+TEST (bbs_names, display_and_drop_file_names)
+{
+  EXPECT_EQ (bbs_type_name (bbs_pcb14), "PCBoard 14");
+  EXPECT_EQ (bbs_type_name (bbs_rbbs), "RBBS 16+");
+  EXPECT_EQ (bbs_type_name (bbs_2am), "2am-bbs");
+  EXPECT_EQ (bbs_drop_file_name (bbs_rbbs), "DORINFOx.DEF");
+  EXPECT_EQ (bbs_drop_file_name (bbs_maint), "n/a");
+  EXPECT_EQ (bbs_drop_file_name (bbs_pcb12), "PCBOARD.SYS");
+  EXPECT_EQ (bbs_type_name (3), "");
+  EXPECT_EQ (bbs_type_name (14), "");
+}
+
+class control_file_test : public door_fixture {
+ protected:
+  // Writes the lines as ROLVAN1.CTL and reads it with the runtime's reader.
+  void read (const std::vector<std::string> &lines)
+  {
+    write_lines ("ROLVAN1.CTL", lines);
+    read_control_file ("rolvan1.CTL");
+  }
+};
+
+TEST_F (control_file_test, defaults_of_an_empty_file)
+{
+  door_state.com_port = 9;
+  door_state.max_time = 5;
+  door_state.use_fossil = false;
+  read ({});
+  const door_state_t &d = door_state;
+  EXPECT_EQ (d.bbs_type, bbs_local);
+  EXPECT_EQ (d.com_port, 1);
+  EXPECT_EQ (d.max_time, 999);
+  EXPECT_EQ (d.sysop_first_name, "KELDO");
+  EXPECT_EQ (d.sysop_last_name, "FARUN");
+  EXPECT_EQ (d.bbs_name, "The Not-Yet-Named bbs");
+  EXPECT_TRUE (d.use_fossil);
+  EXPECT_TRUE (d.local_colour);
+  EXPECT_TRUE (d.status_on);
+  EXPECT_EQ (d.status_fore, 0);
+  EXPECT_EQ (d.status_back, 7);
+  EXPECT_EQ (d.sb_irq, 7);
+  EXPECT_EQ (d.sb_port, 544);
+  EXPECT_EQ (d.lock_baud, 0);
+  EXPECT_EQ (d.bbs_path, "");
+}
+
+TEST_F (control_file_test, numeric_and_switch_keys)
+{
+  struct key_case {
+    std::vector<std::string> lines;
+    std::function<long ()> field;
+    long expected;
+  };
+  const door_state_t &d = door_state;
+  const key_case cases[] = {
+    { { "bbstype doorsys" }, [&] { return d.bbs_type; }, bbs_doorsys },
+    { { "BBSTYPE QUICK" }, [&] { return d.bbs_type; }, bbs_rbbs },
+    { { "BBSTYPE SYSOP" }, [&] { return d.bbs_type; }, bbs_sysop },
+    { { "BBSTYPE LOCAL" }, [&] { return d.bbs_type; }, bbs_local },
+    { { "BBSTYPE PCB14", "BBSTYPE 2am" }, [&] { return d.bbs_type; }, bbs_2am },
+    { { "MAXTIME 60 minutes" }, [&] { return d.max_time; }, 60 },
+    { { "MAXTIME sixty" }, [&] { return d.max_time; }, 0 },
+    { { "MAXTIME=60" }, [&] { return d.max_time; }, 999 },
+    { { "MAXTIME 70000" }, [&] { return d.max_time; }, 70000 & 0xffff },
+    { { "COMPORT $2" }, [&] { return d.com_port; }, 2 },
+    { { "FORCECOM 3" }, [&] { return d.com_port; }, 3 },
+    { { "COMPORT 258" }, [&] { return d.com_port; }, 2 },
+    { { "STATFORE 14", "STATBACK 1" }, [&] { return d.status_fore * 16 + d.status_back; }, 14 * 16 + 1 },
+    { { "SBADDR $300", "SBINT 5" }, [&] { return d.sb_port * 100 + d.sb_irq; }, 76805 },
+    { { "LOCKBAUD 19200" }, [&] { return d.lock_baud; }, 19200 },
+    { { "STATUS OFF" }, [&] { return d.status_on; }, 0 },
+    { { "STATUS OFF", "status on" }, [&] { return d.status_on; }, 1 },
+    { { "NODIRECT" }, [&] { return d.no_direct; }, 1 },
+    { { " ;NODIRECT" }, [&] { return d.no_direct; }, 0 },
+    { { "X;NODIRECT" }, [&] { return d.no_direct; }, 0 },
+    { { "QUIET" }, [&] { return d.quiet; }, 1 },
+    { { "QUIET\t" }, [&] { return d.quiet; }, 0 },
+    { { "MONO" }, [&] { return d.local_colour; }, 0 },
+    { { "MONO", "COLOR" }, [&] { return d.local_colour; }, 1 },
+    { { "INTERNAL" }, [&] { return d.use_fossil; }, 0 },
+    { { "COLOR1" }, [&] { return d.color1; }, 1 },
+    { { "43line" }, [&] { return d.big_screen; }, 1 },
+    { { "SOUNDBLASTER" }, [&] { return d.sound_blaster; }, 1 },
+  };
+  for (const key_case &c : cases) {
+    SCOPED_TRACE ("first line '" + c.lines[0] + "'");
+    door_state_reset ();
+    read (c.lines);
+    EXPECT_EQ (c.field (), c.expected);
+  }
+}
+
+TEST_F (control_file_test, text_keys)
+{
+  struct text_case {
+    std::string line;
+    std::string door_state_t::*field;
+    std::string expected;
+  };
+  const text_case cases[] = {
+    { "SYSOPFIRST   Mary Ann  ", &door_state_t::sysop_first_name, "Mary Ann" },
+    { "SYSOPFIRST ", &door_state_t::sysop_first_name, "" },
+    { "SYSOPLAST Smith", &door_state_t::sysop_last_name, "Smith" },
+    { "SYSOPLAST " + std::string (40, 'n'), &door_state_t::sysop_last_name, std::string (30, 'n') },
+    { "BBSNAME The Slot  Palace", &door_state_t::bbs_name, "The Slot  Palace" },
+    { "bbspath C:\\BBS\\Node1\\", &door_state_t::bbs_path, "C:\\BBS\\Node1\\" },
+  };
+  for (const text_case &c : cases) {
+    SCOPED_TRACE ("line '" + c.line + "'");
+    door_state_reset ();
+    read ({ c.line });
+    EXPECT_EQ (door_state.*c.field, c.expected);
+  }
+}
+
+TEST_F (control_file_test, command_line_options_override_the_file)
+{
+  struct option_case {
+    std::vector<std::string> params;
+    std::function<long ()> field;
+    long expected;
+  };
+  const door_state_t &d = door_state;
+  const option_case cases[] = {
+    { { "1", "/S" }, [&] { return d.bbs_type; }, bbs_sysop },
+    { { "/L" }, [&] { return d.bbs_type; }, bbs_local },
+    { { "/l" }, [&] { return d.bbs_type; }, bbs_local },
+    { { "1", "/S", "/M" }, [&] { return d.bbs_type; }, bbs_maint },
+    { { "1", "/M", "/L" }, [&] { return d.bbs_type; }, bbs_local },
+    { { "1", "/X", "S", "/" }, [&] { return d.bbs_type; }, bbs_rbbs },
+    { { "1", "/N3" }, [&] { return d.node; }, 3 },
+    { { "1", "/N0" }, [&] { return d.node; }, 0 },
+    { { "1", "/N259" }, [&] { return d.node; }, 3 },
+    { { "1", "/B19200" }, [&] { return d.lock_baud; }, 19200 },
+    { { "1", "/b2400" }, [&] { return d.lock_baud; }, 2400 },
+  };
+  for (const option_case &c : cases) {
+    SCOPED_TRACE ("parameter 1 '" + c.params[0] + "'");
+    door_state_reset ();
+    set_params (c.params);
+    read ({ "BBSTYPE QUICK", "LOCKBAUD 9600" });
+    EXPECT_EQ (c.field (), c.expected);
+  }
+}
+
+TEST_F (control_file_test, path_option_is_upper_case_with_a_backslash)
+{
+  const std::pair<const char *, const char *> cases[] = {
+    { "/Pc:\\bbs", "C:\\BBS\\" },
+    { "/Pc:\\bbs\\", "C:\\BBS\\" },
+    { "/P", "\\" },
+  };
+  for (const auto &[option, path] : cases) {
+    door_state_reset ();
+    set_params ({ "1", option });
+    read ({ "BBSPATH D:\\OTHER\\" });
+    EXPECT_EQ (door_state.bbs_path, path) << option;
+  }
+}
+
+std::vector<std::string> unknown_seen;
+
+void remember_unknown (const std::string &keyword, const std::string &word,
+                       const std::string &text)
+{
+  unknown_seen = { keyword, word, text };
+}
+
+TEST_F (control_file_test, unknown_keys_reach_the_installed_handler)
+{
+  unknown_seen.clear ();
+  read ({ "NOSUCHKEY" });
+  EXPECT_TRUE (unknown_seen.empty ());
+  set_unknown_key_handler (remember_unknown);
+  read ({ "turns 20 a day", "MAXTIME 30" });
+  set_unknown_key_handler (nullptr);
+  EXPECT_EQ (unknown_seen, (std::vector<std::string>{ "TURNS", "20", "20 a day" }));
+  EXPECT_EQ (door_state.max_time, 30);
+}
+
+TEST_F (control_file_test, config_error_shows_its_message_and_waits)
+{
+  config_error ("Something wrong");
+  EXPECT_NE (door_test::screen_text ().find ("ERROR: Something wrong"), std::string::npos);
+  EXPECT_EQ (fake_port.sent, "");
+  ASSERT_FALSE (speaker_events ().empty ());
+  EXPECT_EQ (speaker_events ().back (), (speaker_event{ speaker_op::delay, 2000 }));
+}
+
+TEST_F (control_file_test, invalid_values_end_the_program_with_code_0)
+{
+  const std::vector<std::string> cases[] = {
+    { "BBSTYPE NONE" },
+    { "BBSTYPE" },
+    { "MAXTIME 30", "STATUS MAYBE" },
+    { "STATUS" },
+  };
+  for (const auto &lines : cases) {
+    SCOPED_TRACE (lines.back ());
+    EXPECT_EXIT (
+        {
+          set_exit_proc (print_screen_at_exit);
+          read (lines);
+        },
+        ::testing::ExitedWithCode (0), "ERROR: Invalid parameter");
+  }
+}
+
+TEST_F (control_file_test, missing_file_ends_the_program_with_code_0)
+{
+  EXPECT_EXIT (
+      {
+        set_exit_proc (print_screen_at_exit);
+        read_control_file ("rolvan7.CTL");
+      },
+      ::testing::ExitedWithCode (0),
+      "ERROR: Configuration file, rolvan7.CTL, is missing!");
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// Door start-up, the runtime's exit procedure, the elapsed time and the
+// minutes left.
+#include "door/door_start.h"
+
+#include "door/control_file.h"
+#include "door/output.h"
+#include "platform/clock.h"
+#include "tests/door/door_test_support.h"
+
+namespace {
+
+using door_test::door_fixture;
+using door_test::screen_text;
+using door_test::write_lines;
+
+TEST (door_elapsed_time, hours_minutes_seconds_across_one_midnight)
+{
+  struct elapsed_case {
+    int now_h, now_m, now_s, start_h, start_m, start_s;
+    int hours, minutes, seconds;
+  };
+  const elapsed_case cases[] = {
+    { 12, 30, 15, 10, 0, 0, 2, 30, 15 },
+    { 10, 0, 0, 9, 59, 59, 0, 0, 1 },
+    { 0, 0, 0, 23, 50, 0, 0, 10, 0 },
+    { 0, 5, 30, 23, 0, 0, 1, 5, 30 },
+    { 9, 10, 0, 9, 10, 0, 0, 0, 0 },
+    { 11, 0, 0, 10, 0, 1, 0, 59, 59 },
+  };
+  for (const elapsed_case &c : cases) {
+    elapsed_time e = door_elapsed_time (c.now_h, c.now_m, c.now_s,
+                                        c.start_h, c.start_m, c.start_s);
+    EXPECT_EQ (e.hours, c.hours) << c.now_h << ":" << c.now_m;
+    EXPECT_EQ (e.minutes, c.minutes) << c.now_h << ":" << c.now_m;
+    EXPECT_EQ (e.seconds, c.seconds) << c.now_h << ":" << c.now_m;
+  }
+}
+
+class door_start_test : public door_fixture {
+ protected:
+  void SetUp () override
+  {
+    door_fixture::SetUp ();
+    door_state.door_name = "Rolvan";
+  }
+  // A DOOR.SYS for a caller on COM2 at 2400 with ANSI.
+  static void write_door_sys (const std::string &name = "john smith")
+  {
+    write_lines ("DOOR.SYS", { "COM2:", "", "", "", "2400", "", "", "", "",
+                               name, "", "", "", "", "20", "", "", "", "45", "GR" });
+  }
+  static void start (const std::vector<std::string> &control)
+  {
+    write_lines ("ROLVAN1.CTL", control);
+    door_start ("rolvan1.CTL");
+  }
+  static bool shown (const std::string &text)
+  {
+    return screen_text ().find (text) != std::string::npos;
+  }
+};
+
+void earlier_exit_procedure () {}
+
+TEST_F (door_start_test, local_start)
+{
+  set_exit_proc (earlier_exit_procedure);
+  door_state.pending_key = 'x';
+  door_state.stacked_input = "a;b";
+  door_state.time_adjust = 8;
+  start ({ "BBSTYPE SYSOP", "SYSOPFIRST Ann", "SYSOPLAST Lee" });
+  const door_state_t &d = door_state;
+  EXPECT_EQ (get_exit_proc (), door_shutdown);
+  EXPECT_EQ (d.previous_exit, earlier_exit_procedure);
+  EXPECT_EQ (d.user_first_name, "ANN");
+  EXPECT_EQ (d.user_last_name, "LEE");
+  EXPECT_TRUE (d.local_mode);
+  EXPECT_TRUE (d.colour);
+  EXPECT_TRUE (d.time_check_on);
+  EXPECT_TRUE (d.more_on);
+  EXPECT_TRUE (d.status_pending);
+  EXPECT_EQ (d.time_adjust, 0);
+  EXPECT_EQ (d.pending_key, 0);
+  EXPECT_EQ (d.stacked_input, "");
+  EXPECT_EQ (d.node, 1);
+  EXPECT_EQ (d.screen_rows, 25);
+  EXPECT_EQ (crt_window_bottom (), 24);
+  EXPECT_EQ (fake_port.sent, "");
+  EXPECT_EQ (fake_port.open_port, 0);
+  EXPECT_TRUE (shown ("Software....: Sysop"));
+  EXPECT_TRUE (shown ("PORTICO"));
+  EXPECT_TRUE (shown ("5.01"));
+  EXPECT_TRUE (shown ("3-10-92"));
+  EXPECT_TRUE (door_text_stream.is_open ());
+  dos_time now = get_time ();
+  EXPECT_LE (door_elapsed_time (now.hour, now.minute, now.second,
+                                d.start_hour, d.start_minute, d.start_second).minutes, 1);
+
+  door_shutdown ();
+  EXPECT_EQ (get_exit_proc (), earlier_exit_procedure);
+}
+
+TEST_F (door_start_test, remote_caller_with_door_sys)
+{
+  write_door_sys ();
+  start ({ "BBSTYPE DOORSYS", "COMPORT 4" });
+  const door_state_t &d = door_state;
+  EXPECT_FALSE (d.local_mode);
+  EXPECT_EQ (d.com_port, 2);
+  EXPECT_EQ (fake_port.open_port, 2);
+  EXPECT_EQ (fake_port.speed, 2400);
+  EXPECT_TRUE (fake_port.fossil);
+  EXPECT_EQ (d.user_first_name, "JOHN");
+  EXPECT_EQ (d.time_limit, 45);
+  // The normal colours come first, then the banner.
+  EXPECT_TRUE (fake_port.sent.starts_with ("\x1b[0;37m\x1b[40m\r\n")) << fake_port.sent;
+  EXPECT_NE (fake_port.sent.find ("PORTICO"), std::string::npos);
+  EXPECT_FALSE (shown ("Fossil was not initialized"));
+  // The information screen and the drop-file message stay on the local screen.
+  EXPECT_EQ (fake_port.sent.find ("Baud rate"), std::string::npos);
+  EXPECT_TRUE (shown ("   Baud rate: 2400"));
+
+  door_shutdown ();
+  EXPECT_EQ (fake_port.open_port, 2);  // the FOSSIL keeps the caller's port
+}
+
+TEST_F (door_start_test, locked_speed_and_internal_driver)
+{
+  write_door_sys ();
+  start ({ "BBSTYPE DOORSYS", "LOCKBAUD 19200", "INTERNAL" });
+  EXPECT_EQ (fake_port.speed, 19200);
+  EXPECT_FALSE (fake_port.fossil);
+  EXPECT_EQ (fake_port.open_port, 2);
+  door_shutdown ();
+  EXPECT_EQ (fake_port.open_port, 0);  // the UART is given back at exit
+}
+
+TEST_F (door_start_test, fossil_warning_when_the_port_does_not_open)
+{
+  const std::pair<const char *, bool> cases[] = { { "COLOR", true }, { "INTERNAL", false } };
+  for (const auto &[key, warned] : cases) {
+    door_state_reset ();
+    fake_port.reset ();
+    fake_port.open_ok = false;
+    crt_clr_scr ();
+    write_door_sys ();
+    speaker_clear_events ();
+    start ({ "BBSTYPE DOORSYS", key });
+    EXPECT_EQ (shown ("Fossil was not initialized properly! You should change to INTERNAL\ncommunications routines."), warned) << key;
+    bool waited = false;
+    for (const speaker_event &e : speaker_events ())
+      waited = waited || e == speaker_event{ speaker_op::delay, 1000 };
+    EXPECT_EQ (waited, warned) << key;
+    set_exit_proc (nullptr);
+  }
+}
+
+TEST_F (door_start_test, names_are_cut_and_node_zero_is_one)
+{
+  write_door_sys (std::string (35, 'a') + " " + std::string (35, 'b'));
+  door_test::set_params ({ "1", "/N0" });
+  start ({ "BBSTYPE DOORSYS" });
+  EXPECT_EQ (door_state.user_first_name, std::string (30, 'A'));
+  EXPECT_EQ (door_state.user_last_name, std::string (30, 'B'));
+  EXPECT_EQ (door_state.node, 1);
+}
+
+TEST_F (door_start_test, big_screen_moves_the_status_row)
+{
+  start ({ "BBSTYPE SYSOP", "43LINE" });
+  EXPECT_EQ (door_state.screen_rows, crt_rows ());
+  EXPECT_GT (crt_rows (), 25);
+  EXPECT_EQ (crt_window_bottom (), crt_rows () - 1);
+  door_shutdown ();
+  EXPECT_EQ (crt_mode (), crt_mode_co80);
+}
+
+TEST_F (door_start_test, minutes_left_count_whole_minutes)
+{
+  dos_time now = get_time ();
+  int t = ((now.hour * 3600 + now.minute * 60 + now.second - 5 * 60) % 86400 + 86400) % 86400;
+  door_state.start_hour = static_cast<uint16_t> (t / 3600);
+  door_state.start_minute = static_cast<uint16_t> (t / 60 % 60);
+  door_state.start_second = static_cast<uint16_t> (t % 60);
+  door_state.time_limit = 30;
+  door_state.time_adjust = 4;
+  EXPECT_EQ (door_minutes_left (), 29);
+  door_state.time_adjust = -40;
+  EXPECT_EQ (door_minutes_left (), -15);
+}
+
+}  // namespace

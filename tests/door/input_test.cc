@@ -1,0 +1,257 @@
+// Terminal input: raw keys from both sides, ANSI cursor keys, the local
+// sysop keys (and that a caller cannot reach them), the line editor with its
+// field and stacked answers, and the carrier watch.
+#include "door/input.h"
+
+#include "door/output.h"
+#include "tests/door/door_test_support.h"
+
+namespace {
+
+using door_test::door_fixture;
+using door_test::print_screen_at_exit;
+
+class input_test : public door_fixture {
+ protected:
+  void SetUp () override
+  {
+    door_fixture::SetUp ();
+    door_state.status_on = false;
+    door_state.colour = true;
+  }
+  // Reads n keys with door_read_key.
+  static std::string read_keys (int n)
+  {
+    std::string keys;
+    for (int i = 0; i < n; ++i)
+      keys.push_back (static_cast<char> (door_read_key ()));
+    return keys;
+  }
+  // Reads one answer with door_read_line.
+  static std::string read_line (int max_len = 13, bool coloured = false)
+  {
+    std::string text = "old";
+    door_read_line (text, max_len, coloured);
+    return text;
+  }
+};
+
+TEST_F (input_test, caller_escape_sequences)
+{
+  struct sequence_case {
+    std::string incoming;
+    std::string keys;
+  };
+  const sequence_case cases[] = {
+    { "\x1b[A", "\x05" },
+    { "\x1b[B\x1b[C\x1b[D", "\x18\x04\x13" },
+    { "\x1bx", "\x1bx" },
+    { "\x1b[2A", "\x05" },
+    { "\x1b[Zq", "q" },
+    { "\x1b[5~q", "q" },
+    { "\x01q", "q" },
+    { "\x0eq", "q" },
+    { "\x1b\x0e", std::string ("\x1b\x0e") },
+    { "\x1b\x01q", "\x1bq" },
+    { std::string ("\0q", 2), "q" },
+  };
+  for (const sequence_case &c : cases) {
+    SCOPED_TRACE (c.keys);
+    fake_port.incoming = c.incoming;
+    EXPECT_EQ (read_keys (static_cast<int> (c.keys.size ())), c.keys);
+    EXPECT_EQ (fake_port.incoming, "");
+    EXPECT_EQ (door_state.pending_key, 0);
+  }
+}
+
+TEST_F (input_test, a_lone_escape_is_returned)
+{
+  fake_port.incoming = "\x1b";
+  EXPECT_EQ (door_read_key (), 27);
+  EXPECT_EQ (door_state.pending_key, 0);
+}
+
+TEST_F (input_test, keys_from_both_sides_none_lost)
+{
+  fake_port.incoming = "a";
+  kbd_push_for_test ("b");
+  EXPECT_EQ (door_wait_key (), 'a');
+  EXPECT_TRUE (door_state.last_key_remote);
+  EXPECT_EQ (door_wait_key (), 'b');
+  EXPECT_FALSE (door_state.last_key_remote);
+}
+
+TEST_F (input_test, local_mode_reads_the_keyboard_only)
+{
+  door_state.local_mode = true;
+  fake_port.carrier = false;
+  fake_port.incoming = "z";
+  kbd_push_for_test ("q");
+  EXPECT_FALSE (door_key_waiting () && !kbd_key_pressed ());
+  EXPECT_EQ (door_read_key (), 'q');
+  EXPECT_EQ (fake_port.incoming, "z");
+}
+
+TEST_F (input_test, local_extended_keys)
+{
+  struct extended_case {
+    std::string typed;
+    uint8_t key;
+    int16_t time_adjust;
+  };
+  const extended_case cases[] = {
+    { std::string ("\0K", 2), 75, 0 },
+    { std::string ("\0;", 2), 59, 0 },
+    { std::string ("\0H\0H\0Hz", 7), 'z', 6 },
+    { std::string ("\0Pz", 3), 'z', -2 },
+    { std::string ("\0-", 2), 45, 0 },  // ALT-X is bound to nothing
+  };
+  for (const extended_case &c : cases) {
+    SCOPED_TRACE (int (c.key));
+    door_state.time_adjust = 0;
+    kbd_push_for_test (c.typed);
+    EXPECT_EQ (door_read_key (), c.key);
+    EXPECT_EQ (door_state.time_adjust, c.time_adjust);
+  }
+}
+
+int sysop_calls = 0;
+void sysop_procedure () { ++sysop_calls; }
+
+TEST_F (input_test, only_the_local_keyboard_runs_sysop_keys)
+{
+  door_state.alt_keys['X' - 'A'] = { sysop_procedure, "Test" };
+  sysop_calls = 0;
+  kbd_push_for_test (std::string ("\0-z", 3));
+  EXPECT_EQ (door_read_key (), 'z');
+  EXPECT_EQ (sysop_calls, 1);
+
+  // The same codes from the caller are two ordinary keys; the up arrow's
+  // scan code changes no time.
+  fake_port.incoming = std::string ("\0-\0H", 4);
+  EXPECT_EQ (read_keys (2), "-H");
+  EXPECT_EQ (sysop_calls, 1);
+  EXPECT_EQ (door_state.time_adjust, 0);
+}
+
+TEST_F (input_test, edit_keys_show_control_characters_as_dots)
+{
+  fake_port.incoming = "\x02\x08\x09\x0d\x7f\xe1" "a\x1b[A";
+  std::string keys;
+  for (int i = 0; i < 8; ++i)
+    keys.push_back (static_cast<char> (door_read_edit_key ()));
+  EXPECT_EQ (keys, ".\x08\x09\x0d..a.");
+}
+
+TEST_F (input_test, read_line_edits_and_echoes)
+{
+  struct line_case {
+    std::string typed;
+    int max_len;
+    std::string answer;
+  };
+  const line_case cases[] = {
+    { "hello\r", 13, "hello" },
+    { "a\x02" "b\r", 13, "a.b" },
+    { "ab\b\bc\r", 13, "c" },
+    { "\b\bx\r", 13, "x" },
+    { "abcdef\r", 3, "abc" },
+    { "ab\x1b[Dc\r", 13, "ab.c" },
+    { "\r", 13, "" },
+  };
+  for (const line_case &c : cases) {
+    SCOPED_TRACE (c.answer);
+    fake_port.incoming = c.typed;
+    EXPECT_EQ (read_line (c.max_len), c.answer);
+  }
+}
+
+TEST_F (input_test, backspace_on_an_empty_answer_shows_nothing)
+{
+  fake_port.incoming = "\b\r";
+  EXPECT_EQ (read_line (), "");
+  EXPECT_EQ (fake_port.sent, "\r\n");
+}
+
+TEST_F (input_test, echo_of_an_edited_answer)
+{
+  fake_port.incoming = "ab\bc\r";
+  read_line (13);
+  EXPECT_EQ (fake_port.sent, "ab\b \bc\r\n");
+  EXPECT_EQ (door_test::screen_row (1), "ac");
+}
+
+TEST_F (input_test, stacked_answers)
+{
+  door_state.fore_colour = 3;
+  fake_port.incoming = "abc;def;ghi\r";
+  EXPECT_EQ (read_line (), "abc");
+  fake_port.sent.clear ();
+  EXPECT_EQ (read_line (), "def");
+  EXPECT_EQ (fake_port.sent, "\x1b[1;37mdef\x1b[0;36m");
+  EXPECT_EQ (read_line (), "ghi");
+  EXPECT_EQ (door_state.stacked_input, "");
+  fake_port.incoming = "jk\r";
+  EXPECT_EQ (read_line (), "jk");
+}
+
+TEST_F (input_test, stacked_answers_are_cut_to_the_length)
+{
+  door_state.stacked_input = "abcdef;x";
+  EXPECT_EQ (read_line (3), "abc");
+  EXPECT_EQ (door_state.stacked_input, "x");
+}
+
+TEST_F (input_test, local_function_keys_type_their_scan_codes)
+{
+  kbd_push_for_test (std::string ("x\0;y\0K\r", 7));
+  EXPECT_EQ (read_line (), "x");
+  EXPECT_EQ (read_line (), "yK");
+}
+
+TEST_F (input_test, coloured_field)
+{
+  door_state.fore_colour = 7;
+  door_state.back_colour = 0;
+  fake_port.incoming = "ab\r";
+  EXPECT_EQ (read_line (4, true), "ab");
+  EXPECT_EQ (fake_port.sent,
+             "\x1b[0;37m\x1b[44m    \b\b\b\bab"
+             "\x1b[1;37m\x1b[40m\b\bab  \x1b[0;37m\r\n");
+  EXPECT_EQ (crt_attr_at (1, 1), 0x0f);
+  EXPECT_EQ (crt_attr_at (3, 1), 0x0f);
+}
+
+TEST_F (input_test, coloured_field_needs_colour)
+{
+  door_state.colour = false;
+  fake_port.incoming = "ab\r";
+  EXPECT_EQ (read_line (4, true), "ab");
+  EXPECT_EQ (fake_port.sent, "ab\r\n");
+}
+
+TEST_F (input_test, carrier_loss_ends_the_program)
+{
+  fake_port.carrier = false;
+  fake_port.incoming = "q";
+  EXPECT_EXIT (
+      {
+        set_exit_proc (print_screen_at_exit);
+        door_read_key ();
+      },
+      ::testing::ExitedWithCode (0),
+      "Carrier Dropped, returning to BBS\\..*carrier_lost=1");
+}
+
+TEST_F (input_test, the_carrier_message_stays_off_the_line)
+{
+  fake_port.carrier = false;
+  EXPECT_EXIT (
+      {
+        set_exit_proc ([] { std::fprintf (stderr, "sent=[%s]\n", fake_port.sent.c_str ()); });
+        door_read_key ();
+      },
+      ::testing::ExitedWithCode (0), "sent=\\[\\]");
+}
+
+}  // namespace
