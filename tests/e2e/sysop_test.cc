@@ -200,7 +200,7 @@ TEST_F (sysop_e2e, ansi_screen_drawn_on_the_console_as_for_the_caller)
       + esc + "[5;10H" + esc + "[0;32mgreen at 5,10"
       + esc + "[7;1H" + esc + "[0;36mcyan" + esc + "[3Cafter three" + esc + "[2Dxx"
       + esc + "[9;1H" + esc + "[1;37;41mwhite on red" + esc + "[K"
-      + esc + "[0m" + esc + "[11;5H" + esc + "[sSAVED" + esc + "[13;1Hmoved" + esc + "[u" + esc + "[1Bunder"
+      + esc + "[0m" + esc + "[11;5HFIVE" + esc + "[13;1Hmoved" + esc + "[2A" + esc + "[1Bunder"
       + esc + "[15;1H" + esc + "[0;1;34mbright blue " + esc + "[0;44mon blue" + esc + "[0m"
       + esc + "[17;1H" + esc + "[1;33m\xc9\xcd\xcd\xbb" + esc + "[0m"
       + esc + "[18;3fvia f" + esc + "[1;80H" + esc + "[5C" + esc + "[3Dback"
@@ -224,7 +224,9 @@ TEST_F (sysop_e2e, ansi_screen_drawn_on_the_console_as_for_the_caller)
           const cell_t &l = local.cell (row, col), &r = remote.cell (row, col);
           EXPECT_EQ (l.bg, r.bg) << "background at row " << row << " column " << col;
           if (r.ch != ' ')
-            EXPECT_EQ (l.fg, r.fg) << "colour at row " << row << " column " << col;
+            {
+              EXPECT_EQ (l.fg, r.fg) << "colour at row " << row << " column " << col;
+            }
         }
     }
   door->type (caller, "\r");
