@@ -119,6 +119,12 @@ bool terminal_is_callers_line ()
   return false;
 }
 
+void warn (const std::string &text)
+{
+  std::string line = "rolvan: " + text + "\n";
+  [[maybe_unused]] ssize_t n = ::write (2, line.data (), line.size ());
+}
+
 // The terminal device the console uses; false for "none".
 bool console_device (std::string &device)
 {
@@ -131,19 +137,20 @@ bool console_device (std::string &device)
     return true;
   }
   int fd = ::open ("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0)
+  if (fd < 0) {
+    if (set && value == "tty")
+      warn ("console tty: no controlling terminal; the local screen is not shown");
     return false;
+  }
   ::close (fd);
-  if (!(set && value == "tty") && terminal_is_callers_line ())
+  // The caller's line is never the sysop's console, even when asked for.
+  if (terminal_is_callers_line ()) {
+    if (set && value == "tty")
+      warn ("console tty: the terminal is the caller's line; the local screen is not shown");
     return false;
+  }
   device = "/dev/tty";
   return true;
-}
-
-void warn (const std::string &text)
-{
-  std::string line = "rolvan: " + text + "\n";
-  [[maybe_unused]] ssize_t n = ::write (2, line.data (), line.size ());
 }
 
 // Starts ncurses on the terminal: with TERM's type, else a plain xterm.

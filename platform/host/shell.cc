@@ -4,6 +4,8 @@
 // terminal as its standard descriptors; the program's terminal modes and
 // signal handlers are restored when it ends.
 #include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,6 +40,22 @@ void close_other_descriptors ()
   long max = ::sysconf (_SC_OPEN_MAX);
   for (long fd = 4; fd < (max > 0 ? max : 1024); fd++)
     ::close (static_cast<int> (fd));
+}
+
+// A shell with job control may leave the terminal's foreground to its own
+// process group; the program takes it back so that it is not stopped on its
+// next write to the terminal.
+void take_terminal_back (int tty)
+{
+  pid_t group = ::getpgrp ();
+  if (::tcgetpgrp (tty) == group || ::tcgetpgrp (tty) < 0)
+    return;
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset (&ignore.sa_mask);
+  ::sigaction (SIGTTOU, &ignore, &old);
+  ::tcsetpgrp (tty, group);
+  ::sigaction (SIGTTOU, &old, nullptr);
 }
 
 }  // namespace
@@ -83,6 +101,7 @@ bool run_command_interpreter ()
     int status;
     while (::waitpid (pid, &status, 0) < 0 && errno == EINTR) {
     }
+    take_terminal_back (tty);
   }
   ::close (report[0]);
   signals_hold_interactive (false);

@@ -126,6 +126,19 @@ TEST_P (ansi_write_test, cells_and_cursor)
 INSTANTIATE_TEST_SUITE_P (table, ansi_write_test, ::testing::ValuesIn (ansi_cases),
                           [] (const auto &info) { return std::string (info.param.name); });
 
+// The start-up announcement, and a sequence left open before it is dropped.
+TEST_F (ansi_write_test, install_announces_and_resets)
+{
+  ansi_write (esc + "[1;31");
+  ansi_install ();
+  EXPECT_EQ (crt_char_at (1, 1), 'L');
+  EXPECT_EQ (crt_where_x (), 1);
+  EXPECT_EQ (crt_where_y (), 2);
+  ansi_write ("mX");
+  EXPECT_EQ (crt_char_at (1, 2), 'm');
+  EXPECT_EQ (crt_attr_at (1, 2), 0x07);
+}
+
 // A sequence split over several writes is the same as one write.
 TEST_F (ansi_write_test, sequence_split_across_writes)
 {

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "platform/keyboard.h"
 #include "platform/idle.h"
 #include "platform/runtime.h"
+#include "platform/shell.h"
 
 namespace {
 
@@ -39,6 +41,8 @@ void console_program ()
       uint8_t key = kbd_read_key ();
       if (key == 'q')
         halt (4);
+      if (key == 's')
+        crt_write (run_command_interpreter () ? "back\r\n" : "not run\r\n");
       if (key == 0 && kbd_key_pressed () && kbd_read_key () == 59)
         crt_write ("F1\r\n");
       continue;
@@ -87,6 +91,12 @@ struct pty_child {
       else
         unsetenv ("ROLVAN_COM1");
       setenv ("TERM", "xterm", 1);
+      setenv ("SHELL", "/bin/sh", 1);
+      setenv ("PS1", "sh> ", 1);
+      setenv ("COMSPEC", "C:\\COMMAND.COM", 1);
+      // A descriptor the program holds, as of the caller's line.
+      int line = open ("/dev/null", O_RDWR);
+      dup2 (line, 7);
       setenv ("LANG", "C.UTF-8", 1);
       char arg0[] = "console_program";
       char *argv[] = {arg0, nullptr};
@@ -170,6 +180,25 @@ TEST (console_test, shows_the_page_reads_keys_and_restores_the_terminal)
   EXPECT_NE (c.seen.find ("Hello mary!", c.seen.rfind ("\x1b[?1049l")), std::string::npos);
 }
 
+TEST (console_test, the_command_interpreter_runs_on_the_console)
+{
+  pty_child c;
+  c.start (true, nullptr, nullptr);
+  ASSERT_TRUE (c.wait_for ("Name?")) << c.seen;
+  c.type ("\r");
+  ASSERT_TRUE (c.wait_for ("Hello !")) << c.seen;
+  c.type ("s");
+  ASSERT_TRUE (c.wait_for ("sh> ")) << c.seen;
+  c.type ("test -e /proc/$$/fd/7 && echo LEAK$$ || echo CLEAN$$; grep SigIgn /proc/self/status; exit\r");
+  ASSERT_TRUE (c.wait_for ("back")) << c.seen;
+  // The shell's own words, not the echo of the command line.
+  EXPECT_FALSE (std::regex_search (c.seen, std::regex ("LEAK[0-9]")));
+  EXPECT_TRUE (std::regex_search (c.seen, std::regex ("CLEAN[0-9]")));
+  EXPECT_NE (c.seen.find ("SigIgn:\t0000000000000000"), std::string::npos) << c.seen;
+  c.type ("q");
+  EXPECT_EQ (c.wait_exit (), 4);
+}
+
 TEST (console_test, choice_of_terminal)
 {
   struct {
@@ -184,14 +213,15 @@ TEST (console_test, choice_of_terminal)
     {"caller's line on stdio with telnet", true, nullptr, "stdio,telnet", false},
     {"caller's line on another device", true, nullptr, "/dev/ttyS0", true},
     {"none", true, "none", nullptr, false},
-    {"tty asked for", true, "tty", "stdio", true},
+    {"tty asked for", true, "tty", "/dev/ttyS0", true},
+    {"tty asked for on the caller's line", true, "tty", "stdio", false},
     {"a named terminal", false, "path", nullptr, true},
     {"no controlling terminal", false, nullptr, nullptr, false},
   };
   for (const auto &k : cases) {
     pty_child c;
     c.start (k.ctty, k.console, k.com1);
-    EXPECT_EQ (c.wait_for ("Name?", k.shown ? 5000 : 300), k.shown) << k.name;
+    EXPECT_EQ (c.wait_for ("Name?", k.shown ? 5000 : 200), k.shown) << k.name;
     kill (c.pid, SIGTERM);
     EXPECT_EQ (c.wait_exit (), 3) << k.name;
   }
