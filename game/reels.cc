@@ -108,19 +108,21 @@ int16_t spin_multiplier (int s1, int s2, int s3, int s4, int s5)
 {
   const int s[5] = {s1, s2, s3, s4, s5};
   int16_t best = 0;
-  if (std::all_of (s, s + 5, is_bar))
+  if (is_bar (s1) && is_bar (s2) && is_bar (s3) && is_bar (s4) && is_bar (s5))
     best = 20;
   if (is_symbol (s1)) {
     int run = 1;
     while (run < 5 && s[run] == s1)
       ++run;
-    best = std::max (best, left_pays[s1][run]);
+    if (left_pays[s1][run] > best)
+      best = left_pays[s1][run];
   }
   if (s5 == cherry || s5 == lemon) {
     int run = 1;
     while (run < 5 && s[4 - run] == s5)
       ++run;
-    best = std::max (best, right_pays[s5][run]);
+    if (right_pays[s5][run] > best)
+      best = right_pays[s5][run];
   }
   return best;
 }

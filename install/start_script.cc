@@ -7,7 +7,7 @@
 #include "install/screen.h"
 #include "install/settings.h"
 #include "platform/dos_file.h"
-#include "platform/file_mode.h"
+#include "platform/installer_host.h"
 #include "platform/runtime.h"
 
 namespace {

@@ -3,7 +3,7 @@
 # Needs root, or sudo for apt-get; says so plainly otherwise.
 set -eu
 
-packages="cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest libvterm-dev faketime telnet clang libclang-rt-14-dev"
+packages="cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest libvterm-dev faketime telnet"
 
 missing=""
 for p in $packages; do
@@ -14,16 +14,29 @@ done
 [ -z "$missing" ] && exit 0
 
 echo "Rolvan needs these Debian packages:$missing"
+if ! command -v apt-get >/dev/null 2>&1; then
+  echo "ERROR: no apt-get here (not Debian?). Install the packages above, then run this again." >&2
+  exit 1
+fi
 if [ "$(id -u)" -eq 0 ]; then
   run=""
 elif command -v sudo >/dev/null 2>&1; then
-  echo "Installing them with sudo apt-get (you may be asked for your password)."
-  run="sudo"
+  if [ -n "${CI:-}" ] || [ ! -t 0 ]; then
+    # Nobody is there to type a password.
+    run="sudo -n"
+  else
+    echo "Installing them with sudo apt-get (you may be asked for your password)."
+    run="sudo"
+  fi
 else
   echo "ERROR: installing packages needs root or sudo. Run this as root, or install:$missing" >&2
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-$run apt-get update -q
+fail () {
+  echo "ERROR: apt-get could not install:$missing" >&2
+  exit 1
+}
+$run apt-get update -q || fail
 # shellcheck disable=SC2086
-$run apt-get install -y -q --no-install-recommends $missing
+$run apt-get install -y -q --no-install-recommends $missing || fail

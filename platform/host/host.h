@@ -100,3 +100,10 @@ void console_input_ready (bool readable);
 // Writes a line on the console's terminal after it has been restored; false
 // when there is no console terminal to write on.
 bool console_show_message (const std::string &message);
+
+// The console's terminal for a child process: its descriptor (-1 with no
+// console or after a hang-up); suspend puts it in its normal mode, resume
+// takes it back and draws the page again.
+int console_terminal_fd ();
+void console_suspend ();
+void console_resume ();

@@ -192,7 +192,8 @@ std::string pcboard14 (char graphics, const std::string &speed, const std::strin
 
 struct pcb14_case {
   char graphics;
-  const char *speed, *first, *full;
+  const char *speed, *first;
+  std::string full;
   int minutes;
   char port;
   int level, baud, com;
@@ -204,7 +205,8 @@ TEST_F (drop_file_test, pcboard14_fields)
 {
   const pcb14_case cases[] = {
     {'Y', "14400", "JOHN", "JOHN Q PUBLIC", 300, '2', 3, 14400, 2, false, "JOHN", "Q PUBLIC"},
-    {'N', "2400 ", "MARY", "MARY", 60, '1', 1, 2400, 1, false, "MARY", "MARY"},
+    {'N', "2400 ", "MARY", "MARY", 60, '1', 1, 2400, 1, false, "MARY", " "},
+    {'N', "2400 ", "MARY", std::string ("MARY") + std::string (21, '\0'), 60, '1', 1, 2400, 1, false, "MARY", "MARY"},
     {'7', "0    ", "SYSOP", "SYSOP X", 60, '1', 1, 0, 0, true, "SYSOP", "X"},
     {'Q', "9600 ", " ANN", "ANN LEE", 5, '0', 1, 9600, 0, true, "ANN", "LEE"},
   };

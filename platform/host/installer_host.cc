@@ -1,6 +1,6 @@
-// The host side of the file mode and the program's directories: chmod,
-// realpath and getcwd. DOS names are resolved as every file operation does.
-#include "platform/file_mode.h"
+// The host side of the installer's needs: chmod, realpath and getcwd, and
+// the console's presence. DOS names are resolved as every file operation does.
+#include "platform/installer_host.h"
 
 #include <cerrno>
 #include <climits>
@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/dos_file.h"
+#include "platform/host/host.h"
 #include "platform/runtime.h"
 
 namespace {
@@ -70,4 +71,14 @@ std::string current_directory ()
   if (getcwd (buf, sizeof buf) == nullptr)
     return "";
   return buf;
+}
+
+bool console_keyboard_present ()
+{
+  return console_has_keyboard ();
+}
+
+void stop_with_message (int code, const std::string &message)
+{
+  host_exit (code, message);
 }

@@ -1,0 +1,465 @@
+// The caller's lines COM 1-9: the buffers between the program and the
+// descriptors, output batching, carrier, and the device thread. The device
+// thread sleeps in one poll() on every line and a kick descriptor: it reads
+// arriving bytes (through the telnet filter where the line speaks telnet),
+// writes batched output at most 10 ms after its first byte, notices hang-ups,
+// runs the serial hardware and wakes the program's wait_event. An idle line
+// costs no wake-ups.
+#include "platform/line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/host/host.h"
+#include "platform/host/line.h"
+#include "platform/host/line_telnet.h"
+#include "platform/idle.h"
+#include "platform/serial_hw.h"
+#include "platform/signals.h"
+
+namespace {
+
+constexpr int max_lines = 9;
+constexpr size_t batch_bytes = 4096;    // written at once when this much is pending
+constexpr uint64_t batch_delay_ms = 10;  // the longest a byte waits for its batch
+constexpr size_t input_limit = 8192;    // beyond this, bytes wait in the descriptor
+
+struct line_state {
+  bool tried = false;
+  bool open = false;
+  host_line_fds fds;
+  bool carrier = false;
+  bool dtr = true;
+  std::deque<uint8_t> input;
+  std::string output;
+  uint64_t first_pending_ms = 0;
+  bool output_blocked = false;  // the descriptor took no more: poll for room
+  telnet_filter filter;
+  long write_calls = 0;
+};
+
+// Guards every line; the serial hardware takes it after its own lock.
+std::mutex lines_lock;
+line_state *lines = new line_state[max_lines + 1];
+int kick_fd = -1;
+bool device_started = false;
+std::atomic<bool> kicked {false};
+
+line_state *line_of (int n)
+{
+  if (n < 1 || n > max_lines || !lines[n].open)
+    return nullptr;
+  return &lines[n];
+}
+
+// The line is gone: nothing more is read or written (lines_lock held).
+void lose_carrier (line_state &l)
+{
+  if (!l.carrier)
+    return;
+  l.carrier = false;
+  l.output.clear ();
+  l.output_blocked = false;
+}
+
+// Hands the pending output to the descriptor, as far as it takes it.
+// Returns true when something was written (lines_lock held).
+bool write_out (line_state &l)
+{
+  bool wrote = false;
+  while (!l.output.empty () && l.carrier) {
+    ssize_t w;
+    l.write_calls++;
+    if (l.fds.is_socket)
+      w = ::send (l.fds.out_fd, l.output.data (), l.output.size (),
+                  MSG_NOSIGNAL | MSG_DONTWAIT);
+    else
+      w = ::write (l.fds.out_fd, l.output.data (), l.output.size ());
+    if (w > 0) {
+      l.output.erase (0, size_t (w));
+      wrote = true;
+      continue;
+    }
+    if (w < 0 && errno == EINTR)
+      continue;
+    if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      l.output_blocked = true;
+      return wrote;
+    }
+    lose_carrier (l);
+  }
+  l.output_blocked = false;
+  if (l.output.empty ())
+    l.first_pending_ms = 0;
+  return wrote;
+}
+
+// Reads what has arrived; false when nothing new happened (lines_lock held).
+bool read_in (line_state &l)
+{
+  bool news = false;
+  uint8_t buf[4096];
+  while (l.carrier && l.input.size () < input_limit) {
+    ssize_t r = ::read (l.fds.in_fd, buf, sizeof buf);
+    if (r > 0) {
+      if (l.fds.telnet) {
+        std::string data, reply;
+        l.filter.take (buf, int (r), data, reply);
+        l.input.insert (l.input.end (), data.begin (), data.end ());
+        if (!reply.empty ()) {
+          if (l.output.empty ())
+            l.first_pending_ms = host_monotonic_ms ();
+          l.output += reply;
+        }
+      } else {
+        l.input.insert (l.input.end (), buf, buf + r);
+      }
+      news = true;
+      continue;
+    }
+    if (r < 0 && errno == EINTR)
+      continue;
+    if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+      break;
+    // End of input, or a hang-up (EIO from a pseudo-terminal whose other
+    // side closed): the caller is gone.
+    lose_carrier (l);
+    news = true;
+  }
+  return news;
+}
+
+void device_thread ()
+{
+  serial_hw_enter_device_thread ();
+  std::vector<pollfd> fds;
+  std::vector<int> owner;
+  for (;;) {
+    fds.clear ();
+    owner.clear ();
+    fds.push_back (pollfd {kick_fd, POLLIN, 0});
+    owner.push_back (0);
+    int timeout = -1;
+    {
+      std::lock_guard<std::mutex> hold (lines_lock);
+      uint64_t now = host_monotonic_ms ();
+      for (int n = 1; n <= max_lines; n++) {
+        line_state &l = lines[n];
+        if (!l.open || !l.carrier)
+          continue;
+        short in_events = l.input.size () < input_limit ? POLLIN : 0;
+        short out_events = l.output_blocked ? POLLOUT : 0;
+        if (l.fds.in_fd == l.fds.out_fd) {
+          fds.push_back (pollfd {l.fds.in_fd, short (in_events | out_events), 0});
+          owner.push_back (n);
+        } else {
+          fds.push_back (pollfd {l.fds.in_fd, in_events, 0});
+          owner.push_back (n);
+          fds.push_back (pollfd {l.fds.out_fd, out_events, 0});
+          owner.push_back (n);
+        }
+        if (!l.output.empty () && !l.output_blocked) {
+          uint64_t due = l.first_pending_ms + batch_delay_ms;
+          int wait = due > now ? int (due - now) : 0;
+          if (timeout < 0 || wait < timeout)
+            timeout = wait;
+        }
+      }
+    }
+    int ready = ::poll (fds.data (), fds.size (), timeout);
+    if (ready < 0 && errno != EINTR)
+      ready = 0;
+    bool news = false;
+    // Reset after reading: a kick that comes later writes the descriptor
+    // again, and one that came before is seen by what follows.
+    if (fds[0].revents & POLLIN) {
+      uint64_t v;
+      [[maybe_unused]] ssize_t r = ::read (kick_fd, &v, sizeof v);
+    }
+    kicked.store (false);
+    {
+      std::lock_guard<std::mutex> hold (lines_lock);
+      for (size_t i = 1; i < fds.size (); i++) {
+        line_state &l = lines[owner[i]];
+        short ev = fds[i].revents;
+        if (ev == 0)
+          continue;
+        if ((ev & (POLLIN | POLLHUP | POLLERR)) && fds[i].fd == l.fds.in_fd)
+          news |= read_in (l);
+        // Hung up with nothing more to read, or a descriptor gone: no caller.
+        if ((ev & (POLLHUP | POLLERR | POLLNVAL)) && fds[i].fd == l.fds.in_fd
+            && l.carrier) {
+          lose_carrier (l);
+          news = true;
+        }
+        if ((ev & POLLOUT) && fds[i].fd == l.fds.out_fd)
+          news |= write_out (l);
+        if ((ev & (POLLHUP | POLLERR | POLLNVAL)) && fds[i].fd == l.fds.out_fd
+            && l.fds.out_fd != l.fds.in_fd && l.carrier) {
+          lose_carrier (l);
+          news = true;
+        }
+      }
+      uint64_t now = host_monotonic_ms ();
+      for (int n = 1; n <= max_lines; n++) {
+        line_state &l = lines[n];
+        if (l.open && !l.output.empty () && !l.output_blocked
+            && now >= l.first_pending_ms + batch_delay_ms) {
+          bool was_full = l.output.size () >= size_t (line_output_capacity);
+          write_out (l);
+          news |= was_full;
+        }
+      }
+    }
+    news |= serial_hw_service ();
+    if (news)
+      wake_event ();
+  }
+}
+
+// A terminal device with modem lines: sleeps in the driver until DCD changes.
+void modem_watch (int n, int fd)
+{
+  for (;;) {
+    if (::ioctl (fd, TIOCMIWAIT, TIOCM_CD) != 0 && errno != EINTR)
+      return;  // the driver cannot wait: carrier is read when asked
+    bool dcd = line_tty_dcd (fd);
+    {
+      std::lock_guard<std::mutex> hold (lines_lock);
+      if (!dcd)
+        lose_carrier (lines[n]);
+    }
+    line_kick ();
+    wake_event ();
+    if (!dcd)
+      return;
+  }
+}
+
+void flush_hook ()
+{
+  line_flush_all ();
+}
+
+// Puts the descriptors' modes back when the process ends normally.
+void restore_lines ()
+{
+  std::lock_guard<std::mutex> hold (lines_lock);
+  for (int n = 1; n <= max_lines; n++) {
+    line_state &l = lines[n];
+    if (!l.open)
+      continue;
+    write_out (l);
+    if (l.fds.restore_termios)
+      ::tcsetattr (l.fds.in_fd, TCSADRAIN, &l.fds.saved);
+    if (l.fds.saved_in_flags >= 0)
+      ::fcntl (l.fds.in_fd, F_SETFL, l.fds.saved_in_flags);
+    if (l.fds.saved_out_flags >= 0)
+      ::fcntl (l.fds.out_fd, F_SETFL, l.fds.saved_out_flags);
+  }
+}
+
+void start_device_thread ()
+{
+  if (device_started)
+    return;
+  device_started = true;
+  kick_fd = ::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK);
+  idle_add_flush_hook (flush_hook);
+  std::atexit (restore_lines);
+  std::thread (device_thread).detach ();
+}
+
+}  // namespace
+
+void line_kick ()
+{
+  if (kick_fd < 0 || kicked.exchange (true))
+    return;
+  uint64_t one = 1;
+  [[maybe_unused]] ssize_t w = ::write (kick_fd, &one, sizeof one);
+}
+
+bool line_open (int n)
+{
+  if (n < 1 || n > max_lines)
+    return false;
+  std::unique_lock<std::mutex> hold (lines_lock);
+  line_state &l = lines[n];
+  if (l.tried)
+    return l.open;
+  l.tried = true;
+  std::string setting;
+  if (!host_getenv ("ROLVAN_COM" + std::to_string (n), &setting))
+    setting = "/dev/ttyS" + std::to_string (n - 1);
+  // Connecting may wait for a caller: the other lines go on meanwhile.
+  hold.unlock ();
+  host_line_fds fds;
+  bool ok = line_connect (n, setting, fds);
+  hold.lock ();
+  if (!ok)
+    return false;
+  l.fds = fds;
+  l.open = true;
+  l.carrier = true;
+  if (fds.telnet && setting.rfind ("listen:", 0) == 0) {
+    l.output = telnet_greeting ();
+    l.first_pending_ms = host_monotonic_ms ();
+  }
+  start_device_thread ();
+  if (fds.modem) {
+    l.carrier = line_tty_dcd (fds.in_fd);
+    std::thread (modem_watch, n, fds.in_fd).detach ();
+  }
+  hold.unlock ();
+  line_kick ();
+  return true;
+}
+
+bool line_is_open (int n)
+{
+  std::lock_guard<std::mutex> hold (lines_lock);
+  return line_of (n) != nullptr;
+}
+
+int line_read (int n)
+{
+  std::lock_guard<std::mutex> hold (lines_lock);
+  line_state *l = line_of (n);
+  if (l == nullptr || l->input.empty ())
+    return -1;
+  uint8_t b = l->input.front ();
+  l->input.pop_front ();
+  // Room again: the device thread reads the descriptor once more.
+  if (l->input.size () == input_limit - 1)
+    line_kick ();
+  return b;
+}
+
+bool line_data_ready (int n)
+{
+  std::lock_guard<std::mutex> hold (lines_lock);
+  line_state *l = line_of (n);
+  return l != nullptr && !l->input.empty ();
+}
+
+void line_purge_input (int n)
+{
+  std::lock_guard<std::mutex> hold (lines_lock);
+  if (line_state *l = line_of (n)) {
+    bool was_full = l->input.size () >= input_limit;
+    l->input.clear ();
+    if (was_full)
+      line_kick ();
+  }
+}
+
+bool line_write (int n, uint8_t byte)
+{
+  std::lock_guard<std::mutex> hold (lines_lock);
+  line_state *l = line_of (n);
+  if (l == nullptr || !l->carrier || hangup_signal_received ())
+    return true;
+  if (l->output.size () >= size_t (line_output_capacity))
+    return false;
+  bool first = l->output.empty ();
+  if (l->fds.telnet)
+    telnet_escape (byte, l->output);
+  else
+    l->output.push_back (char (byte));
+  if (first) {
+    l->first_pending_ms = host_monotonic_ms ();
+    // The device thread sets its batch timer.
+    line_kick ();
+  }
+  if (l->output.size () >= batch_bytes && !l->output_blocked) {
+    write_out (*l);
+    if (l->output_blocked)
+      line_kick ();
+  }
+  return true;
+}
+
+int line_output_pending (int n)
+{
+  std::lock_guard<std::mutex> hold (lines_lock);
+  line_state *l = line_of (n);
+  return l == nullptr ? 0 : int (l->output.size ());
+}
+
+void line_purge_output (int n)
+{
+  std::lock_guard<std::mutex> hold (lines_lock);
+  if (line_state *l = line_of (n)) {
+    l->output.clear ();
+    l->first_pending_ms = 0;
+  }
+}
+
+void line_flush_all ()
+{
+  std::lock_guard<std::mutex> hold (lines_lock);
+  for (int n = 1; n <= max_lines; n++) {
+    line_state &l = lines[n];
+    if (l.open && !l.output.empty () && !l.output_blocked) {
+      write_out (l);
+      if (l.output_blocked)
+        line_kick ();
+    }
+  }
+}
+
+bool line_carrier (int n)
+{
+  if (hangup_signal_received ())
+    return false;
+  std::lock_guard<std::mutex> hold (lines_lock);
+  line_state *l = line_of (n);
+  return l != nullptr && l->carrier;
+}
+
+void line_set_speed (int n, uint32_t baud)
+{
+  std::lock_guard<std::mutex> hold (lines_lock);
+  line_state *l = line_of (n);
+  if (l != nullptr && l->fds.tty && baud > 0)
+    line_tty_speed (l->fds.out_fd, baud);
+}
+
+void line_set_format (int n, int data_bits, char parity, int stop_bits)
+{
+  std::lock_guard<std::mutex> hold (lines_lock);
+  line_state *l = line_of (n);
+  if (l != nullptr && l->fds.tty)
+    line_tty_format (l->fds.out_fd, data_bits, parity, stop_bits);
+}
+
+void line_set_dtr (int n, bool on)
+{
+  std::lock_guard<std::mutex> hold (lines_lock);
+  line_state *l = line_of (n);
+  if (l == nullptr || !l->fds.modem || l->dtr == on)
+    return;
+  l->dtr = on;
+  line_tty_dtr (l->fds.out_fd, on);
+}
+
+long line_write_calls (int n)
+{
+  std::lock_guard<std::mutex> hold (lines_lock);
+  line_state *l = line_of (n);
+  return l == nullptr ? 0 : l->write_calls;
+}

@@ -1,0 +1,26 @@
+// What the installer needs of the host beyond the PC: the executable mode of
+// its start script, the absolute directories of the running program and of
+// the current directory, and whether anyone is at the console to answer.
+#pragma once
+
+#include <string>
+
+// Makes a file executable for everyone and writable by its owner (mode 0755).
+// Returns 0 or a DOS error code.
+int dos_set_executable (const std::string &dos_name);
+
+// The absolute directory of the running program's own file (its name as
+// started, resolved; the system's record of it when the name was looked up
+// on the search path); empty when it cannot be found.
+std::string program_directory ();
+
+// The absolute current directory; empty when it cannot be found.
+std::string current_directory ();
+
+// True when keys can come from the console's terminal (false with the
+// console "none").
+bool console_keyboard_present ();
+
+// Ends the program at once with the code, the message shown on a line of its
+// own after the last screen (on standard error when nothing is shown).
+[[noreturn]] void stop_with_message (int code, const std::string &message);

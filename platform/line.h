@@ -1,0 +1,44 @@
+// COM n's line (n = 1-9) as the serial hardware and the FOSSIL driver see it:
+// bytes arriving, bytes to send, the carrier, the speed and DTR. What the line
+// is (a terminal device, standard input and output, a socket, a telnet
+// caller) is the host's business; ROLVAN_COM<n> chooses it.
+#pragma once
+
+#include <cstdint>
+
+// The size of the line's output buffer: line_write refuses more.
+constexpr int line_output_capacity = 16384;
+
+// Opens COM n's line when it is not open yet; false when it cannot be opened
+// (no such device, refused, bad setting). A line stays open for the run.
+bool line_open (int n);
+// True once COM n's line has been opened.
+bool line_is_open (int n);
+
+// The next byte received, or -1 when none is waiting.
+int line_read (int n);
+// True when a received byte is waiting.
+bool line_data_ready (int n);
+// Discards bytes received and not yet read.
+void line_purge_input (int n);
+
+// Queues a byte for sending; false when the output buffer is full. Output to
+// a line without carrier is discarded (and accepted).
+bool line_write (int n, uint8_t byte);
+// Bytes queued and not yet handed to the line.
+int line_output_pending (int n);
+// Discards queued output.
+void line_purge_output (int n);
+// Hands queued output of every line to the host at once.
+void line_flush_all ();
+
+// True while the caller's carrier is present.
+bool line_carrier (int n);
+
+// The speed the driver programs (a terminal device follows it).
+void line_set_speed (int n, uint32_t baud);
+// The character format the driver programs: data bits 5-8, parity letter
+// N E O M S, stop bits 1 or 2 (a terminal device follows it).
+void line_set_format (int n, int data_bits, char parity, int stop_bits);
+// Data terminal ready (a terminal device follows it; dropping it hangs up).
+void line_set_dtr (int n, bool on);

@@ -1,0 +1,320 @@
+// The installer end to end: rolvan-install on a pseudo-terminal in a
+// temporary directory, its screens read back, the control file and the start
+// script it writes checked byte for byte, and the door started by that script.
+#include "tests/e2e/harness.h"
+
+#include <filesystem>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+namespace e2e {
+namespace {
+
+const std::string ten_lines =
+  "SYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE RBBS\r\nBBSPATH \r\n"
+  "TURNS 20\r\nMONEY 500000\r\nANSBUL \r\nASCBUL \r\nCOLOR1\r\n";
+
+// A cell stretch of the console: from column col of row, the text (code page
+// 437) in one colour.
+struct cells_t {
+  int row, col;
+  std::string text;
+  int fg, bg;
+};
+
+// The installer running in its own directory.
+class installer_e2e : public ::testing::Test {
+ protected:
+  void start ()
+  {
+    launch_t how;
+    how.program = installer_program ();
+    run_.reset (new program_t (dir_, how));
+    ASSERT_TRUE (wait_text (7, 13, "Please Enter the Door Program Name")) << run_->dump (console);
+  }
+
+  // Waits until the console shows the text (code page 437) at row and column.
+  bool wait_text (int row, int col, const std::string &text)
+  {
+    std::string utf8 = cp437_to_utf8 (text);
+    return run_->wait_for (console, [&] (const screen_t &s) {
+      return s.text_at (row, col, static_cast<int> (text.size ())) == utf8;
+    });
+  }
+
+  // Checks the console's cells, text and colours.
+  void expect_cells (const cells_t &c)
+  {
+    screen_t s = run_->screen (console);
+    EXPECT_EQ (s.text_at (c.row, c.col, static_cast<int> (c.text.size ())), cp437_to_utf8 (c.text))
+        << "row " << c.row << " col " << c.col << "\n" << run_->dump (console);
+    for (int i = 0; i < static_cast<int> (c.text.size ()); i++) {
+      const cell_t &cell = s.cell (c.row, c.col + i);
+      EXPECT_EQ (cell.fg, c.fg) << "row " << c.row << " col " << c.col + i;
+      EXPECT_EQ (cell.bg, c.bg) << "row " << c.row << " col " << c.col + i;
+    }
+  }
+
+  // Answers the fields from the door name to the FOSSIL question for a new
+  // game node (the control file created on Y).
+  void answer_common_fields ()
+  {
+    run_->type (console, "rolvan\r");
+    ASSERT_TRUE (wait_text (8, 13, "Node:"));
+    run_->type (console, "1\r");
+    ASSERT_TRUE (wait_text (9, 8, "A Control File for this door/node was not found"));
+    run_->type (console, "Y");
+    ASSERT_TRUE (wait_text (7, 13, "Please Enter ComPort for this node."));
+    run_->type (console, "0");
+    ASSERT_TRUE (wait_text (7, 13, "Please Enter SysOps FIRST Name"));
+    run_->type (console, "JOHN\r");
+    ASSERT_TRUE (wait_text (7, 13, "Please Enter SysOps LAST Name."));
+    run_->type (console, "SMITH\r");
+    ASSERT_TRUE (wait_text (7, 13, "Please Enter BBS Name."));
+    run_->type (console, "THE BOARD\r");
+    ASSERT_TRUE (wait_text (7, 13, "Please Enter Your BBS Type."));
+    run_->type (console, "8");
+    ASSERT_TRUE (wait_text (7, 13, "Please Enter BBS DropFile Path."));
+    run_->type (console, "C:\\BBS\\NODE1\r");
+    ASSERT_TRUE (wait_text (7, 13, "Do you have a MONO Monitor only?"));
+    run_->type (console, "n");
+    ASSERT_TRUE (wait_text (7, 13, "Do you use a Fossil Driver?"));
+    run_->type (console, "n");
+  }
+
+  // Takes the four game fields as they stand.
+  void keep_game_fields ()
+  {
+    for (const char *prompt : {"Please Enter the Number of Turns", "Please Enter Players Starting Money",
+                               "Please Enter ANSI Bulletin", "Please Enter ASCII Bulletin"}) {
+      ASSERT_TRUE (wait_text (7, 13, prompt)) << run_->dump (console);
+      run_->type (console, "\r");
+    }
+  }
+
+  void save_and_end (const char *save, const char *script)
+  {
+    ASSERT_TRUE (wait_text (8, 8, "Below is the choices you have made")) << run_->dump (console);
+    run_->type (console, save);
+    ASSERT_TRUE (wait_text (8, 8, "Create sample batchfile (Y/N)?")) << run_->dump (console);
+    run_->type (console, script);
+    EXPECT_EQ (run_->wait_exit (), exit_t::code (0));
+  }
+
+  temp_dir_t dir_;
+  std::unique_ptr<program_t> run_;
+};
+
+TEST_F (installer_e2e, frame_as_painted)
+{
+  start ();
+  static const cells_t frame[] = {
+    {1, 1, std::string (80, ' '), 14, 1},
+    {2, 3, "\x12 \x12 \x12", 12, 1},
+    {2, 75, "\x12 \x12", 12, 1},
+    {3, 4, "-*-*-*-*-*-*-", 0, 1},
+    {3, 17, "Install Program for Any Tavrix Door Programs", 14, 1},
+    {3, 61, "-*-*-*-*-*-*-", 0, 1},
+    {3, 77, "\x12", 12, 1},
+    {5, 5, std::string (26, '\xdf') + " Data Entry Screen " + std::string (26, '\xdf'), 1, 6},
+    {6, 5, std::string (71, ' '), 12, 6},
+    {10, 5, std::string (71, '\xdc'), 1, 6},
+    {11, 3, "\x12 \x12", 12, 1},
+    {12, 5, std::string (29, '\xdf') + " Help Screen " + std::string (29, '\xdf'), 1, 7},
+    {20, 5, std::string (71, ' '), 12, 7},
+    {22, 5, std::string (71, '\xdc'), 1, 7},
+    {23, 75, "\x12 \x12", 12, 1},
+    {24, 1, std::string (80, ' '), 12, 1},
+    {7, 13, "Please Enter the Door Program Name you are setting up.", 11, 6},
+    {8, 13, "Door Name: ", 15, 6},
+    {14, 8, "Enter the Name of the Door Program your are setting up.  Usualy", 0, 7},
+  };
+  for (const cells_t &c : frame)
+    expect_cells (c);
+  screen_t s = run_->screen (console);
+  EXPECT_EQ (s.cell (25, 1).bg, 0);
+  EXPECT_EQ (s.cell (25, 80).bg, 0);
+  run_->type (console, "x\rq\r");
+  ASSERT_TRUE (wait_text (9, 8, "A Control File"));
+  run_->type (console, "N");
+  EXPECT_EQ (run_->wait_exit (), exit_t::code (0));
+  EXPECT_TRUE (dir_.list ().empty ());
+}
+
+TEST_F (installer_e2e, new_node_written_at_once_then_saved_with_start_script)
+{
+  start ();
+  run_->type (console, "\r");  // an empty door name is asked again
+  run_->type (console, "rolvanx");
+  ASSERT_TRUE (wait_text (8, 24, "ROLVAN "));
+  run_->type (console, "\r");
+  ASSERT_TRUE (wait_text (8, 13, "Node:"));
+  run_->type (console, "1\r");
+  ASSERT_TRUE (wait_text (9, 8, "A Control File for this door/node was not found, create one (Y/N)?"));
+  EXPECT_FALSE (dir_.exists ("ROLVAN1.ctl"));
+  run_->type (console, "qY");
+  ASSERT_TRUE (wait_text (7, 13, "Please Enter ComPort for this node."));
+  EXPECT_EQ (dir_.read ("ROLVAN1.ctl"), ten_lines);
+
+  run_->type (console, "x");
+  ASSERT_TRUE (wait_text (7, 13, "Please Enter SysOps FIRST Name"));
+  run_->type (console, "John\r" "Smith\r" "The Board\r");
+  ASSERT_TRUE (wait_text (17, 8, "5 = PHOENIX - Phoenix bbs"));
+  expect_cells ({13, 8, "1 = RBBS - Rbbs-Pc version 16.1+ (uses DORINFOx.DEF)   ", 0, 7});
+  expect_cells ({21, 8, "9 = SPITFIRE - Spitfires drop file (SFDOORS.DAT)", 0, 7});
+  run_->type (console, "0ab");
+  run_->type (console, "5");
+  ASSERT_TRUE (wait_text (7, 13, "Please Enter BBS DropFile Path."));
+  run_->type (console, "/srv/BBS/node1\r" "y" "Y");
+  ASSERT_TRUE (wait_text (7, 13, "Please Enter the Number of Turns"));
+  ASSERT_TRUE (wait_text (8, 28, "20"));
+  run_->type (console, "\b\b7\r" "\b\b\b\b\b\b1234\r" "\r" "\r");
+
+  ASSERT_TRUE (wait_text (8, 8, "Below is the choices you have made, do you wish to save it (Y/N)?"));
+  static const cells_t summary[] = {
+    {7, 13, "It is Saving Time! (FINALLY! :{)  )", 11, 6},
+    {14, 8, "    SysOp Name: John Smith", 0, 7},
+    {15, 8, "       BBSNAME: The Board", 0, 7},
+    {16, 8, "       ComPort: From DropFile Info. ", 0, 7},
+    {16, 45, " Fossil Driver: Yes", 0, 7},
+    {17, 8, "      BBS Type: PHOENIX", 0, 7},
+    {17, 45, " Local Monitor: Mono ", 0, 7},
+    {18, 8, " Turns per Day: 7", 0, 7},
+    {18, 45, "Money per Week: 1234", 0, 7},
+    {19, 8, " DropFile Path: /srv/BBS/node1/", 0, 7},
+    {20, 8, " ANSI Bulletin: ", 0, 7},
+    {21, 8, "ASCII Bulletin: ", 0, 7},
+  };
+  for (const cells_t &c : summary)
+    expect_cells (c);
+  save_and_end ("Y", "Y");
+
+  EXPECT_EQ (dir_.read ("ROLVAN1.ctl"),
+             "SYSOPFIRST John\r\nSYSOPLAST Smith\r\nBBSNAME The Board\r\nMONO\r\n"
+             "BBSTYPE PHOENIX\r\nBBSPATH /srv/BBS/node1/\r\nTURNS 7\r\nMONEY 1234\r\n"
+             "ANSBUL \r\nASCBUL \r\nCOLOR1\r\n");
+
+  std::string door_dir = std::filesystem::canonical (dir_.path ()).string ();
+  std::string bin_dir = std::filesystem::canonical (installer_program ()).parent_path ().string ();
+  EXPECT_EQ (dir_.read ("rolvan.sh"),
+             "#!/bin/sh\ncd '" + door_dir + "' || exit 1\nexec '" + bin_dir + "/rolvan' 1 \"$@\"\n");
+  struct stat st;
+  ASSERT_EQ (stat (dir_.path ("rolvan.sh").c_str (), &st), 0);
+  EXPECT_EQ (st.st_mode & 07777, 0755u);
+
+  // Started from another directory, the script runs the door in the door's
+  // directory with node 1, which plays with the saved turns and money.
+  launch_t how;
+  how.program = "/bin/sh";
+  how.args = {"-c", "cd / && exec \"$0\" /L", dir_.path ("rolvan.sh")};
+  program_t door (dir_, how);
+  ASSERT_TRUE (door.wait_for_text (console, "Local Logon", 20)) << door.dump (console);
+  EXPECT_TRUE (door.wait_for_text (console, "(or leave blank for John Smith)"));
+  door.type (console, "\r");
+  ASSERT_TRUE (door.wait_for_text (console, "Press ENTER:")) << door.dump (console);
+  door.type (console, "\r");
+  EXPECT_TRUE (door.wait_for_text (console, "You have 7 turns left today and $1,234"))
+      << door.dump (console);
+  EXPECT_TRUE (dir_.exists ("rvinuse.flg"));  // the game's files are the door's
+}
+
+TEST_F (installer_e2e, final_lines_for_fossil_no_and_n_at_save)
+{
+  start ();
+  answer_common_fields ();
+  keep_game_fields ();
+  save_and_end ("Y", "N");
+  EXPECT_EQ (dir_.read ("ROLVAN1.ctl"),
+             "SYSOPFIRST JOHN\r\nSYSOPLAST SMITH\r\nBBSNAME THE BOARD\r\nBBSTYPE DOORSYS\r\n"
+             "BBSPATH C:\\BBS\\NODE1\\\r\nTURNS 20\r\nMONEY 500000\r\nANSBUL \r\nASCBUL \r\n"
+             "COLOR1\r\nINTERNAL\r\n");
+  EXPECT_FALSE (dir_.exists ("rolvan.sh"));
+
+  // Again, declining the save: the file keeps what it had.
+  dir_.remove ("ROLVAN1.ctl");
+  start ();
+  answer_common_fields ();
+  keep_game_fields ();
+  save_and_end ("N", "N");
+  EXPECT_EQ (dir_.read ("ROLVAN1.ctl"), ten_lines);
+}
+
+TEST_F (installer_e2e, existing_file_pre_fills_fields)
+{
+  dir_.write ("ROLVAN1.ctl", "TURNS 7\r\nBBSNAME My BBS\r\nbbsname x\r\nMONEY 99\r\n");
+  start ();
+  run_->type (console, "rolvan\r1\r");
+  ASSERT_TRUE (wait_text (7, 13, "Please Enter ComPort for this node."));
+  run_->type (console, "3\r\r");
+  ASSERT_TRUE (wait_text (7, 13, "Please Enter BBS Name."));
+  ASSERT_TRUE (wait_text (8, 23, "My BBS "));
+  run_->type (console, "\r" "2" "\r" "n" "y");
+  ASSERT_TRUE (wait_text (7, 13, "Please Enter the Number of Turns"));
+  ASSERT_TRUE (wait_text (8, 28, "7 "));
+  run_->type (console, "\r\r\r\r");
+  save_and_end ("Y", "n");
+  EXPECT_EQ (dir_.read ("ROLVAN1.ctl"),
+             "COMPORT 3\r\nSYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME My BBS\r\nBBSTYPE QUICK\r\n"
+             "BBSPATH \r\nTURNS 7\r\nMONEY 99\r\nANSBUL \r\nASCBUL \r\nCOLOR1\r\n");
+}
+
+TEST_F (installer_e2e, other_door_skips_game_fields)
+{
+  start ();
+  run_->type (console, "abcdef\r3\r");
+  ASSERT_TRUE (wait_text (9, 8, "A Control File"));
+  run_->type (console, "y");
+  ASSERT_TRUE (wait_text (7, 13, "Please Enter ComPort for this node."));
+  EXPECT_EQ (dir_.read ("ABCDEF3.ctl"),
+             "SYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE RBBS\r\nBBSPATH \r\nCOLOR1\r\n");
+  run_->type (console, "0\r\r\r" "9" "/srv/bbs\r" "n" "y");
+  ASSERT_TRUE (wait_text (8, 8, "Below is the choices you have made"));
+  expect_cells ({18, 8, " DropFile Path: /srv/bbs/", 0, 7});
+  EXPECT_EQ (run_->screen (console).row_text (19).find ("Turns"), std::string::npos);
+  run_->type (console, "Y");
+  ASSERT_TRUE (wait_text (7, 13, "ABCDEF3.CTL Has been saved, create a sample batch file now?"));
+  run_->type (console, "Y");
+  EXPECT_EQ (run_->wait_exit (), exit_t::code (0));
+  EXPECT_EQ (dir_.read ("ABCDEF3.ctl"),
+             "SYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE SPITFIRE\r\nBBSPATH /srv/bbs/\r\n"
+             "COLOR1\r\n");
+  std::optional<std::string> script = dir_.read ("abcdef.sh");
+  ASSERT_TRUE (script.has_value ());
+  EXPECT_NE (script->find ("/abcdef' 3 \"$@\"\n"), std::string::npos) << *script;
+}
+
+TEST_F (installer_e2e, no_console_ends_at_once)
+{
+  launch_t how;
+  how.program = installer_program ();
+  how.console = console_t::none;
+  program_t run (dir_, how);
+  EXPECT_EQ (run.wait_exit (), exit_t::code (1));
+  EXPECT_TRUE (run.wait_for_output ("run it in a terminal"));
+  EXPECT_TRUE (dir_.list ().empty ());
+}
+
+TEST_F (installer_e2e, ctrl_c_ends_keeping_the_first_file)
+{
+  start ();
+  run_->type (console, "rolvan\r1\rY0");
+  ASSERT_TRUE (wait_text (7, 13, "Please Enter SysOps FIRST Name"));
+  run_->type (console, "Jo\x03");
+  EXPECT_EQ (run_->wait_exit (), exit_t::code (1));
+  EXPECT_EQ (dir_.read ("ROLVAN1.ctl"), ten_lines);
+  EXPECT_TRUE (run_->terminal_restored ());
+}
+
+TEST_F (installer_e2e, hang_up_ends_without_writing)
+{
+  start ();
+  run_->type (console, "rolvan\r");
+  ASSERT_TRUE (wait_text (8, 13, "Node:"));
+  run_->close_console ();
+  EXPECT_EQ (run_->wait_exit (), exit_t::code (1));
+  EXPECT_TRUE (dir_.list ().empty ());
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,100 @@
+// A fixture for tests of the game's screens: a fresh Door state for a caller
+// on the fake line, a clean 80x25 local page, the game values at their start,
+// and a scratch directory as the door's directory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "door/door_state.h"
+#include "game/game_values.h"
+#include "game/reels.h"
+#include "platform/crt.h"
+#include "platform/speaker.h"
+#include "tests/support/fake_port.h"
+
+class game_fixture : public ::testing::Test {
+ protected:
+  void SetUp () override
+  {
+    char templ[] = "/tmp/rolvan-game-XXXXXX";
+    ASSERT_NE (mkdtemp (templ), nullptr);
+    dir_ = templ;
+    ASSERT_EQ (chdir (dir_.c_str ()), 0);
+    door_state_reset ();
+    fake_port.reset ();
+    door_state.local_mode = false;
+    door_state.colour = true;
+    door_state.graphics = 3;
+    door_state.status_on = false;
+    delay_set_real (false);
+    speaker_clear_events ();
+    crt_set_mode (crt_mode_co80);
+    crt_window (1, 1, 80, 24);
+    crt_text_attr (7);
+    crt_clr_scr ();
+    play = play_values_t ();
+    run = run_values_t ();
+    run.sound_on = true;
+    run.player_name = "TEST PLAYER";
+    game_settings = game_settings_t ();
+    setup_reels ();
+    for (int &s : reel_stop)
+      s = 0;
+  }
+
+  void TearDown () override
+  {
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    ASSERT_EQ (std::system (cmd.c_str ()), 0);
+  }
+
+  static void write_file (const std::string &name, const std::string &bytes)
+  {
+    std::ofstream f (name, std::ios::binary);
+    f << bytes;
+  }
+
+  // The characters of a row of the local page, columns 1-80.
+  static std::string row_text (int y)
+  {
+    std::string s;
+    for (int x = 1; x <= 80; ++x)
+      s += static_cast<char> (crt_char_at (x, y));
+    return s;
+  }
+
+  // What the caller received, without its ESC [ ... sequences.
+  static std::string sent_text ()
+  {
+    std::string out;
+    const std::string &s = fake_port.sent;
+    for (std::size_t i = 0; i < s.size (); ++i) {
+      if (s[i] == '\x1b' && i + 1 < s.size () && s[i + 1] == '[') {
+        i += 2;
+        while (i < s.size () && !((s[i] >= 'A' && s[i] <= 'Z') || (s[i] >= 'a' && s[i] <= 'z')))
+          ++i;
+        continue;
+      }
+      out += s[i];
+    }
+    return out;
+  }
+
+  // How often a text occurs in what the caller received.
+  static int sent_count (const std::string &text)
+  {
+    int n = 0;
+    for (std::size_t p = fake_port.sent.find (text); p != std::string::npos;
+         p = fake_port.sent.find (text, p + 1))
+      ++n;
+    return n;
+  }
+
+  std::string dir_;
+};

@@ -1,0 +1,146 @@
+// The game's reader of the control file: the node of parameter 1, its exit
+// code 4 and message, and the column rules of the game keys.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "door/door_state.h"
+#include "game/game_settings.h"
+#include "game/game_values.h"
+#include "platform/crt.h"
+#include "platform/runtime.h"
+#include "tests/game/game_fixture.h"
+
+namespace {
+
+class game_settings_reader : public game_fixture {
+ protected:
+  static void set_node_parameter (const char *p)
+  {
+    const char *argv[] = {"rolvan", p};
+    set_params_for_test (p ? 2 : 1, argv);
+  }
+};
+
+// An exit procedure that shows the local page on stderr, so that a test of
+// a program end can read what the local screen said.
+void dump_screen ()
+{
+  for (int y = 1; y <= 24; ++y) {
+    std::string row;
+    for (int x = 1; x <= 80; ++x)
+      row += static_cast<char> (crt_char_at (x, y));
+    std::fprintf (stderr, "%s\n", row.c_str ());
+  }
+}
+
+TEST_F (game_settings_reader, node_parameter_names_the_control_file)
+{
+  const struct {
+    const char *parameter;
+    const char *file;
+    const char *node_text;
+    int node_number;
+  } cases[] = {
+    {"1", "ROLVAN1.CTL", "1", 1},
+    {"/L", "ROLVAN1.CTL", "1", 1},
+    {"/l", "rolvan1.ctl", "1", 1},
+    {"12", "ROLVAN12.CTL", "12", 12},
+    {"01", "ROLVAN01.CTL", "01", 1},
+    {"99", "ROLVAN99.CTL", "99", 99},
+    {"100", "ROLVAN10.CTL", "10", 10},
+  };
+  for (const auto &c : cases) {
+    write_file (c.file, "TURNS 7\r\n");
+    set_node_parameter (c.parameter);
+    read_game_settings ();
+    EXPECT_EQ (game_settings.node_text, c.node_text) << c.parameter;
+    EXPECT_EQ (game_settings.node_number, c.node_number) << c.parameter;
+    EXPECT_EQ (game_settings.turns_text, "7") << c.parameter;
+    std::remove (c.file);
+  }
+}
+
+using game_settings_exit = game_settings_reader;
+
+TEST_F (game_settings_exit, no_node_ends_with_code_4_and_the_message)
+{
+  GTEST_FLAG_SET (death_test_style, "threadsafe");
+  const char *bad[] = {nullptr, "?", "/?", "0", "-1", "abc", "/X", "5/B2400", ""};
+  for (const char *p : bad) {
+    write_file ("ROLVAN1.CTL", "TURNS 20\r\n");
+    EXPECT_EXIT (
+      {
+        set_node_parameter (p);
+        set_exit_proc (dump_screen);
+        read_game_settings ();
+      },
+      ::testing::ExitedWithCode (4),
+      "\n Parameters were forgotten, either enter the valid \\*\\.CTL *\n"
+      " filename or \"/L\" for local play\\.  See documentation for more info\\.")
+      << (p ? p : "(none)");
+  }
+}
+
+TEST_F (game_settings_exit, missing_control_file_is_runtime_error_2)
+{
+  GTEST_FLAG_SET (death_test_style, "threadsafe");
+  EXPECT_EXIT (
+    {
+      set_node_parameter ("3");
+      read_game_settings ();
+    },
+    ::testing::ExitedWithCode (2), "");
+}
+
+TEST_F (game_settings_reader, game_keys_by_their_columns)
+{
+  const struct {
+    std::vector<std::string> lines;
+    game_settings_t want;  // node fields unused
+    const char *bbs_path;
+  } cases[] = {
+    {{"TURNS 20", "MONEY 500000"}, {"", 0, "20", "500000", "", ""}, ""},
+    {{"TURNS 150"}, {"", 0, "15", "", "", ""}, ""},
+    {{"turns 20", "Money 500"}, {"", 0, "", "", "", ""}, ""},
+    {{" TURNS 20"}, {"", 0, "", "", "", ""}, ""},
+    {{"TURNS=20", "MONEY\t1000"}, {"", 0, "20", "1000", "", ""}, ""},
+    {{"TURNS  20"}, {"", 0, " 2", "", "", ""}, ""},
+    {{"TURNS", "MONEY "}, {"", 0, "", "", "", ""}, ""},
+    {{"MONEY 1234567890123"}, {"", 0, "", "123456789", "", ""}, ""},
+    {{"TURNS 10", "TURNS 30"}, {"", 0, "30", "", "", ""}, ""},
+    {{"ANSBUL C:\\BBS\\SLOTS.ANS ", "ASCBUL C:\\BBS\\SLOTS.ASC"},
+     {"", 0, "", "", "C:\\BBS\\SLOTS.ANS ", "C:\\BBS\\SLOTS.ASC"}, ""},
+    {{"ANSBUL " + std::string (70, 'a')}, {"", 0, "", "", std::string (60, 'a'), ""}, ""},
+    {{"BBSPATH C:\\BBS\\NODE1\\  "}, {"", 0, "", "", "", ""}, "C:\\BBS\\NODE1\\  "},
+    {{"BBSTYPE DOORSYS", "SYSOPFIRST Mary", "; TURNS 5", "COLOR1"}, {"", 0, "", "", "", ""}, ""},
+  };
+  for (const auto &c : cases) {
+    std::string bytes;
+    for (const auto &l : c.lines)
+      bytes += l + "\r\n";
+    write_file ("ROLVAN4.CTL", bytes);
+    door_state.bbs_path.clear ();
+    set_node_parameter ("4");
+    read_game_settings ();
+    std::string what = c.lines.front ();
+    EXPECT_EQ (game_settings.turns_text, c.want.turns_text) << what;
+    EXPECT_EQ (game_settings.money_text, c.want.money_text) << what;
+    EXPECT_EQ (game_settings.ansbul, c.want.ansbul) << what;
+    EXPECT_EQ (game_settings.ascbul, c.want.ascbul) << what;
+    EXPECT_EQ (door_state.bbs_path, c.bbs_path) << what;
+  }
+}
+
+TEST_F (game_settings_reader, lines_ended_by_lf_alone_read_the_same)
+{
+  write_file ("ROLVAN2.CTL", "TURNS 25\nMONEY 9000\n");
+  set_node_parameter ("2");
+  read_game_settings ();
+  EXPECT_EQ (game_settings.turns_text, "25");
+  EXPECT_EQ (game_settings.money_text, "9000");
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// The telnet side of a line: bytes from the peer in, data and answers out;
+// bytes for the peer escaped.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/host/line_telnet.h"
+
+namespace {
+
+std::string bytes (std::initializer_list<int> list)
+{
+  std::string s;
+  for (int b : list)
+    s.push_back (char (b));
+  return s;
+}
+
+TEST (LineTelnet, InputFilter)
+{
+  struct {
+    const char *name;
+    std::string in, data, reply;
+  } cases[] = {
+      {"plain text", "abc", "abc", ""},
+      {"IAC IAC is 255", bytes ({'a', 255, 255, 'b'}), bytes ({'a', 255, 'b'}), ""},
+      {"CR NUL is CR", bytes ({'a', 13, 0, 'b'}), bytes ({'a', 13, 'b'}), ""},
+      {"CR LF is CR", bytes ({13, 10, 13, 10}), bytes ({13, 13}), ""},
+      {"LF alone stays", bytes ({10, 'x'}), bytes ({10, 'x'}), ""},
+      {"CR then IAC IAC", bytes ({13, 255, 255}), bytes ({13, 255}), ""},
+      {"DO ECHO and DO SGA accepted silently", bytes ({255, 253, 1, 255, 253, 3, 'k'}), "k",
+       ""},
+      {"WILL NAWS refused once", bytes ({255, 251, 31, 'x', 255, 251, 31}), "x",
+       bytes ({255, 254, 31})},
+      {"DO TTYPE refused", bytes ({255, 253, 24}), "", bytes ({255, 252, 24})},
+      {"subnegotiation skipped", bytes ({'a', 255, 250, 31, 0, 80, 255, 255, 0, 24, 255, 240, 'b'}),
+       "ab", ""},
+      {"NOP and GA dropped", bytes ({255, 241, 'a', 255, 249}), "a", ""},
+  };
+  for (auto &c : cases) {
+    telnet_filter f;
+    std::string data, reply;
+    f.take (reinterpret_cast<const uint8_t *> (c.in.data ()), int (c.in.size ()), data, reply);
+    EXPECT_EQ (data, c.data) << c.name;
+    EXPECT_EQ (reply, c.reply) << c.name;
+  }
+}
+
+TEST (LineTelnet, SequencesSplitAcrossReads)
+{
+  std::string in = bytes ({'a', 255, 251, 31, 13, 0, 255, 255, 'z'});
+  for (size_t cut = 0; cut <= in.size (); cut++) {
+    telnet_filter f;
+    std::string data, reply;
+    f.take (reinterpret_cast<const uint8_t *> (in.data ()), int (cut), data, reply);
+    f.take (reinterpret_cast<const uint8_t *> (in.data ()) + cut, int (in.size () - cut), data,
+            reply);
+    EXPECT_EQ (data, bytes ({'a', 13, 255, 'z'})) << "cut at " << cut;
+    EXPECT_EQ (reply, bytes ({255, 254, 31})) << "cut at " << cut;
+  }
+}
+
+TEST (LineTelnet, OutputDoublesIac)
+{
+  std::string out;
+  for (int b : {int ('a'), 255, 13, 0})
+    telnet_escape (uint8_t (b), out);
+  EXPECT_EQ (out, bytes ({'a', 255, 255, 13, 0}));
+  EXPECT_EQ (telnet_greeting (), bytes ({255, 251, 1, 255, 251, 3}));
+}
+
+}  // namespace
