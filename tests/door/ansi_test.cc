@@ -41,6 +41,9 @@ const ansi_case ansi_cases[] = {
     {"bold_blink_red", esc + "[1;5;31mA", {{1, 1, 'A', 0x8c}}},
     {"reset_blink_without_colour", esc + "[0;5mA", {{1, 1, 'A', 0x87}}},
     {"reset_bold_blink_without_colour_ends_bright", esc + "[0;1;5mA", {{1, 1, 'A', 0x0f}}},
+    {"reset_then_bold_is_white", esc + "[31m" + esc + "[0;1mA", {{1, 1, 'A', 0x0f}}},
+    {"reset_blink_background_only", esc + "[0;5;44mA", {{1, 1, 'A', 0x97}}},
+    {"clear_without_parameter_gives_bright", esc + "[34m" + esc + "[JA", {{1, 1, 'A', 0x09}}},
     {"no_parameter_gives_bright_of_last", esc + "[32m" + esc + "[mA", {{1, 1, 'A', 0x0a}}},
     {"bold_alone_at_start_is_dark_grey", esc + "[1mA", {{1, 1, 'A', 0x08}}},
     {"unknown_parameter_ignored", esc + "[31m" + esc + "[7;31mA", {{1, 1, 'A', 0x04}}},
@@ -61,6 +64,7 @@ const ansi_case ansi_cases[] = {
     {"goto_row_only", esc + "[3HX", {{1, 3, 'X', 0x07}}},
     {"goto_row_and_separator", esc + "[3;HX", {{1, 3, 'X', 0x07}}},
     {"goto_column_only", esc + "[;7HX", {{7, 1, 'X', 0x07}}},
+    {"goto_three_digits_read_as_two", esc + "[100;5H", {}, 1, 10},
     {"goto_past_screen_kept_on_it", esc + "[30;90H", {}, 80, 25},
     {"goto_row_zero", esc + "[5;5H" + esc + "[0;0H", {}, 1, 1},
     // Relative moves stay on the screen or do not happen.
@@ -125,6 +129,19 @@ TEST_P (ansi_write_test, cells_and_cursor)
 
 INSTANTIATE_TEST_SUITE_P (table, ansi_write_test, ::testing::ValuesIn (ansi_cases),
                           [] (const auto &info) { return std::string (info.param.name); });
+
+// The start-up announcement, and a sequence left open before it is dropped.
+TEST_F (ansi_write_test, install_announces_and_resets)
+{
+  ansi_write (esc + "[1;31");
+  ansi_install ();
+  EXPECT_EQ (crt_char_at (1, 1), 'L');
+  EXPECT_EQ (crt_where_x (), 1);
+  EXPECT_EQ (crt_where_y (), 2);
+  ansi_write ("mX");
+  EXPECT_EQ (crt_char_at (1, 2), 'm');
+  EXPECT_EQ (crt_attr_at (1, 2), 0x07);
+}
 
 // A sequence split over several writes is the same as one write.
 TEST_F (ansi_write_test, sequence_split_across_writes)

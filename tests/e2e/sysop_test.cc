@@ -23,10 +23,24 @@ const std::string control_file =
     "MONEY 500000\r\n"
     "COLOR1\r\n";
 
-// A caller on COM1 at 2400 baud with ANSI colour and an hour to play.
-const std::string dorinfo =
-    "Rolvan Demo BBS\r\nDANA\r\nWHITLOCK\r\nCOM1\r\n2400 BAUD,N,8,1\r\n0\r\n"
-    "MARY\r\nSMITH\r\nSpringfield\r\n1\r\n10\r\n60\r\n";
+// A caller on COM1 at 2400 baud with an hour to play; level 1 in the file is
+// ANSI colour (3) with COLOR1, level 2 ANSI music (4).
+std::string dorinfo (int level)
+{
+  return "Rolvan Demo BBS\r\nDANA\r\nWHITLOCK\r\nCOM1\r\n2400 BAUD,N,8,1\r\n0\r\n"
+         "MARY\r\nSMITH\r\nSpringfield\r\n"
+         + std::to_string (level) + "\r\n10\r\n60\r\n";
+}
+
+// The minutes of the status line's time, -1 when it shows none.
+int status_minutes (const screen_t &s)
+{
+  std::string t = s.text_at (25, 70, 8);
+  std::size_t colon = t.find (':');
+  if (colon == std::string::npos || colon == 0)
+    return -1;
+  return std::stoi (t.substr (0, colon));
+}
 
 const char *const menu_prompt = "Please enter your selection";
 
@@ -42,10 +56,10 @@ int occurrences (const std::string &s, const std::string &text)
 // The door on node 1 with a caller on a pseudo-terminal, at the main menu.
 class sysop_e2e : public ::testing::Test {
  protected:
-  void start (std::vector<std::pair<std::string, std::string>> env = {})
+  void start (std::vector<std::pair<std::string, std::string>> env = {}, int level = 1)
   {
     dir.write ("ROLVAN1.CTL", control_file);
-    dir.write ("DORINFO1.DEF", dorinfo);
+    dir.write ("DORINFO1.DEF", dorinfo (level));
     launch_t how;
     how.args = {"1"};
     how.line = line_t::pty;
@@ -155,6 +169,33 @@ TEST_F (sysop_e2e, unbound_alt_key_reaches_the_game)
   EXPECT_EQ (occurrences (door->caller_bytes (), menu_prompt), menus + 1);
 }
 
+// The up and down arrows give the caller two minutes more or less each.
+TEST_F (sysop_e2e, arrows_change_the_time_left)
+{
+  start ();
+  int before = -1;
+  ASSERT_TRUE (door->wait_for (console, [&] (const screen_t &s) {
+    before = status_minutes (s);
+    return before > 0;
+  })) << door->dump (console);
+  for (int i = 0; i < 3; ++i)
+    door->key (console, key_t::up);
+  // The clock may pass a minute meanwhile.
+  int after = -1;
+  EXPECT_TRUE (door->wait_for (console, [&] (const screen_t &s) {
+    after = status_minutes (s);
+    return after >= before + 5;
+  })) << door->dump (console);
+  EXPECT_LE (after, before + 6);
+  door->key (console, key_t::down);
+  door->key (console, key_t::down);
+  EXPECT_TRUE (door->wait_for (console, [&] (const screen_t &s) {
+    int now = status_minutes (s);
+    return now >= after - 5 && now <= after - 4;
+  })) << door->dump (console);
+  caller_quits ();
+}
+
 struct shell_case {
   const char *name;
   const char *variable;  // the environment variable naming the script
@@ -229,6 +270,22 @@ TEST_F (sysop_e2e, ansi_screen_drawn_on_the_console_as_for_the_caller)
             }
         }
     }
+  door->type (caller, "\r");
+  caller_quits ();
+}
+
+// A music file for a caller with ANSI music: the tune plays locally and
+// draws nothing there, whatever letters its notes are; the caller receives
+// the bytes as they are.
+TEST_F (sysop_e2e, music_file_plays_without_drawing)
+{
+  const std::string music = "\x1b[2J\x1b[1;1HTUNE:\x1b[MT240L16CDEFGAB>C\x0e" "END\r\n";
+  dir.write ("SLOTSH.MUS", music);
+  start ({}, 2);
+  door->type (caller, "I");
+  ASSERT_TRUE (door->wait_for_text (console, "Press ENTER")) << door->dump (console);
+  EXPECT_EQ (door->screen (console).row_text (1), "TUNE:END");
+  EXPECT_TRUE (door->wait_for_bytes (music)) << door->dump (caller);
   door->type (caller, "\r");
   caller_quits ();
 }
