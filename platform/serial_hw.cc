@@ -219,6 +219,16 @@ bool serial_hw_service ()
   }
 }
 
+bool serial_hw_transmitting (int n)
+{
+  if (n < 1 || n > 4)
+    return false;
+  std::lock_guard<std::mutex> hold (hw_lock);
+  const com_chip &c = chips[n - 1];
+  return c.wired && (c.chip.interrupt_enable () & ier_thre)
+         && (c.chip.modem_control () & mcr_out2);
+}
+
 void serial_hw_enter_device_thread ()
 {
   device_thread = true;

@@ -8,6 +8,10 @@
 // Returns true when a handler ran.
 bool serial_hw_service ();
 
+// True while the chip wired to COM n has its transmitter interrupt on: its
+// driver has more to send, so the line's batch is not complete yet.
+bool serial_hw_transmitting (int n);
+
 // Asks the device thread to run serial_hw_service soon (from any thread).
 void line_kick ();
 

@@ -249,9 +249,22 @@ void modem_watch (int n, int fd)
   }
 }
 
+// Before the program sleeps: every line's batch goes out, except where the
+// internal driver is still feeding the chip (it waits for room, not for a
+// key); the batch timer covers those.
 void flush_hook ()
 {
-  line_flush_all ();
+  for (int n = 1; n <= max_lines; n++) {
+    if (serial_hw_transmitting (n))
+      continue;
+    std::lock_guard<std::mutex> hold (lines_lock);
+    line_state &l = lines[n];
+    if (l.open && !l.output.empty () && !l.output_blocked) {
+      write_out (l);
+      if (l.output_blocked)
+        line_kick ();
+    }
+  }
 }
 
 // Puts the descriptors' modes back when the process ends normally.
