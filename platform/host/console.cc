@@ -224,12 +224,16 @@ void draw ()
   bool small = lines < rows || cols < crt_columns;
   int show_rows = small ? std::min (rows, std::max (lines - 1, 0)) : rows;
   int show_cols = std::min (cols, crt_columns);
-  if (!con.shown_valid || con.shown_rows != rows)
+  bool full = !con.shown_valid || con.shown_rows != rows;
+  if (full)
     erase ();
   const uint8_t *page = crt_page ();
   for (int y = 0; y < show_rows; y++) {
     for (int x = 0; x < show_cols; x++) {
-      const uint8_t *c = &page[(y * crt_columns + x) * 2];
+      int i = (y * crt_columns + x) * 2;
+      const uint8_t *c = &page[i];
+      if (!full && c[0] == con.shown[i] && c[1] == con.shown[i + 1])
+        continue;
       wchar_t wch[2] = {static_cast<wchar_t> (cp437_to_unicode (c[0])), L'\0'};
       short pair;
       attr_t a = cell_attributes (c[1], pair);
@@ -238,7 +242,7 @@ void draw ()
       mvwadd_wch (stdscr, y, x, &cc);
     }
   }
-  if (small && lines > 0) {
+  if (small && lines > 0 && full) {
     std::string note = "[terminal " + std::to_string (cols) + "x" + std::to_string (lines) +
                        ": top-left part of the " + std::to_string (crt_columns) + "x" +
                        std::to_string (rows) + " screen]";
