@@ -105,6 +105,7 @@ void wire (com_chip &c)
     return;
   c.wired = true;
   c.has_line = line_open (com_of (c));
+  device_thread_start ();
   // The line keeps the speed and DTR it was opened with until the program
   // programs the chip.
   c.speed_divisor = c.chip.divisor ();

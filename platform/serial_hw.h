@@ -12,6 +12,10 @@ bool serial_hw_service ();
 // driver has more to send, so the line's batch is not complete yet.
 bool serial_hw_transmitting (int n);
 
+// Starts the device thread once (a chip delivers interrupts even when its
+// line could not be opened).
+void device_thread_start ();
+
 // Asks the device thread to run serial_hw_service soon (from any thread).
 void line_kick ();
 

@@ -54,8 +54,7 @@ struct line_state {
 // Guards every line; the serial hardware takes it after its own lock.
 std::mutex lines_lock;
 line_state *lines = new line_state[max_lines + 1];
-int kick_fd = -1;
-bool device_started = false;
+std::atomic<int> kick_fd {-1};
 std::atomic<bool> kicked {false};
 
 line_state *line_of (int n)
@@ -285,18 +284,18 @@ void restore_lines ()
   }
 }
 
-void start_device_thread ()
-{
-  if (device_started)
-    return;
-  device_started = true;
-  kick_fd = ::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK);
-  idle_add_flush_hook (flush_hook);
-  std::atexit (restore_lines);
-  std::thread (device_thread).detach ();
-}
-
 }  // namespace
+
+void device_thread_start ()
+{
+  static std::once_flag once;
+  std::call_once (once, [] {
+    kick_fd = ::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK);
+    idle_add_flush_hook (flush_hook);
+    std::atexit (restore_lines);
+    std::thread (device_thread).detach ();
+  });
+}
 
 void line_kick ()
 {
@@ -332,7 +331,7 @@ bool line_open (int n)
     l.output = telnet_greeting ();
     l.first_pending_ms = host_monotonic_ms ();
   }
-  start_device_thread ();
+  device_thread_start ();
   if (fds.modem) {
     l.carrier = line_tty_dcd (fds.in_fd);
     std::thread (modem_watch, n, fds.in_fd).detach ();
