@@ -143,8 +143,12 @@ bool console_device (std::string &device)
     return false;
   }
   ::close (fd);
-  if (!(set && value == "tty") && terminal_is_callers_line ())
+  // The caller's line is never the sysop's console, even when asked for.
+  if (terminal_is_callers_line ()) {
+    if (set && value == "tty")
+      warn ("console tty: the terminal is the caller's line; the local screen is not shown");
     return false;
+  }
   device = "/dev/tty";
   return true;
 }

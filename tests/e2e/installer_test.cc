@@ -219,7 +219,7 @@ TEST_F (installer_e2e, new_node_written_at_once_then_saved_with_start_script)
   EXPECT_TRUE (dir_.exists ("rvinuse.flg"));  // the game's files are the door's
 }
 
-TEST_F (installer_e2e, spec_example_lines_and_n_at_save)
+TEST_F (installer_e2e, final_lines_for_fossil_no_and_n_at_save)
 {
   start ();
   answer_common_fields ();

@@ -213,14 +213,15 @@ TEST (console_test, choice_of_terminal)
     {"caller's line on stdio with telnet", true, nullptr, "stdio,telnet", false},
     {"caller's line on another device", true, nullptr, "/dev/ttyS0", true},
     {"none", true, "none", nullptr, false},
-    {"tty asked for", true, "tty", "stdio", true},
+    {"tty asked for", true, "tty", "/dev/ttyS0", true},
+    {"tty asked for on the caller's line", true, "tty", "stdio", false},
     {"a named terminal", false, "path", nullptr, true},
     {"no controlling terminal", false, nullptr, nullptr, false},
   };
   for (const auto &k : cases) {
     pty_child c;
     c.start (k.ctty, k.console, k.com1);
-    EXPECT_EQ (c.wait_for ("Name?", k.shown ? 5000 : 300), k.shown) << k.name;
+    EXPECT_EQ (c.wait_for ("Name?", k.shown ? 5000 : 200), k.shown) << k.name;
     kill (c.pid, SIGTERM);
     EXPECT_EQ (c.wait_exit (), 3) << k.name;
   }
