@@ -54,7 +54,8 @@ struct console_state {
   int shown_rows = 0, shown_x = 0, shown_y = 0;
   bool shown_hidden = false;
   int lines = 0, cols = 0;
-  uint64_t last_update = 0;
+  // When the first change not yet shown was made (0: everything is shown).
+  uint64_t changed_since = 0;
   // Keys.
   key_decoder decoder;
   std::string keys;
@@ -402,7 +403,6 @@ void console_start ()
     ::signal (sig, restore_modes_on_crash);
   std::set_terminate (on_terminate);
   draw ();
-  con.last_update = host_monotonic_ms ();
 }
 
 void console_end ()
@@ -422,11 +422,16 @@ void console_end ()
   con.active = false;
 }
 
+// A burst of changes is shown in one update: at the next wait, or once the
+// oldest change not yet shown is 30 ms old.
 void console_page_changed ()
 {
   if (!drawing ())
     return;
-  if (host_monotonic_ms () - con.last_update >= update_interval_ms)
+  uint64_t now = host_monotonic_ms ();
+  if (con.changed_since == 0)
+    con.changed_since = now;
+  else if (now - con.changed_since >= update_interval_ms)
     console_flush ();
 }
 
@@ -434,6 +439,7 @@ void console_flush ()
 {
   if (!drawing ())
     return;
+  con.changed_since = 0;
   check_size ();
   int rows = crt_rows ();
   if (con.shown_valid && con.shown_rows == rows && con.shown_x == crt_cursor_x () &&
@@ -441,7 +447,6 @@ void console_flush ()
       std::memcmp (con.shown, crt_page (), crt_columns * rows * 2) == 0)
     return;
   draw ();
-  con.last_update = host_monotonic_ms ();
 }
 
 void console_bell ()
