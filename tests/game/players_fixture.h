@@ -23,7 +23,6 @@ class players_test : public ::testing::Test {
   void SetUp () override
   {
     GTEST_FLAG_SET (death_test_style, "threadsafe");
-    old_dir_ = std::filesystem::current_path ();
     std::string tmpl = (std::filesystem::temp_directory_path () / "rolvan-players-XXXXXX").string ();
     ASSERT_NE (mkdtemp (tmpl.data ()), nullptr);
     dir_ = tmpl;
@@ -32,6 +31,8 @@ class players_test : public ::testing::Test {
     door_state.door_name = "Rolvan";
     door_state.bbs_name = "Test BBS";
     door_state.more_on = false;
+    door_state.colour = true;
+    door_state.graphics = 3;
     fake_port.reset ();
     fake_port.open_port = 1;
     play = play_values_t ();
@@ -42,7 +43,7 @@ class players_test : public ::testing::Test {
 
   void TearDown () override
   {
-    std::filesystem::current_path (old_dir_);
+    std::filesystem::current_path (std::filesystem::temp_directory_path ());
     std::filesystem::remove_all (dir_);
   }
 
@@ -114,5 +115,5 @@ class players_test : public ::testing::Test {
   }
 
  private:
-  std::filesystem::path old_dir_, dir_;
+  std::filesystem::path dir_;
 };

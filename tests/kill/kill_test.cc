@@ -1,6 +1,7 @@
 // Kills the save driver at random moments and checks after every kill that
 // each data file and bulletin is whole: an old or a new version, never a
-// truncated or mixed one.
+// truncated or mixed one. Each kill starts a fresh driver, so the test takes
+// a few seconds (more under the sanitizers).
 #include <gtest/gtest.h>
 
 #include <csignal>
