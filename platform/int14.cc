@@ -1,8 +1,9 @@
 // The FOSSIL driver: functions 00h set speed, 01h send (waits for room),
 // 02h receive (waits), 03h status, 04h initialise (answers 1954h), 05h
 // de-initialise, 08h wait until output is sent, 09h purge output, 0Ah purge
-// input, over COM n's line. Other functions, a port outside COM 1-9, and
-// every function without a resident driver return without effect.
+// input, over COM n's line. Other functions, a port outside COM 1-9 or not
+// initialised, and every function without a resident driver return without
+// effect (status reports no carrier).
 #include "platform/int14.h"
 
 #include <string>
@@ -22,6 +23,10 @@ bool resident ()
   return !(host_getenv ("ROLVAN_FOSSIL", &v) && v == "none");
 }
 
+// Ports initialised by function 04 and not de-initialised since: the others
+// are not served.
+bool initialised[max_ports] = {};
+
 // The speed of a line-setting code in AL bits 5-7.
 uint32_t speed_of_code (uint8_t al)
 {
@@ -34,7 +39,7 @@ uint32_t speed_of_code (uint8_t al)
 uint16_t status (int n)
 {
   uint8_t ah = 0, al = 0x08;
-  if (line_is_open (n)) {
+  if (initialised[n - 1]) {
     if (line_data_ready (n))
       ah |= 0x01;
     int pending = line_output_pending (n);
@@ -57,27 +62,34 @@ void int14 (registers &r)
   if (!resident () || r.dx >= max_ports)
     return;
   int n = r.dx + 1;
+  bool served = initialised[r.dx];
   switch (r.ah ()) {
   case 0x00:
-    if (line_is_open (n))
+    if (served) {
+      // AL: bits 0-1 data bits - 5, bit 2 two stop bits, bits 3-4 parity
+      // (01 odd, 11 even), bits 5-7 the speed code.
+      static const char parities[4] = {'N', 'O', 'N', 'E'};
       line_set_speed (n, speed_of_code (r.al ()));
+      line_set_format (n, 5 + (r.al () & 3), parities[(r.al () >> 3) & 3],
+                       r.al () & 0x04 ? 2 : 1);
+    }
     r.ax = status (n);
     return;
   case 0x01:
-    if (line_is_open (n))
+    if (served)
       while (!line_write (n, r.al ()))
         wait_event (wait_slice_ms);
     r.ax = status (n);
     return;
   case 0x02:
     for (;;) {
-      int b = line_is_open (n) ? line_read (n) : -1;
+      int b = served ? line_read (n) : -1;
       if (b >= 0) {
         r.ax = uint16_t (b);
         return;
       }
       // Nothing will come on a dead line: time-out, as the driver reports it.
-      if (!line_is_open (n) || !line_carrier (n)) {
+      if (!served || !line_carrier (n)) {
         r.ax = 0x8000;
         return;
       }
@@ -88,25 +100,27 @@ void int14 (registers &r)
     return;
   case 0x04:
     if (line_open (n)) {
+      initialised[r.dx] = true;
       r.ax = 0x1954;
       r.bx = 0x050a;  // revision 5, highest function 0Ah
     }
     return;
   case 0x05:
+    initialised[r.dx] = false;
     return;
   case 0x08:
-    if (line_is_open (n)) {
+    if (served) {
       line_flush_all ();
       while (line_output_pending (n) > 0 && line_carrier (n))
         wait_event (wait_slice_ms);
     }
     return;
   case 0x09:
-    if (line_is_open (n))
+    if (served)
       line_purge_output (n);
     return;
   case 0x0a:
-    if (line_is_open (n))
+    if (served)
       line_purge_input (n);
     return;
   default:

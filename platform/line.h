@@ -37,5 +37,8 @@ bool line_carrier (int n);
 
 // The speed the driver programs (a terminal device follows it).
 void line_set_speed (int n, uint32_t baud);
+// The character format the driver programs: data bits 5-8, parity letter
+// N E O M S, stop bits 1 or 2 (a terminal device follows it).
+void line_set_format (int n, int data_bits, char parity, int stop_bits);
 // Data terminal ready (a terminal device follows it; dropping it hangs up).
 void line_set_dtr (int n, bool on);

@@ -15,6 +15,7 @@ exit_proc exit_slot = nullptr;
 int exit_code_now = 0;
 bool in_exit_chain = false;
 std::string stop_message;
+void (*process_end_hook) (int code) = nullptr;
 
 // Thrown by halt and run_error inside an exit procedure, caught by the chain
 // loop below, so that the chain goes on with the next procedure.
@@ -33,6 +34,11 @@ struct exit_chain_unwind {};
     }
   }
   idle_run_flush_hooks ();
+  if (process_end_hook != nullptr) {
+    in_exit_chain = false;
+    stop_message.clear ();
+    process_end_hook (exit_code_now);
+  }
   host_exit (exit_code_now, stop_message);
 }
 
@@ -59,6 +65,7 @@ void set_exit_proc (exit_proc proc)
 void halt (int code)
 {
   exit_code_now = code;
+  stop_message.clear ();
   if (in_exit_chain)
     throw exit_chain_unwind ();
   run_exit_chain ();
@@ -71,6 +78,11 @@ void run_error (int code)
   if (in_exit_chain)
     throw exit_chain_unwind ();
   run_exit_chain ();
+}
+
+void set_process_end_hook (void (*hook) (int code))
+{
+  process_end_hook = hook;
 }
 
 int exit_code ()

@@ -43,5 +43,9 @@ std::string get_env (const std::string &name);
 // True when the variable is set, even to an empty value.
 bool env_is_set (const std::string &name);
 
+// For tests and fuzzing: called with the exit code after the exit chain,
+// instead of ending the process. It must not return (it unwinds to its caller).
+void set_process_end_hook (void (*hook) (int code));
+
 // For tests: replaces the command-line parameters (argv[0] first).
 void set_params_for_test (int argc, const char *const *argv);

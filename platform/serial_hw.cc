@@ -25,6 +25,7 @@ struct com_chip {
   bool wired = false;
   bool has_line = false;
   uint16_t speed_divisor = 0;  // the divisor last given to the line
+  uint8_t format = 0;          // the LCR format bits last given to the line
   bool dtr = true;             // the DTR last given to the line
   bool mcr_written = false;    // DTR follows MCR once the program has set it
 };
@@ -51,15 +52,18 @@ com_chip *chip_at (uint16_t address)
 
 // A byte enters RBR when it is free and the byte will raise an interrupt;
 // until then bytes wait in the line, so none is lost while the program is
-// not taking them.
+// not taking them. Bytes enter only while the device thread holds the
+// interrupt lock, so a register read by the program inside a section with
+// interrupts disabled never discards a byte it has not been told about.
 bool takes_line_byte (const com_chip &c)
 {
   return c.chip.ready_to_receive () && (c.chip.interrupt_enable () & ier_rda)
          && (c.chip.modem_control () & mcr_out2);
 }
 
-// Brings one chip and its line up to date (hw_lock held).
-void sync_chip (com_chip &c)
+// Brings one chip and its line up to date (hw_lock held); fill lets the
+// next byte from the line into RBR.
+void sync_chip (com_chip &c, bool fill)
 {
   int n = com_of (c);
   if (!c.has_line) {
@@ -74,6 +78,13 @@ void sync_chip (com_chip &c)
     if (c.speed_divisor != 0)
       line_set_speed (n, 115200 / c.speed_divisor);
   }
+  uint8_t format = c.chip.line_control () & 0x3f;
+  if (!(c.chip.line_control () & lcr_dlab) && format != c.format) {
+    c.format = format;
+    static const char parities[8] = {'N', 'O', 'N', 'E', 'N', 'M', 'N', 'S'};
+    line_set_format (n, 5 + (format & 3), parities[(format >> 3) & 7],
+                     format & 0x04 ? 2 : 1);
+  }
   bool dtr = c.chip.modem_control () & mcr_dtr;
   if (c.mcr_written && dtr != c.dtr) {
     c.dtr = dtr;
@@ -81,7 +92,7 @@ void sync_chip (com_chip &c)
   }
   if (c.chip.has_byte_to_send () && line_write (n, c.chip.byte_to_send ()))
     c.chip.take_byte_to_send ();
-  if (takes_line_byte (c)) {
+  if (fill && takes_line_byte (c)) {
     int b = line_read (n);
     if (b >= 0)
       c.chip.receive (uint8_t (b));
@@ -97,6 +108,7 @@ void wire (com_chip &c)
   // The line keeps the speed and DTR it was opened with until the program
   // programs the chip.
   c.speed_divisor = c.chip.divisor ();
+  c.format = c.chip.line_control () & 0x3f;
   c.dtr = true;
 }
 
@@ -113,11 +125,20 @@ int deliverable_irq ()
   return -1;
 }
 
+// True when a chip is ready for a byte its line holds (hw_lock held).
+bool byte_waiting ()
+{
+  for (auto &c : chips)
+    if (c.wired && c.has_line && takes_line_byte (c) && line_data_ready (com_of (c)))
+      return true;
+  return false;
+}
+
 // After a register access by the program: wakes the device thread when an
-// interrupt has become deliverable.
+// interrupt has become deliverable or a chip can take a waiting byte.
 void after_access ()
 {
-  if (!device_thread && deliverable_irq () >= 0)
+  if (!device_thread && (deliverable_irq () >= 0 || byte_waiting ()))
     line_kick ();
 }
 
@@ -132,9 +153,9 @@ uint8_t port_in (uint16_t address)
   if (c == nullptr)
     return 0xff;
   wire (*c);
-  sync_chip (*c);
+  sync_chip (*c, false);
   uint8_t v = c->chip.read (address - c->base);
-  sync_chip (*c);
+  sync_chip (*c, device_thread);
   after_access ();
   return v;
 }
@@ -154,7 +175,7 @@ void port_out (uint16_t address, uint8_t value)
   c->chip.write (address - c->base, value);
   if (address - c->base == uart_reg::mcr)
     c->mcr_written = true;
-  sync_chip (*c);
+  sync_chip (*c, false);
   after_access ();
 }
 
@@ -166,14 +187,20 @@ bool serial_hw_service ()
       std::lock_guard<std::mutex> hold (hw_lock);
       for (auto &c : chips)
         if (c.wired)
-          sync_chip (c);
-      if (deliverable_irq () < 0)
+          sync_chip (c, false);
+      if (deliverable_irq () < 0 && !byte_waiting ())
         return ran;
     }
-    disable_interrupts ();
+    // While the program has interrupts disabled the device thread goes on
+    // moving bytes; its enable_interrupts brings the thread back here.
+    if (!try_disable_interrupts ())
+      return ran;
     interrupt_handler handler = nullptr;
     {
       std::lock_guard<std::mutex> hold (hw_lock);
+      for (auto &c : chips)
+        if (c.wired)
+          sync_chip (c, true);
       int irq = deliverable_irq ();
       if (irq >= 0) {
         pic.acknowledge (irq);
@@ -185,6 +212,10 @@ bool serial_hw_service ()
       ran = true;
     }
     enable_interrupts ();
+    // A byte let in that cannot be delivered (masked, no handler) waits in
+    // RBR; the program's unmasking brings the thread back.
+    if (handler == nullptr)
+      return ran;
   }
 }
 

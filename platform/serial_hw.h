@@ -11,5 +11,10 @@ bool serial_hw_service ();
 // Asks the device thread to run serial_hw_service soon (from any thread).
 void line_kick ();
 
+// For the device thread: disables interrupts when no one else has them
+// disabled; otherwise false, and the next enable_interrupts kicks the device
+// thread.
+bool try_disable_interrupts ();
+
 // Marks the calling thread as the device thread (interrupt context).
 void serial_hw_enter_device_thread ();

@@ -77,10 +77,10 @@ void uart8250::write (int offset, uint8_t value)
       dlm_ = value;
       return;
     }
-    uint8_t before = ier_;
     ier_ = value & 0x0f;
-    // Enabling the transmitter interrupt with THR empty raises it at once.
-    if (!(before & ier_thre) && (ier_ & ier_thre) && (lsr_ & lsr_thre))
+    // Writing IER with the transmitter interrupt enabled while THR is empty
+    // raises it (again), which is how a driver restarts its output.
+    if ((ier_ & ier_thre) && (lsr_ & lsr_thre))
       thre_pending_ = true;
     return;
   }

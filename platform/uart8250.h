@@ -77,8 +77,8 @@ class uart8250 {
   uint8_t lsr_ = uart_bits::lsr_thre | uart_bits::lsr_temt;
   uint8_t msr_ = 0, scr_ = 0;
   uint8_t dll_ = 12, dlm_ = 0;
-  // The transmitter-empty condition: raised when THR empties or its interrupt
-  // is enabled while THR is empty; cleared by writing THR or by reading IIR
+  // The transmitter-empty condition: raised when THR empties or IER is
+  // written with its interrupt enabled while THR is empty; cleared by writing THR or by reading IIR
   // while it is the reported condition.
   bool thre_pending_ = false;
 };

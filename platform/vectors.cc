@@ -3,6 +3,8 @@
 // matching disable is ignored, as STI on an already enabled processor.
 #include "platform/vectors.h"
 
+#include "platform/serial_hw.h"
+
 #include <atomic>
 #include <mutex>
 
@@ -11,6 +13,8 @@ namespace {
 std::atomic<interrupt_handler> vector_table[256];
 std::recursive_mutex interrupt_lock;
 thread_local int disable_depth = 0;
+// The device thread found the lock taken: it wants a kick at the next enable.
+std::atomic<bool> delivery_waiting {false};
 
 }  // namespace
 
@@ -40,4 +44,16 @@ void enable_interrupts ()
     return;
   --disable_depth;
   interrupt_lock.unlock ();
+  if (disable_depth == 0 && delivery_waiting.exchange (false))
+    line_kick ();
+}
+
+bool try_disable_interrupts ()
+{
+  delivery_waiting.store (true);
+  if (!interrupt_lock.try_lock ())
+    return false;
+  delivery_waiting.store (false);
+  ++disable_depth;
+  return true;
 }

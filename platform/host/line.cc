@@ -183,11 +183,13 @@ void device_thread ()
     if (ready < 0 && errno != EINTR)
       ready = 0;
     bool news = false;
-    kicked.store (false);
+    // Reset after reading: a kick that comes later writes the descriptor
+    // again, and one that came before is seen by what follows.
     if (fds[0].revents & POLLIN) {
       uint64_t v;
       [[maybe_unused]] ssize_t r = ::read (kick_fd, &v, sizeof v);
     }
+    kicked.store (false);
     {
       std::lock_guard<std::mutex> hold (lines_lock);
       for (size_t i = 1; i < fds.size (); i++) {
@@ -435,6 +437,14 @@ void line_set_speed (int n, uint32_t baud)
   line_state *l = line_of (n);
   if (l != nullptr && l->fds.tty && baud > 0)
     line_tty_speed (l->fds.out_fd, baud);
+}
+
+void line_set_format (int n, int data_bits, char parity, int stop_bits)
+{
+  std::lock_guard<std::mutex> hold (lines_lock);
+  line_state *l = line_of (n);
+  if (l != nullptr && l->fds.tty)
+    line_tty_format (l->fds.out_fd, data_bits, parity, stop_bits);
 }
 
 void line_set_dtr (int n, bool on)

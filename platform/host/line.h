@@ -25,6 +25,8 @@ bool line_connect (int n, const std::string &setting, host_line_fds &fds);
 
 // Puts a terminal device at the nearest standard speed.
 void line_tty_speed (int fd, uint32_t baud);
+// Puts a terminal device at a character format.
+void line_tty_format (int fd, int data_bits, char parity, int stop_bits);
 // Raises or drops DTR on a terminal device with modem lines.
 void line_tty_dtr (int fd, bool on);
 // True when the modem lines report carrier (DCD).

@@ -219,6 +219,35 @@ void line_tty_speed (int fd, uint32_t baud)
   ::tcsetattr (fd, TCSANOW, &t);
 }
 
+void line_tty_format (int fd, int data_bits, char parity, int stop_bits)
+{
+  termios t {};
+  if (::tcgetattr (fd, &t) != 0)
+    return;
+  static const tcflag_t sizes[4] = {CS5, CS6, CS7, CS8};
+  t.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
+  t.c_cflag |= sizes[data_bits >= 5 && data_bits <= 8 ? data_bits - 5 : 3];
+  switch (parity) {
+  case 'E':
+    t.c_cflag |= PARENB;
+    break;
+  case 'O':
+    t.c_cflag |= PARENB | PARODD;
+    break;
+  case 'M':
+    t.c_cflag |= PARENB | PARODD | CMSPAR;
+    break;
+  case 'S':
+    t.c_cflag |= PARENB | CMSPAR;
+    break;
+  default:
+    break;
+  }
+  if (stop_bits == 2)
+    t.c_cflag |= CSTOPB;
+  ::tcsetattr (fd, TCSANOW, &t);
+}
+
 void line_tty_dtr (int fd, bool on)
 {
   int bits = TIOCM_DTR;

@@ -3,7 +3,10 @@
 // field and stacked answers, and the carrier watch.
 #include "door/input.h"
 
+#include <csignal>
+
 #include "door/output.h"
+#include "platform/host/host.h"
 #include "tests/door/door_test_support.h"
 
 namespace {
@@ -87,9 +90,34 @@ TEST_F (input_test, local_mode_reads_the_keyboard_only)
   fake_port.carrier = false;
   fake_port.incoming = "z";
   kbd_push_for_test ("q");
-  EXPECT_FALSE (door_key_waiting () && !kbd_key_pressed ());
   EXPECT_EQ (door_read_key (), 'q');
   EXPECT_EQ (fake_port.incoming, "z");
+}
+
+TEST_F (input_test, key_waiting_looks_without_taking)
+{
+  struct waiting_case {
+    bool local_mode;
+    const char *line, *keyboard;
+    bool waiting;
+  };
+  const waiting_case cases[] = {
+    { false, "", "", false },
+    { false, "a", "", true },
+    { false, "", "b", true },
+    { true, "a", "", false },
+    { true, "", "b", true },
+  };
+  for (const waiting_case &c : cases) {
+    SCOPED_TRACE (std::string (c.line) + "/" + c.keyboard);
+    door_state.local_mode = c.local_mode;
+    fake_port.incoming = c.line;
+    kbd_push_for_test (c.keyboard);
+    EXPECT_EQ (door_key_waiting (), c.waiting);
+    EXPECT_EQ (door_key_waiting (), c.waiting);
+    while (kbd_key_pressed ())
+      kbd_read_key ();
+  }
 }
 
 TEST_F (input_test, local_extended_keys)
@@ -252,6 +280,21 @@ TEST_F (input_test, the_carrier_message_stays_off_the_line)
         door_read_key ();
       },
       ::testing::ExitedWithCode (0), "sent=\\[\\]");
+}
+
+TEST_F (input_test, a_stop_signal_in_local_play_ends_it_as_a_hang_up)
+{
+  door_state.local_mode = true;
+  EXPECT_EXIT (
+      {
+        set_exit_proc (print_screen_at_exit);
+        signals_install ();
+        std::raise (SIGTERM);
+        kbd_push_for_test ("q");
+        door_read_key ();
+      },
+      ::testing::ExitedWithCode (0),
+      "Carrier Dropped, returning to BBS\\..*carrier_lost=1");
 }
 
 }  // namespace

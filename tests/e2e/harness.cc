@@ -159,8 +159,9 @@ bool screen_t::contains (std::string_view t) const
 
 int screen_t::find_row (std::string_view t) const
 {
+  // Whole rows, so that a text may end in blanks ("Press ENTER: ").
   for (int r = 1; r <= rows; r++)
-    if (row_text (r).find (t) != std::string::npos)
+    if (text_at (r, 1, cols).find (t) != std::string::npos)
       return r;
   return 0;
 }

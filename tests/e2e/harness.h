@@ -71,7 +71,7 @@ struct screen_t {
   std::string text_at (int row, int col, int len) const;
   // Every row, each ended by a newline (trailing blanks removed).
   std::string text () const;
-  // True when some row contains the UTF-8 text.
+  // True when some row contains the UTF-8 text (trailing blanks count).
   bool contains (std::string_view text) const;
   // The 1-based row on which the text first appears, 0 when it does not.
   int find_row (std::string_view text) const;

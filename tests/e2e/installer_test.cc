@@ -312,8 +312,7 @@ TEST_F (installer_e2e, hang_up_ends_without_writing)
   run_->type (console, "rolvan\r");
   ASSERT_TRUE (wait_text (8, 13, "Node:"));
   run_->close_console ();
-  exit_t end = run_->wait_exit ();
-  EXPECT_TRUE (end.ended);
+  EXPECT_EQ (run_->wait_exit (), exit_t::code (1));
   EXPECT_TRUE (dir_.list ().empty ());
 }
 

@@ -53,7 +53,7 @@ protected:
   {
     dir.copy_demo ();
     start ({"/L"});
-    logon (name);
+    ASSERT_NO_FATAL_FAILURE (logon (name));
     ASSERT_TRUE (door->wait_for_text (console, "Press ENTER: ")) << door->dump (console);
     door->key (console, key_t::enter);
     ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection: ")) << door->dump (console);
@@ -99,7 +99,7 @@ TEST_F (local_play, logon_names_the_user_on_the_system_information)
     if (c.prompt) {
       EXPECT_TRUE (door->wait_for_text (console, c.prompt)) << door->dump (console);
     }
-    logon (c.answers[0]);
+    ASSERT_NO_FATAL_FAILURE (logon (c.answers[0]));
     if (c.answers.size () > 1) {
       ASSERT_TRUE (door->wait_for_text (console, "Please enter your last name:")) << door->dump (console);
       door->type (console, c.answers[1] + "\r");
@@ -140,7 +140,7 @@ const row_case menu_rows[] = {
 
 TEST_F (local_play, main_menu_rows_and_colours)
 {
-  to_menu ();
+  ASSERT_NO_FATAL_FAILURE (to_menu ());
   screen_t s = door->screen (console);
   for (int r = 1; r <= 5; r++)
     EXPECT_EQ (s.row_text (r), "") << "row " << r << "\n" << door->dump (console);
@@ -152,7 +152,7 @@ TEST_F (local_play, main_menu_rows_and_colours)
 
 TEST_F (local_play, quit_path_returns_to_the_bbs)
 {
-  to_menu ();
+  ASSERT_NO_FATAL_FAILURE (to_menu ());
   door->type (console, "q");
   ASSERT_TRUE (door->wait_for_text (console, "View Top Scores for this week [Y/n]?")) << door->dump (console);
   EXPECT_EQ (door->screen (console).row_text (1), "View Top Scores for this week [Y/n]?");
@@ -176,7 +176,7 @@ class local_signal : public local_play, public testing::WithParamInterface<int> 
 
 TEST_P (local_signal, ends_through_the_exit_procedures)
 {
-  to_menu ();
+  ASSERT_NO_FATAL_FAILURE (to_menu ());
   door->signal (GetParam ());
   EXPECT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (console);
   expect_terminal_restored ();
@@ -277,7 +277,7 @@ status_t read_status (const screen_t &s)
 
 TEST_F (local_play, status_line_shows_the_caller_and_the_time_left)
 {
-  to_menu ();
+  ASSERT_NO_FATAL_FAILURE (to_menu ());
   ASSERT_TRUE (door->wait_for (console, [] (const screen_t &s) { return read_status (s).ok; }))
     << door->dump (console);
   screen_t s = door->screen (console);
@@ -285,7 +285,8 @@ TEST_F (local_play, status_line_shows_the_caller_and_the_time_left)
   EXPECT_EQ (st.name, "MARY ANNSMITH");
   EXPECT_EQ (st.door, "Rolvan - Node 1");
   EXPECT_EQ (s.text_at (25, 33, 15), "Rolvan - Node 1");
-  EXPECT_EQ (s.text_at (25, 70, 3), std::to_string (st.minutes) + ":");
+  std::string time = std::to_string (st.minutes) + ":" + std::to_string (st.seconds);
+  EXPECT_EQ (s.text_at (25, 70, time.size ()), time);
   // Local play has two hours; the display counts the current minute down from :60.
   EXPECT_EQ (st.minutes, 119);
   EXPECT_GE (st.seconds, 1);
@@ -302,7 +303,7 @@ TEST_F (local_play, status_line_shows_the_caller_and_the_time_left)
 
 TEST_F (local_play, arrow_keys_change_the_time_by_two_minutes)
 {
-  to_menu ();
+  ASSERT_NO_FATAL_FAILURE (to_menu ());
   ASSERT_TRUE (door->wait_for (console, [] (const screen_t &s) { return read_status (s).ok; }));
   int minutes = read_status (door->screen (console)).minutes;
   auto shows = [&] (int m) {
@@ -327,7 +328,7 @@ TEST_F (local_play, time_limit_ends_the_game)
   dir.write ("ROLVAN1.CTL", *dir.read ("ROLVAN1.CTL") + "MAXTIME 1\r\n");
   // One minute passes in one second.
   start ({"/L"}, "+0 x60");
-  logon ("");
+  ASSERT_NO_FATAL_FAILURE (logon (""));
   EXPECT_TRUE (door->wait_for_seen (console, "Current System Information")) << door->dump (console);
   EXPECT_TRUE (shown_row (*door, "   Time left: 1")) << door->dump (console);
   EXPECT_EQ (door->wait_exit (20), exit_t::code (0)) << door->dump (console);

@@ -9,6 +9,7 @@
 #include "install/settings.h"
 #include "install/start_script.h"
 #include "platform/crt.h"
+#include "platform/installer_host.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "tests/install/install_fixture.h"
@@ -135,6 +136,36 @@ TEST_F (start_script_test, question_and_help)
   EXPECT_EQ (screen_text (6, 13, 69), std::string (69, ' '));
   EXPECT_EQ (screen_text (6, 21, 69), std::string (69, ' '));
   EXPECT_TRUE (screen_attr_is (6, 21, 69, attr_black_on_light_grey));
+}
+
+}  // namespace
+
+namespace {
+
+// The program's directory follows the name it was started by, symbolic links
+// resolved; a bare name (found on the search path) falls back on the
+// system's record of the running program.
+TEST_F (install_test, program_directory_from_started_name)
+{
+  std::string door_dir = std::filesystem::canonical (dir_).string ();
+  std::filesystem::create_directories ("opt/bin");
+  std::filesystem::create_directories ("usr/bin");
+  put_file ("opt/bin/rolvan-install", "");
+  std::filesystem::create_symlink (door_dir + "/opt/bin/rolvan-install", "usr/bin/rolvan-install");
+
+  struct { std::string argv0, dir; } cases[] = {
+    {door_dir + "/opt/bin/rolvan-install", door_dir + "/opt/bin"},
+    {"./opt/bin/rolvan-install", door_dir + "/opt/bin"},
+    {"usr/bin/rolvan-install", door_dir + "/opt/bin"},
+    {"rolvan-install",
+     std::filesystem::canonical ("/proc/self/exe").parent_path ().string ()},
+  };
+  for (const auto &c : cases) {
+    const char *argv[] = {c.argv0.c_str (), nullptr};
+    set_params_for_test (1, argv);
+    EXPECT_EQ (program_directory (), c.dir) << c.argv0;
+  }
+  EXPECT_EQ (current_directory (), door_dir);
 }
 
 }  // namespace

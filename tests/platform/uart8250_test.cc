@@ -77,10 +77,9 @@ TEST (Uart8250, TransmitterEmptyRisesOnEnableAndAfterSending)
   EXPECT_EQ (u.identification (), iir_thre);
   EXPECT_EQ (u.read (uart_reg::iir), iir_thre);  // reading IIR clears it
   EXPECT_EQ (u.read (uart_reg::iir), iir_none);
-  u.write (uart_reg::ier, ier_thre);  // already on: nothing new
-  EXPECT_EQ (u.identification (), iir_none);
   u.write (uart_reg::ier, 0);
-  u.write (uart_reg::ier, ier_thre);  // off and on again raises it
+  EXPECT_EQ (u.identification (), iir_none);
+  u.write (uart_reg::ier, ier_thre);  // written again with THR empty: raised again
   EXPECT_EQ (u.identification (), iir_thre);
 
   u.write (uart_reg::thr, 'z');

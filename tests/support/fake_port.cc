@@ -23,6 +23,9 @@ uint8_t port_receive_char ()
 }
 
 bool port_char_ready () { return !fake_port.incoming.empty (); }
-bool port_carrier () { return fake_port.carrier; }
+bool port_carrier ()
+{
+  return fake_port.carrier && !(fake_port.hang_up_when_drained && fake_port.incoming.empty ());
+}
 void port_flush_output () {}
 void port_purge_output () { ++fake_port.purges; }

@@ -8,6 +8,7 @@ struct fake_port_t {
   std::string sent;        // every byte given to port_send_char, in order
   std::string incoming;    // bytes port_receive_char will give, first first
   bool carrier = true;
+  bool hang_up_when_drained = false;  // the carrier drops once incoming is empty
   bool fossil = true;      // the driver chosen last
   int open_port = 0;       // the port of the last port_open (0: none)
   bool open_ok = true;     // what port_opened answers after port_open

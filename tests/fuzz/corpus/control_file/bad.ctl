@@ -1,0 +1,1 @@
+BBSTYPE NONE

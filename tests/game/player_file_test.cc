@@ -1,0 +1,367 @@
+// The player file: record layout, dates, week numbers, creating, loading and
+// saving rvscore.dat.
+#include "game/player_file.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "game/game_values.h"
+#include "tests/game/players_fixture.h"
+
+namespace {
+
+using ::testing::ElementsAreArray;
+
+// Days since 1 January of year 1 by an independent civil-calendar method.
+long days_from_civil (long y, long m, long d)
+{
+  y -= m <= 2;
+  long era = (y >= 0 ? y : y - 399) / 400;
+  long yoe = y - era * 400;
+  long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe;
+}
+
+int16_t reference_week (int y, int m, int d)
+{
+  long n = days_from_civil (y, m, d) - days_from_civil (1, 1, 1);
+  return static_cast<int16_t> (static_cast<uint16_t> (n / 7));
+}
+
+struct date_case {
+  int year, month, day;
+};
+
+TEST (week_of_date, known_values_and_week_boundaries)
+{
+  // The week is kept in 16 bits: 38389 is stored, read back as signed.
+  EXPECT_EQ (static_cast<uint16_t> (week_of_date (10, 10, 1992)), 38389);
+  // Sunday 11 and Monday 12 October 1992 lie in consecutive weeks; the week
+  // runs from Monday 12 to Sunday 18.
+  EXPECT_EQ (week_of_date (10, 12, 1992), week_of_date (10, 11, 1992) + 1);
+  EXPECT_EQ (week_of_date (10, 12, 1992), week_of_date (10, 18, 1992));
+  EXPECT_EQ (week_of_date (10, 19, 1992), week_of_date (10, 18, 1992) + 1);
+  // 1 January of year 1 is a Monday, the first day of week 0.
+  EXPECT_EQ (week_of_date (1, 1, 1), 0);
+  EXPECT_EQ (week_of_date (1, 7, 1), 0);
+  EXPECT_EQ (week_of_date (1, 8, 1), 1);
+}
+
+TEST (week_of_date, matches_the_civil_calendar)
+{
+  const date_case cases[] = {
+      {2000, 2, 28}, {2000, 2, 29}, {2000, 3, 1},   {1900, 2, 28}, {1900, 3, 1},
+      {1996, 2, 29}, {1996, 3, 4},  {1997, 3, 3},   {2024, 2, 29}, {2024, 3, 4},
+      {2024, 12, 31}, {2025, 1, 6}, {2100, 3, 1},   {1992, 1, 1},  {2026, 12, 21},
+      {1600, 3, 1},  {1700, 3, 1},  {1999, 12, 31}, {1993, 1, 4},  {1904, 12, 31},
+  };
+  for (const date_case &c : cases)
+    EXPECT_EQ (week_of_date (c.month, c.day, c.year), reference_week (c.year, c.month, c.day))
+        << c.year << "-" << c.month << "-" << c.day;
+}
+
+TEST (date_string, month_day_and_two_year_digits)
+{
+  struct {
+    int year, month, day;
+    const char *text;
+  } cases[] = {
+      {1992, 10, 10, "10-10-92"}, {2026, 1, 5, "01-05-26"}, {2000, 12, 31, "12-31-00"},
+      {2009, 3, 9, "03-09-09"},   {1999, 11, 30, "11-30-99"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ (date_string (c.year, c.month, c.day), c.text);
+  EXPECT_EQ (today_string ().size (), 8u);
+}
+
+TEST (player_record, layout_of_the_63_bytes)
+{
+  player_record r;
+  r.week_number = 38389;
+  r.date = "10-10-92";
+  r.total_won = 70000;
+  r.total_lost = -2;
+  r.turns_left = 7;
+  r.name = "JOHN SMITH";
+  r.money = 123456789;
+  std::string expected (63, '\0');
+  expected.replace (0, 2, "\xf5\x95", 2);
+  expected.replace (2, 9, "\x08" "10-10-92");
+  expected.replace (13, 4, "\x70\x11\x01\x00", 4);
+  expected.replace (17, 4, "\xfe\xff\xff\xff", 4);
+  expected.replace (21, 2, "\x07\x00", 2);
+  expected.replace (23, 11, "\x0a" "JOHN SMITH");
+  expected.replace (59, 4, "\x15\xcd\x5b\x07", 4);
+  EXPECT_EQ (encode_player (r), expected);
+
+  player_record back = decode_player (expected);
+  EXPECT_EQ (back.week_number, r.week_number);
+  EXPECT_EQ (back.date, r.date);
+  EXPECT_EQ (back.total_won, r.total_won);
+  EXPECT_EQ (back.total_lost, r.total_lost);
+  EXPECT_EQ (back.turns_left, r.turns_left);
+  EXPECT_EQ (back.name, r.name);
+  EXPECT_EQ (back.money, r.money);
+}
+
+TEST (player_record, name_is_cut_to_35_characters)
+{
+  player_record r;
+  r.name = std::string (40, 'x');
+  EXPECT_EQ (decode_player (encode_player (r)).name, std::string (35, 'x'));
+}
+
+using create_data_files_test = players_test;
+
+TEST_F (create_data_files_test, empty_directory_gets_both_files)
+{
+  create_data_files ();
+  EXPECT_EQ (read_bytes ("rvscore.dat"), encode_all (specials ()));
+  player_record header = rec ("Game Began on: ", 0, 0, today_string ());
+  EXPECT_EQ (read_bytes ("rvhof.dat"), encode_player (header));
+}
+
+TEST_F (create_data_files_test, existing_files_are_kept)
+{
+  write_bytes ("rvscore.dat", "abc");
+  write_bytes ("RVHOF.DAT", "xyz");
+  create_data_files ();
+  EXPECT_EQ (read_bytes ("rvscore.dat"), "abc");
+  EXPECT_EQ (read_bytes ("RVHOF.DAT"), "xyz");
+  EXPECT_FALSE (exists ("rvhof.dat"));
+}
+
+class load_player_test : public players_test {
+ protected:
+  void SetUp () override
+  {
+    players_test::SetUp ();
+    run.player_name = "JOHN SMITH";
+    game_settings.turns_text = "10";
+    game_settings.money_text = "1000";
+    play.turns_remaining = play.turns_today = 10;
+    play.bankroll = 1000;
+    write_bytes ("rvhof.dat", encode_player (rec ("Game Began on: ", 0, 0, "01-01-80")));
+  }
+};
+
+TEST_F (load_player_test, finds_or_adds_the_player)
+{
+  const std::string today = today_string ();
+  const int16_t week = week_of_today ();
+  const std::string long_name = std::string (35, 'L') + "X";
+  struct {
+    const char *what;
+    std::string player;
+    std::vector<player_record> players;
+    bool new_player;
+    int32_t bankroll;
+    int16_t turns_remaining, turns_today;
+    int32_t won, lost;
+  } cases[] = {
+      {"same day continues with the turns left", "JOHN SMITH",
+       {rec ("JOHN SMITH", 1500, week, today, 3)}, false, 1500, 3, 3, 700, 200},
+      {"next day gets the turns again", "JOHN SMITH",
+       {rec ("JOHN SMITH", 1500, week, "01-01-80", 3)}, false, 1500, 10, 10, 700, 200},
+      {"the last duplicate wins", "JOHN SMITH",
+       {rec ("JOHN SMITH", 1500, week, today, 3), rec ("JOHN SMITH", 40, week, today, 4)},
+       false, 40, 4, 4, 700, 200},
+      {"names are compared exactly", "john smith",
+       {rec ("JOHN SMITH", 1500, week, today, 3)}, true, 1000, 10, 10, 0, 0},
+      {"a 36-character name matches its first 35", long_name,
+       {rec (long_name.substr (0, 35), 60, week, today, 2)}, false, 60, 2, 2, 700, 200},
+      {"a new player keeps the start values", "NEW ONE",
+       {rec ("JOHN SMITH", 1500, week, today, 3)}, true, 1000, 10, 10, 0, 0},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE (c.what);
+    for (player_record &r : c.players) {
+      r.total_won = 700;
+      r.total_lost = 200;
+    }
+    std::vector<player_record> file = specials ();
+    file.insert (file.end (), c.players.begin (), c.players.end ());
+    write_bytes ("rvscore.dat", encode_all (file));
+    run.player_name = c.player;
+    play = play_values_t ();
+    play.turns_remaining = play.turns_today = 10;
+    play.bankroll = 1000;
+
+    load_player ();
+    EXPECT_EQ (run.new_player, c.new_player);
+    EXPECT_EQ (play.bankroll, c.bankroll);
+    EXPECT_EQ (play.turns_remaining, c.turns_remaining);
+    EXPECT_EQ (play.turns_today, c.turns_today);
+    EXPECT_EQ (play.total_winnings, c.won);
+    EXPECT_EQ (play.total_losses, c.lost);
+    ASSERT_EQ (score_table.size (), file.size () + (c.new_player ? 1 : 0));
+    if (c.new_player) {
+      const player_record &added = score_table.back ();
+      EXPECT_EQ (added.name, c.player.substr (0, 35));
+      EXPECT_EQ (added.date, today);
+      EXPECT_EQ (added.week_number, week);
+      EXPECT_EQ (added.total_won, 0);
+      EXPECT_EQ (added.total_lost, 0);
+    }
+    // Loading alone changes no file when the week stays.
+    EXPECT_EQ (read_bytes ("rvscore.dat"), encode_all (file));
+  }
+}
+
+TEST_F (load_player_test, a_new_player_in_a_new_week_does_not_turn_it)
+{
+  std::vector<player_record> file = specials ();
+  file.push_back (rec ("OLD ONE", 5000, week_of_today () - 1));
+  write_bytes ("rvscore.dat", encode_all (file));
+  run.player_name = "NEW ONE";
+  load_player ();
+  EXPECT_TRUE (run.new_player);
+  EXPECT_EQ (score_table.size (), 4u);
+  EXPECT_EQ (read_bytes ("rvscore.dat"), encode_all (file));
+  EXPECT_EQ (read_records ("rvhof.dat").size (), 1u);
+}
+
+TEST_F (load_player_test, broken_files_stop_with_runtime_error_100)
+{
+  const std::string two = encode_all (specials ());
+  const std::string other_week = encode_player (rec ("JOHN SMITH", 5, week_of_today () - 1));
+  const std::string header = encode_player (rec ("Game Began on: ", 0, 0, "01-01-80"));
+  struct {
+    const char *what;
+    std::string score, hof;
+  } cases[] = {
+      {"empty player file", "", header},
+      {"less than one record", two.substr (0, 62), header},
+      {"only one record", two.substr (0, 63), header},
+      {"a short trailing record", two + "0123456789", header},
+      {"a short hall-of-fame record at the roll-over", two + other_week, header + "short"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE (c.what);
+    write_bytes ("rvscore.dat", c.score);
+    write_bytes ("rvhof.dat", c.hof);
+    EXPECT_EXIT (load_player (), ::testing::ExitedWithCode (100), "");
+  }
+}
+
+class save_player_test : public players_test {
+ protected:
+  void SetUp () override
+  {
+    players_test::SetUp ();
+    run.player_name = "ME";
+  }
+
+  // The table as it stands after a load, the player saving with money m.
+  std::vector<player_record> save (std::vector<player_record> players, int32_t m,
+                                   int32_t top = 0)
+  {
+    score_table = specials ();
+    score_table[0].money = top;
+    score_table.insert (score_table.end (), players.begin (), players.end ());
+    play.bankroll = m;
+    save_player ();
+    return read_records ("rvscore.dat");
+  }
+
+  static std::vector<std::string> names (const std::vector<player_record> &file)
+  {
+    std::vector<std::string> out;
+    for (std::size_t i = 2; i < file.size (); ++i)
+      out.push_back (file[i].name + ":" + std::to_string (file[i].money) + ":"
+                     + std::to_string (file[i].week_number));
+    return out;
+  }
+};
+
+TEST_F (save_player_test, places_the_player_by_money)
+{
+  struct {
+    const char *what;
+    std::vector<player_record> players;
+    int32_t money;
+    std::vector<std::string> order;
+  } cases[] = {
+      {"the only player is rewritten in place", {rec ("ME", 100, 7)}, 50, {"ME:50:7"}},
+      {"equal money stands after the others",
+       {rec ("A", 500, 1), rec ("B", 300, 2), rec ("ME", 100, 3)}, 300,
+       {"A:500:1", "B:300:2", "ME:300:3"}},
+      {"more money moves up; slots keep their weeks",
+       {rec ("A", 500, 1), rec ("B", 300, 2), rec ("ME", 100, 3)}, 400,
+       {"A:500:1", "ME:400:2", "B:300:2"}},
+      {"most money goes first", {rec ("A", 500, 1), rec ("ME", 100, 3)}, 900,
+       {"ME:900:1", "A:500:1"}},
+      {"less money moves down",
+       {rec ("ME", 500, 1), rec ("B", 300, 2), rec ("C", 200, 3)}, 100,
+       {"B:300:2", "C:200:3", "ME:100:3"}},
+      {"a player at the bottom stays there",
+       {rec ("A", 500, 1), rec ("ME", 100, 3)}, 0, {"A:500:1", "ME:0:3"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE (c.what);
+    std::vector<player_record> file = save (c.players, c.money);
+    EXPECT_THAT (names (file), ElementsAreArray (c.order));
+  }
+}
+
+TEST_F (save_player_test, writes_the_players_data)
+{
+  play.turns_remaining = 4;
+  play.total_winnings = 300;
+  play.total_losses = 120;
+  std::vector<player_record> file = save ({rec ("A", 500, 1), rec ("ME", 100, 3)}, 600);
+  ASSERT_EQ (file.size (), 4u);
+  const player_record &me = file[2];
+  EXPECT_EQ (me.name, "ME");
+  EXPECT_EQ (me.money, 600);
+  EXPECT_EQ (me.date, today_string ());
+  EXPECT_EQ (me.turns_left, 4);
+  EXPECT_EQ (me.total_won, 300);
+  EXPECT_EQ (me.total_lost, 120);
+  EXPECT_EQ (read_bytes ("rvscore.dat"), encode_all (score_table));
+}
+
+TEST_F (save_player_test, all_time_top_only_on_strictly_more)
+{
+  std::vector<player_record> file = save ({rec ("ME", 100)}, 1000, 1000);
+  EXPECT_EQ (file[0].name, "No One");
+  EXPECT_EQ (file[0].date, "10-10-92");
+  file = save ({rec ("ME", 100)}, 1001, 1000);
+  EXPECT_EQ (file[0].name, "ME");
+  EXPECT_EQ (file[0].money, 1001);
+  EXPECT_EQ (file[0].date, today_string ());
+  EXPECT_EQ (file[1].name, "No One");
+}
+
+TEST_F (save_player_test, saving_twice_gives_the_same_file)
+{
+  save ({rec ("A", 500, 1), rec ("B", 300, 2), rec ("ME", 100, 3)}, 300);
+  const std::string once = read_bytes ("rvscore.dat");
+  save_player ();
+  EXPECT_EQ (read_bytes ("rvscore.dat"), once);
+}
+
+TEST_F (save_player_test, no_limit_on_the_players_of_a_week)
+{
+  std::vector<player_record> players;
+  for (int i = 0; i < 60; ++i)
+    players.push_back (rec ("P" + std::to_string (i), 10000 - i));
+  players.push_back (rec ("ME", 1));
+  std::vector<player_record> file = save (players, 5);
+  ASSERT_EQ (file.size (), 63u);
+  EXPECT_EQ (file[61].name, "P59");
+  EXPECT_EQ (file[62].name, "ME");
+}
+
+TEST_F (save_player_test, a_long_name_saves_into_its_own_entry)
+{
+  run.player_name = std::string (35, 'L') + "XYZ";
+  std::vector<player_record> file =
+      save ({rec ("A", 500), rec (std::string (35, 'L'), 100)}, 200);
+  ASSERT_EQ (file.size (), 4u);
+  EXPECT_EQ (file[3].name, std::string (35, 'L'));
+  EXPECT_EQ (file[3].money, 200);
+}
+
+}  // namespace

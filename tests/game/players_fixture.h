@@ -1,0 +1,119 @@
+// A fixture for the player-file tests: a fresh temporary directory as the
+// current directory, fresh game values, and helpers to write and read the
+// data files and the caller's output.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "door/door_state.h"
+#include "game/game_values.h"
+#include "game/player_file.h"
+#include "tests/support/fake_port.h"
+
+class players_test : public ::testing::Test {
+ protected:
+  void SetUp () override
+  {
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    std::string tmpl = (std::filesystem::temp_directory_path () / "rolvan-players-XXXXXX").string ();
+    ASSERT_NE (mkdtemp (tmpl.data ()), nullptr);
+    dir_ = tmpl;
+    std::filesystem::current_path (dir_);
+    door_state_reset ();
+    door_state.door_name = "Rolvan";
+    door_state.bbs_name = "Test BBS";
+    door_state.more_on = false;
+    door_state.colour = true;
+    door_state.graphics = 3;
+    fake_port.reset ();
+    fake_port.open_port = 1;
+    play = play_values_t ();
+    run = run_values_t ();
+    game_settings = game_settings_t ();
+    score_table.clear ();
+  }
+
+  void TearDown () override
+  {
+    std::filesystem::current_path (std::filesystem::temp_directory_path ());
+    std::filesystem::remove_all (dir_);
+  }
+
+  static void write_bytes (const std::string &name, const std::string &bytes)
+  {
+    std::ofstream (name, std::ios::binary) << bytes;
+  }
+
+  static std::string read_bytes (const std::string &name)
+  {
+    std::ifstream in (name, std::ios::binary);
+    return std::string (std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char> ());
+  }
+
+  static bool exists (const std::string &name) { return std::filesystem::exists (name); }
+
+  static std::string encode_all (const std::vector<player_record> &records)
+  {
+    std::string bytes;
+    for (const player_record &r : records)
+      bytes += encode_player (r);
+    return bytes;
+  }
+
+  static std::vector<player_record> read_records (const std::string &name)
+  {
+    std::string bytes = read_bytes (name);
+    std::vector<player_record> records;
+    for (std::size_t at = 0; at + player_record_size <= bytes.size (); at += player_record_size)
+      records.push_back (decode_player (bytes.substr (at, player_record_size)));
+    return records;
+  }
+
+  static player_record rec (const std::string &name, int32_t money, int16_t week = 0,
+                            const std::string &date = "01-01-80", int16_t turns = 0)
+  {
+    player_record r;
+    r.name = name;
+    r.money = money;
+    r.week_number = week;
+    r.date = date;
+    r.turns_left = turns;
+    return r;
+  }
+
+  // The two special entries of a new file.
+  static std::vector<player_record> specials ()
+  {
+    return {rec ("No One", 0, 0, "10-10-92"), rec ("No One", 0, 0, "10-10-92")};
+  }
+
+  // What the caller was sent, without ANSI sequences and form feeds.
+  static std::string caller_text ()
+  {
+    const std::string &s = fake_port.sent;
+    std::string out;
+    for (std::size_t i = 0; i < s.size (); ++i) {
+      if (s[i] == '\x1b' && i + 1 < s.size () && s[i + 1] == '[') {
+        i += 2;
+        while (i < s.size () && !(s[i] >= 0x40 && s[i] <= 0x7e))
+          ++i;
+        continue;
+      }
+      if (s[i] == '\f')
+        continue;
+      out += s[i];
+    }
+    return out;
+  }
+
+ private:
+  std::filesystem::path dir_;
+};

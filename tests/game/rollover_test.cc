@@ -1,0 +1,130 @@
+// The weekly roll-over: the hall of fame after its three cases, rvscore.dat
+// after the week turns, and the turn set off by a returning player.
+#include "game/rollover.h"
+
+#include <gtest/gtest.h>
+
+#include "game/game_values.h"
+#include "game/player_file.h"
+#include "tests/game/players_fixture.h"
+
+namespace {
+
+class rollover_test : public players_test {
+ protected:
+  void SetUp () override
+  {
+    players_test::SetUp ();
+    run.player_name = "LOADING PLAYER";
+    game_settings.turns_text = "12";
+    game_settings.money_text = "2500";
+    play.bankroll = 777;
+    play.turns_remaining = 3;
+    play.turns_today = 9;
+    play.total_winnings = 50;
+    play.total_losses = 60;
+  }
+
+  static player_record header () { return rec ("Game Began on: ", 0, 0, "01-02-93"); }
+
+  static player_record winner (int i)
+  {
+    player_record r = rec ("WINNER " + std::to_string (i), 1000 * i, static_cast<int16_t> (i),
+                           "02-0" + std::to_string (i % 10) + "-93", static_cast<int16_t> (i));
+    r.total_won = i;
+    r.total_lost = -i;
+    return r;
+  }
+
+  static player_record leader ()
+  {
+    player_record r = rec ("LEADER", 98765, 4000, "03-04-93", 5);
+    r.total_won = 11;
+    r.total_lost = 22;
+    return r;
+  }
+};
+
+TEST_F (rollover_test, hall_of_fame_cases)
+{
+  struct {
+    const char *what;
+    int winners_before;
+    std::vector<int> winners_after;
+  } cases[] = {
+      {"only the header", 0, {}},
+      {"the header and three winners", 3, {1, 2, 3}},
+      {"the header and ten winners drops the oldest", 10, {2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {"fifteen records keep the header and the last nine", 14,
+       {6, 7, 8, 9, 10, 11, 12, 13, 14}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE (c.what);
+    std::vector<player_record> hof = {header ()};
+    for (int i = 1; i <= c.winners_before; ++i)
+      hof.push_back (winner (i));
+    write_bytes ("rvhof.dat", encode_all (hof));
+    score_table = {rec ("TOP", 99999, 1, "01-01-93"), rec ("LAST", 5, 2, "01-01-93"), leader (),
+                   rec ("LOADING PLAYER", 10, 4000)};
+
+    weekly_rollover ();
+
+    std::vector<player_record> expected = {header ()};
+    for (int i : c.winners_after)
+      expected.push_back (winner (i));
+    expected.push_back (leader ());
+    EXPECT_EQ (read_bytes ("rvhof.dat"), encode_all (expected));
+    EXPECT_FALSE (exists ("rvhof.bak"));
+  }
+}
+
+TEST_F (rollover_test, the_week_list_starts_again)
+{
+  write_bytes ("rvhof.dat", encode_player (header ()));
+  const player_record top = rec ("TOP", 99999, 1, "01-01-93");
+  score_table = {top, rec ("LAST", 5, 2, "01-01-93"), leader (), rec ("OTHER", 50, 4000),
+                 rec ("LOADING PLAYER", 10, 4000)};
+
+  weekly_rollover ();
+
+  player_record fresh = rec ("LOADING PLAYER", 2500, week_of_today (), today_string (), 12);
+  const std::string expected = encode_all ({top, leader (), fresh});
+  EXPECT_EQ (read_bytes ("rvscore.dat"), expected);
+  EXPECT_EQ (encode_all (score_table), expected);
+  EXPECT_EQ (play.bankroll, 2500);
+  EXPECT_EQ (play.turns_remaining, 12);
+  EXPECT_EQ (play.turns_today, 9);
+  EXPECT_EQ (play.total_winnings, 0);
+  EXPECT_EQ (play.total_losses, 0);
+}
+
+TEST_F (rollover_test, a_returning_player_of_another_week_turns_it)
+{
+  write_bytes ("rvhof.dat", encode_player (header ()));
+  const int16_t old_week = static_cast<int16_t> (week_of_today () - 1);
+  const player_record top = rec ("TOP", 99999, 1, "01-01-93");
+  std::vector<player_record> file = {top, rec ("LAST", 5, 2, "01-01-93"),
+                                     rec ("LEADER", 9000, old_week),
+                                     rec ("NEW THIS WEEK", 3000, week_of_today ()),
+                                     rec ("LOADING PLAYER", 400, old_week)};
+  write_bytes ("rvscore.dat", encode_all (file));
+  play = play_values_t ();
+  play.bankroll = 2500;
+  play.turns_remaining = play.turns_today = 12;
+
+  load_player ();
+
+  EXPECT_FALSE (run.new_player);
+  EXPECT_EQ (play.bankroll, 2500);
+  std::vector<player_record> now = read_records ("rvscore.dat");
+  ASSERT_EQ (now.size (), 3u);
+  EXPECT_EQ (encode_player (now[0]), encode_player (top));
+  EXPECT_EQ (now[1].name, "LEADER");
+  EXPECT_EQ (now[2].name, "LOADING PLAYER");
+  EXPECT_EQ (now[2].money, 2500);
+  std::vector<player_record> hof = read_records ("rvhof.dat");
+  ASSERT_EQ (hof.size (), 2u);
+  EXPECT_EQ (encode_player (hof[1]), encode_player (file[2]));
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// A driver for the kill test: in the current directory it creates the data
+// files ("init"), or loads and saves players and turns the week in an endless
+// loop ("loop", from the step given as the second parameter), telling its
+// parent on standard output when the loop starts.
+#include <string>
+#include <unistd.h>
+
+#include "game/game_values.h"
+#include "game/player_file.h"
+#include "game/rollover.h"
+#include "platform/runtime.h"
+
+namespace {
+
+void driver_body ()
+{
+  game_settings.turns_text = "10";
+  game_settings.money_text = "1000";
+  game_settings.ansbul = "slots.ans";
+  game_settings.ascbul = "slots.asc";
+  if (param_str (1) == "init") {
+    create_data_files ();
+    return;
+  }
+  (void) !write (1, "r", 1);
+  for (unsigned i = static_cast<unsigned> (std::stoul ("0" + param_str (2)));; ++i) {
+    run.player_name = "PLAYER " + std::to_string (i % 7);
+    play.turns_remaining = play.turns_today = 10;
+    play.bankroll = 1000;
+    load_player ();
+    if (i % 5 == 4)
+      weekly_rollover ();
+    play.bankroll = static_cast<int32_t> ((i * 7919u) % 100000u);
+    play.turns_remaining = static_cast<int16_t> (i % 10);
+    save_player ();
+  }
+}
+
+}  // namespace
+
+int main (int argc, char **argv)
+{
+  return run_program (argc, argv, driver_body);
+}
