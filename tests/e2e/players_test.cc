@@ -285,6 +285,25 @@ TEST_F (players_play, a_player_through_days_and_weeks)
   ASSERT_NO_FATAL_FAILURE (quit ());
 }
 
+TEST_F (players_play, the_time_limit_during_play_keeps_the_turns_played)
+{
+  dir.write ("ROLVAN1.CTL", std::string (players_ctl) + "MAXTIME 5\r\n");
+  // One minute passes in one second.
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-21 10:00:00 x60"));
+  ASSERT_NO_FATAL_FAILURE (to_bet ());
+  door->type (console, "100\r");
+  ASSERT_TRUE (door->wait_for (console, [] (const screen_t &s) {
+    return s.contains ("You lost:") || s.contains ("You Won:");
+  })) << door->dump (console);
+  EXPECT_EQ (door->wait_exit (20), exit_t::code (0)) << door->dump (console);
+  EXPECT_TRUE (door->seen (console, "(*** Time limit exceeded ***)")) << door->dump (console);
+  std::vector<record_t> score = records (dir, "rvscore.dat");
+  ASSERT_EQ (score.size (), 3u);
+  EXPECT_EQ (score[2].name, "MARY SMITH");
+  EXPECT_NE (score[2].money, 500000);
+  EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+}
+
 TEST_F (players_play, a_game_in_use_keeps_the_caller_out)
 {
   dir.write ("rvinuse.flg", "JOHN SMITH 3\r\n");
