@@ -105,6 +105,7 @@ void wire (com_chip &c)
     return;
   c.wired = true;
   c.has_line = line_open (com_of (c));
+  device_thread_start ();
   // The line keeps the speed and DTR it was opened with until the program
   // programs the chip.
   c.speed_divisor = c.chip.divisor ();
@@ -217,6 +218,16 @@ bool serial_hw_service ()
     if (handler == nullptr)
       return ran;
   }
+}
+
+bool serial_hw_transmitting (int n)
+{
+  if (n < 1 || n > 4)
+    return false;
+  std::lock_guard<std::mutex> hold (hw_lock);
+  const com_chip &c = chips[n - 1];
+  return c.wired && (c.chip.interrupt_enable () & ier_thre)
+         && (c.chip.modem_control () & mcr_out2);
 }
 
 void serial_hw_enter_device_thread ()

@@ -54,8 +54,7 @@ struct line_state {
 // Guards every line; the serial hardware takes it after its own lock.
 std::mutex lines_lock;
 line_state *lines = new line_state[max_lines + 1];
-int kick_fd = -1;
-bool device_started = false;
+std::atomic<int> kick_fd {-1};
 std::atomic<bool> kicked {false};
 
 line_state *line_of (int n)
@@ -249,9 +248,22 @@ void modem_watch (int n, int fd)
   }
 }
 
+// Before the program sleeps: every line's batch goes out, except where the
+// internal driver is still feeding the chip (it waits for room, not for a
+// key); the batch timer covers those.
 void flush_hook ()
 {
-  line_flush_all ();
+  for (int n = 1; n <= max_lines; n++) {
+    if (serial_hw_transmitting (n))
+      continue;
+    std::lock_guard<std::mutex> hold (lines_lock);
+    line_state &l = lines[n];
+    if (l.open && !l.output.empty () && !l.output_blocked) {
+      write_out (l);
+      if (l.output_blocked)
+        line_kick ();
+    }
+  }
 }
 
 // Puts the descriptors' modes back when the process ends normally.
@@ -272,18 +284,18 @@ void restore_lines ()
   }
 }
 
-void start_device_thread ()
-{
-  if (device_started)
-    return;
-  device_started = true;
-  kick_fd = ::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK);
-  idle_add_flush_hook (flush_hook);
-  std::atexit (restore_lines);
-  std::thread (device_thread).detach ();
-}
-
 }  // namespace
+
+void device_thread_start ()
+{
+  static std::once_flag once;
+  std::call_once (once, [] {
+    kick_fd = ::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK);
+    idle_add_flush_hook (flush_hook);
+    std::atexit (restore_lines);
+    std::thread (device_thread).detach ();
+  });
+}
 
 void line_kick ()
 {
@@ -319,7 +331,7 @@ bool line_open (int n)
     l.output = telnet_greeting ();
     l.first_pending_ms = host_monotonic_ms ();
   }
-  start_device_thread ();
+  device_thread_start ();
   if (fds.modem) {
     l.carrier = line_tty_dcd (fds.in_fd);
     std::thread (modem_watch, n, fds.in_fd).detach ();
