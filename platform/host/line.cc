@@ -36,6 +36,11 @@ constexpr int max_lines = 9;
 constexpr size_t batch_bytes = 4096;    // written at once when this much is pending
 constexpr uint64_t batch_delay_ms = 10;  // the longest a byte waits for its batch
 constexpr size_t input_limit = 8192;    // beyond this, bytes wait in the descriptor
+// The output buffer: on a serial device, where the speed is real, little
+// more than the chip's own buffer, so that discarding output (a caller's
+// abort) takes effect at once; elsewhere a few screens.
+constexpr size_t device_output_capacity = 512;
+constexpr size_t output_capacity = 16384;
 
 struct line_state {
   bool tried = false;
@@ -62,6 +67,11 @@ line_state *line_of (int n)
   if (n < 1 || n > max_lines || !lines[n].open)
     return nullptr;
   return &lines[n];
+}
+
+size_t capacity (const line_state &l)
+{
+  return l.fds.modem ? device_output_capacity : output_capacity;
 }
 
 // The line is gone: nothing more is read or written (lines_lock held).
@@ -217,7 +227,7 @@ void device_thread ()
         line_state &l = lines[n];
         if (l.open && !l.output.empty () && !l.output_blocked
             && now >= l.first_pending_ms + batch_delay_ms) {
-          bool was_full = l.output.size () >= size_t (line_output_capacity);
+          bool was_full = l.output.size () >= capacity (l);
           write_out (l);
           news |= was_full;
         }
@@ -385,8 +395,13 @@ bool line_write (int n, uint8_t byte)
   line_state *l = line_of (n);
   if (l == nullptr || !l->carrier || hangup_signal_received ())
     return true;
-  if (l->output.size () >= size_t (line_output_capacity))
+  if (l->output.size () >= capacity (*l) && !l->output_blocked)
+    write_out (*l);
+  if (l->output.size () >= capacity (*l)) {
+    if (l->output_blocked)
+      line_kick ();
     return false;
+  }
   bool first = l->output.empty ();
   if (l->fds.telnet)
     telnet_escape (byte, l->output);
@@ -418,7 +433,17 @@ void line_purge_output (int n)
   if (line_state *l = line_of (n)) {
     l->output.clear ();
     l->first_pending_ms = 0;
+    // What the device has not sent yet goes too.
+    if (l->fds.tty)
+      ::tcflush (l->fds.out_fd, TCOFLUSH);
   }
+}
+
+bool line_output_full (int n)
+{
+  std::lock_guard<std::mutex> hold (lines_lock);
+  line_state *l = line_of (n);
+  return l != nullptr && l->carrier && l->output.size () >= capacity (*l);
 }
 
 void line_flush_all ()
