@@ -29,9 +29,10 @@ class play_screen : public game_fixture {
         listed[c.row][x] = true;
         EXPECT_EQ (crt_char_at (x, c.row), static_cast<uint8_t> (c.text[i]))
           << "row " << c.row << " column " << x;
-        if (c.text[i] != ' ')
+        if (c.text[i] != ' ') {
           EXPECT_EQ (crt_attr_at (x, c.row), c.background * 16 + c.foreground)
             << "row " << c.row << " column " << x;
+        }
       }
     }
     for (int y = 1; y <= 22; ++y)
