@@ -331,4 +331,22 @@ TEST (LineDevices, ListeningPortWithTelnetClient)
   }
 }
 
+TEST (LineDevices, StopSignalEndsTheWaitForACaller)
+{
+  for (const char *driver : drivers) {
+    SCOPED_TRACE (driver);
+    echo_door door;
+    door.start ("listen:0", driver);
+    ASSERT_TRUE (door.wait_log ("PORT ")) << door.log;
+    ::kill (door.pid, SIGTERM);
+    if (std::string (driver) == "fossil") {
+      EXPECT_TRUE (door.wait_log ("NOT OPENED")) << door.log;
+      EXPECT_EQ (door.wait_exit (), 3);
+    } else {
+      EXPECT_TRUE (door.wait_log ("LOST")) << door.log;
+      EXPECT_EQ (door.wait_exit (), 0);
+    }
+  }
+}
+
 }  // namespace
