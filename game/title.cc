@@ -29,11 +29,6 @@ class row_buffer {
       at (column + static_cast<int> (i)) = {static_cast<uint8_t> (text[i]), background, foreground};
   }
 
-  void put (int column, int background, int foreground, int count, uint8_t ch)
-  {
-    put (column, background, foreground, repeat_char (count, ch));
-  }
-
   cell &at (int column)
   {
     if (static_cast<int> (cells_.size ()) < column)
@@ -108,12 +103,13 @@ void draw_title_letters ()
     row_buffer row;
     for (int c = 0; c <= title_width; ++c) {
       int column = title_column + c;
-      int letter = c / letter_pitch, in_letter = c % letter_pitch;
+      int letter = c / letter_pitch;
       bool round = letter == 1 || letter == 4;
       if (block[r][c]) {
-        bool first = r == 0 && (c == 0 || !block[r][c - 1]);
-        if (r == 0 && !round && !first && in_letter > 0 && block[r][c - 1] &&
-            (c < 2 || !block[r][c - 2]))
+        // The second block of each top stroke is the highlight.
+        bool highlight = r == 0 && !round && c >= 1 && block[r][c - 1] &&
+                         (c < 2 || !block[r][c - 2]);
+        if (highlight)
           row.put (column, 5, 13, std::string (1, '\xDE'));
         else if (r == 0 && round)
           row.put (column, 0, 13, std::string (1, '\xDC'));

@@ -339,6 +339,102 @@ TEST_F (slot_play, money_used_up_ends_play_and_the_menu_quits)
   EXPECT_EQ (door->wait_exit (), exit_t::code (0));
 }
 
+// A caller on COM1 whose DORINFO level 1 means ANSI colour with COLOR1, or
+// level 0 a plain terminal.
+class slot_caller : public testing::Test {
+protected:
+  temp_dir_t dir;
+  std::unique_ptr<program_t> door;
+
+  void start (int level)
+  {
+    dir.copy_demo ();
+    dir.write ("ROLVAN1.CTL", "SYSOPFIRST Dana\r\nSYSOPLAST Whitlock\r\nBBSNAME Rolvan Demo BBS\r\n"
+                              "BBSTYPE RBBS\r\nTURNS 20\r\nMONEY 500000\r\nCOLOR1\r\n");
+    dir.write ("DORINFO1.DEF", "Rolvan Demo BBS\r\nDANA\r\nWHITLOCK\r\nCOM1\r\n2400 BAUD,N,8,1\r\n0\r\n"
+                               "MARY\r\nSMITH\r\nSpringfield\r\n" + std::to_string (level) +
+                               "\r\n10\r\n60\r\n");
+    launch_t how;
+    how.args = {"1"};
+    how.line = line_t::pty;
+    door = std::make_unique<program_t> (dir, how);
+    ASSERT_TRUE (door->wait_for_text (caller, "Press ENTER")) << door->dump (caller);
+    door->type (caller, "\r");
+    ASSERT_TRUE (door->wait_for_text (caller, "Please enter your selection")) << door->dump (caller);
+    door->type (caller, "p");
+    ASSERT_TRUE (door->wait_for_text (caller, "Press ENTER")) << door->dump (caller);
+    door->type (caller, "\r");
+  }
+};
+
+// The caller sees the same picture, the light red on magenta, and the bet
+// typed as 1000 shown back as 1,000 at row 12, column 44.
+TEST_F (slot_caller, ansi_caller_sees_the_machine_and_the_bet_echo)
+{
+  start (1);
+  ASSERT_TRUE (door->wait_for (caller, [] (const screen_t &s) {
+    return s.text_at (12, 23, 21) == "Your Bet (0=Quit): $ " && s.cursor_col == 44;
+  })) << door->dump (caller);
+  ASSERT_TRUE (door->wait_for_text (caller, "Turn 1 of 20")) << door->dump (caller);
+  screen_t s = door->screen (caller);
+  for (const auto &c : play_screen_picture::picture ("=On "))
+    for (std::size_t i = 0; i < c.text.size (); ++i) {
+      int col = c.column + static_cast<int> (i);
+      if (panel_place (c.row, col))
+        continue;
+      uint8_t want = static_cast<uint8_t> (c.text[i]);
+      EXPECT_EQ (s.cell (c.row, col).unicode, cp437_to_unicode (want)) << "row " << c.row << " column " << col;
+      if (want != ' ') {
+        EXPECT_EQ (s.cell (c.row, col).fg, c.foreground) << "row " << c.row << " column " << col;
+        EXPECT_EQ (s.cell (c.row, col).bg, c.background) << "row " << c.row << " column " << col;
+      }
+    }
+  door->type (caller, "1000\r");
+  EXPECT_TRUE (door->wait_for_bytes ("\x1b[12;44f\x1b[40m\x1b[1;31m1,000")) << door->dump (caller);
+  EXPECT_TRUE (door->wait_for (caller, [] (const screen_t &t) {
+    return t.text_at (18, 8, 5) == "1,000" && t.cursor_row == 12 && t.cursor_col == 44;
+  })) << door->dump (caller);
+  std::string result = door->screen (caller).text_at (13, 23, 34);
+  EXPECT_TRUE (result.find ("You lost: $ 1,000") != std::string::npos ||
+               result.find ("You Won: $ ") != std::string::npos) << result;
+  if (result.find ("You Won") != std::string::npos)
+    EXPECT_GE (door->bells (caller), 4);
+  else
+    EXPECT_EQ (door->bells (caller), 0);
+  if (HasFailure ())
+    ADD_FAILURE () << door->dump (caller);
+}
+
+// Below the ANSI level a spin scrolls: six blanks and five labels on one
+// line, the result, then the panel lines.
+TEST_F (slot_caller, plain_caller_gets_scrolling_lines)
+{
+  start (0);
+  ASSERT_TRUE (door->wait_for_text (caller, "[Q]uit   [O]dds Chart   [I]nstructions   [S]ound=On"))
+    << door->dump (caller);
+  door->type (caller, "500\r");
+  ASSERT_TRUE (door->wait_for_text (caller, "Your Last Bet Was: $500")) << door->dump (caller);
+  ASSERT_TRUE (door->wait_for (caller, [] (const screen_t &t) {
+    return t.row_text (t.cursor_row).find ("Your Bet (0=Quit): $") != std::string::npos;
+  })) << door->dump (caller);
+  screen_t s = door->screen (caller);
+  int last = s.find_row ("Your Last Bet Was: $500");
+  ASSERT_GT (last, 6) << door->dump (caller);
+  std::regex labels ("^      ( Cherry | Lemon  | Orange |  Plum  |  Bell  | -BAR-  | =BAR=  | ≡BAR≡  | 7 7 7  ){5}$");
+  int spin_row = 0;
+  for (int r = 1; r < last; ++r)
+    if (std::regex_match (s.text_at (r, 1, 46), labels))
+      spin_row = r;
+  ASSERT_GT (spin_row, 0) << door->dump (caller);
+  EXPECT_TRUE (s.row_text (spin_row + 1).find ("You lost: $ 500") != std::string::npos ||
+               s.row_text (spin_row + 1).find ("You Won: $ ") != std::string::npos)
+    << door->dump (caller);
+  EXPECT_NE (s.row_text (last - 1).find ("Total Winnings: $"), std::string::npos) << door->dump (caller);
+  EXPECT_NE (s.row_text (last - 1).find ("Your Score: $"), std::string::npos);
+  EXPECT_NE (s.row_text (last).find ("Total Losses: $"), std::string::npos);
+  EXPECT_EQ (door->caller_bytes ().find ("\x1b[12;23f"), std::string::npos);
+}
+
 // The title screen: the greeting, the version in its gap and the credits.
 TEST_F (slot_play, title_screen)
 {
