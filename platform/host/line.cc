@@ -36,6 +36,11 @@ constexpr int max_lines = 9;
 constexpr size_t batch_bytes = 4096;    // written at once when this much is pending
 constexpr uint64_t batch_delay_ms = 10;  // the longest a byte waits for its batch
 constexpr size_t input_limit = 8192;    // beyond this, bytes wait in the descriptor
+// The output buffer: on a serial device, where the speed is real, little
+// more than the chip's own buffer, so that discarding output (a caller's
+// abort) takes effect at once; elsewhere a few screens.
+constexpr size_t device_output_capacity = 512;
+constexpr size_t output_capacity = 16384;
 
 struct line_state {
   bool tried = false;
@@ -54,8 +59,7 @@ struct line_state {
 // Guards every line; the serial hardware takes it after its own lock.
 std::mutex lines_lock;
 line_state *lines = new line_state[max_lines + 1];
-int kick_fd = -1;
-bool device_started = false;
+std::atomic<int> kick_fd {-1};
 std::atomic<bool> kicked {false};
 
 line_state *line_of (int n)
@@ -63,6 +67,11 @@ line_state *line_of (int n)
   if (n < 1 || n > max_lines || !lines[n].open)
     return nullptr;
   return &lines[n];
+}
+
+size_t capacity (const line_state &l)
+{
+  return l.fds.modem ? device_output_capacity : output_capacity;
 }
 
 // The line is gone: nothing more is read or written (lines_lock held).
@@ -218,7 +227,7 @@ void device_thread ()
         line_state &l = lines[n];
         if (l.open && !l.output.empty () && !l.output_blocked
             && now >= l.first_pending_ms + batch_delay_ms) {
-          bool was_full = l.output.size () >= size_t (line_output_capacity);
+          bool was_full = l.output.size () >= capacity (l);
           write_out (l);
           news |= was_full;
         }
@@ -249,9 +258,22 @@ void modem_watch (int n, int fd)
   }
 }
 
+// Before the program sleeps: every line's batch goes out, except where the
+// internal driver is still feeding the chip (it waits for room, not for a
+// key); the batch timer covers those.
 void flush_hook ()
 {
-  line_flush_all ();
+  for (int n = 1; n <= max_lines; n++) {
+    if (serial_hw_transmitting (n))
+      continue;
+    std::lock_guard<std::mutex> hold (lines_lock);
+    line_state &l = lines[n];
+    if (l.open && !l.output.empty () && !l.output_blocked) {
+      write_out (l);
+      if (l.output_blocked)
+        line_kick ();
+    }
+  }
 }
 
 // Puts the descriptors' modes back when the process ends normally.
@@ -272,18 +294,18 @@ void restore_lines ()
   }
 }
 
-void start_device_thread ()
-{
-  if (device_started)
-    return;
-  device_started = true;
-  kick_fd = ::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK);
-  idle_add_flush_hook (flush_hook);
-  std::atexit (restore_lines);
-  std::thread (device_thread).detach ();
-}
-
 }  // namespace
+
+void device_thread_start ()
+{
+  static std::once_flag once;
+  std::call_once (once, [] {
+    kick_fd = ::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK);
+    idle_add_flush_hook (flush_hook);
+    std::atexit (restore_lines);
+    std::thread (device_thread).detach ();
+  });
+}
 
 void line_kick ()
 {
@@ -319,7 +341,7 @@ bool line_open (int n)
     l.output = telnet_greeting ();
     l.first_pending_ms = host_monotonic_ms ();
   }
-  start_device_thread ();
+  device_thread_start ();
   if (fds.modem) {
     l.carrier = line_tty_dcd (fds.in_fd);
     std::thread (modem_watch, n, fds.in_fd).detach ();
@@ -373,8 +395,13 @@ bool line_write (int n, uint8_t byte)
   line_state *l = line_of (n);
   if (l == nullptr || !l->carrier || hangup_signal_received ())
     return true;
-  if (l->output.size () >= size_t (line_output_capacity))
+  if (l->output.size () >= capacity (*l) && !l->output_blocked)
+    write_out (*l);
+  if (l->output.size () >= capacity (*l)) {
+    if (l->output_blocked)
+      line_kick ();
     return false;
+  }
   bool first = l->output.empty ();
   if (l->fds.telnet)
     telnet_escape (byte, l->output);
@@ -406,7 +433,17 @@ void line_purge_output (int n)
   if (line_state *l = line_of (n)) {
     l->output.clear ();
     l->first_pending_ms = 0;
+    // What the device has not sent yet goes too.
+    if (l->fds.tty)
+      ::tcflush (l->fds.out_fd, TCOFLUSH);
   }
+}
+
+bool line_output_full (int n)
+{
+  std::lock_guard<std::mutex> hold (lines_lock);
+  line_state *l = line_of (n);
+  return l != nullptr && l->carrier && l->output.size () >= capacity (*l);
 }
 
 void line_flush_all ()

@@ -230,9 +230,10 @@ TEST (LineDevices, StandardInputAndOutput)
 {
   struct {
     const char *driver;
-    int hang_up_signal;  // 0: the BBS closes the pipe
+    int hang_up_signal;  // 0: the BBS closes the door's input; -1: its output
   } cases[] = {
-      {"internal", 0}, {"fossil", 0}, {"internal", SIGHUP}, {"fossil", SIGTERM},
+      {"internal", 0},  {"fossil", 0},       {"internal", SIGHUP},
+      {"fossil", SIGTERM}, {"internal", -1}, {"fossil", -1},
   };
   for (auto &c : cases) {
     SCOPED_TRACE (std::string (c.driver) + " signal " + std::to_string (c.hang_up_signal));
@@ -248,15 +249,20 @@ TEST (LineDevices, StandardInputAndOutput)
     write_all (to_door[1], "xyz");
     ASSERT_TRUE (read_until (from_door[0], seen, "READY\r\nxyz")) << seen;
     EXPECT_EQ (door.received (3), "xyz");
-    if (c.hang_up_signal != 0)
+    if (c.hang_up_signal > 0) {
       ::kill (door.pid, c.hang_up_signal);
-    else
+    } else if (c.hang_up_signal == 0) {
       ::close (to_door[1]);
+    } else {
+      ::close (from_door[0]);  // its next write fails: no SIGPIPE, a lost carrier
+      write_all (to_door[1], "!");
+    }
     EXPECT_TRUE (door.wait_log ("LOST")) << door.log;
     EXPECT_EQ (door.wait_exit (), 0);
     if (c.hang_up_signal != 0)
       ::close (to_door[1]);
-    ::close (from_door[0]);
+    if (c.hang_up_signal >= 0)
+      ::close (from_door[0]);
   }
 }
 
@@ -328,6 +334,24 @@ TEST (LineDevices, ListeningPortWithTelnetClient)
     ::close (term);
     EXPECT_TRUE (door.wait_log ("LOST")) << door.log;
     EXPECT_EQ (door.wait_exit (), 0);
+  }
+}
+
+TEST (LineDevices, StopSignalEndsTheWaitForACaller)
+{
+  for (const char *driver : drivers) {
+    SCOPED_TRACE (driver);
+    echo_door door;
+    door.start ("listen:0", driver);
+    ASSERT_TRUE (door.wait_log ("PORT ")) << door.log;
+    ::kill (door.pid, SIGTERM);
+    if (std::string (driver) == "fossil") {
+      EXPECT_TRUE (door.wait_log ("NOT OPENED")) << door.log;
+      EXPECT_EQ (door.wait_exit (), 3);
+    } else {
+      EXPECT_TRUE (door.wait_log ("LOST")) << door.log;
+      EXPECT_EQ (door.wait_exit (), 0);
+    }
   }
 }
 
