@@ -31,6 +31,11 @@ void line_purge_output (int n);
 // Hands queued output of every line to the host at once.
 void line_flush_all ();
 
+// At the end of the process: hands every line's pending output over (waiting
+// at most two seconds for a slow line), and puts terminal modes and
+// descriptor flags back as they were.
+void line_close_all ();
+
 // True while the caller's carrier is present.
 bool line_carrier (int n);
 

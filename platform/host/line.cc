@@ -27,6 +27,7 @@
 #include "platform/host/line.h"
 #include "platform/host/line_telnet.h"
 #include "platform/idle.h"
+#include "platform/line_options.h"
 #include "platform/serial_hw.h"
 #include "platform/signals.h"
 
@@ -204,7 +205,7 @@ void device_thread ()
       for (size_t i = 1; i < fds.size (); i++) {
         line_state &l = lines[owner[i]];
         short ev = fds[i].revents;
-        if (ev == 0)
+        if (ev == 0 || !l.open)
           continue;
         if ((ev & (POLLIN | POLLHUP | POLLERR)) && fds[i].fd == l.fds.in_fd)
           news |= read_in (l);
@@ -276,23 +277,6 @@ void flush_hook ()
   }
 }
 
-// Puts the descriptors' modes back when the process ends normally.
-void restore_lines ()
-{
-  std::lock_guard<std::mutex> hold (lines_lock);
-  for (int n = 1; n <= max_lines; n++) {
-    line_state &l = lines[n];
-    if (!l.open)
-      continue;
-    write_out (l);
-    if (l.fds.restore_termios)
-      ::tcsetattr (l.fds.in_fd, TCSADRAIN, &l.fds.saved);
-    if (l.fds.saved_in_flags >= 0)
-      ::fcntl (l.fds.in_fd, F_SETFL, l.fds.saved_in_flags);
-    if (l.fds.saved_out_flags >= 0)
-      ::fcntl (l.fds.out_fd, F_SETFL, l.fds.saved_out_flags);
-  }
-}
 
 }  // namespace
 
@@ -302,7 +286,7 @@ void device_thread_start ()
   std::call_once (once, [] {
     kick_fd = ::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK);
     idle_add_flush_hook (flush_hook);
-    std::atexit (restore_lines);
+    std::atexit (line_close_all);
     std::thread (device_thread).detach ();
   });
 }
@@ -325,7 +309,8 @@ bool line_open (int n)
     return l.open;
   l.tried = true;
   std::string setting;
-  if (!host_getenv ("ROLVAN_COM" + std::to_string (n), &setting))
+  if (!line_setting (n, setting)
+      && !host_getenv ("ROLVAN_COM" + std::to_string (n), &setting))
     setting = "/dev/ttyS" + std::to_string (n - 1);
   // Connecting may wait for a caller: the other lines go on meanwhile.
   hold.unlock ();
@@ -403,7 +388,9 @@ bool line_write (int n, uint8_t byte)
     return false;
   }
   bool first = l->output.empty ();
-  if (l->fds.telnet)
+  if (line_utf8 (n))
+    line_utf8_append (byte, l->output);  // UTF-8 never holds a 255
+  else if (l->fds.telnet)
     telnet_escape (byte, l->output);
   else
     l->output.push_back (char (byte));
@@ -456,6 +443,35 @@ void line_flush_all ()
       if (l.output_blocked)
         line_kick ();
     }
+  }
+}
+
+void line_close_all ()
+{
+  std::lock_guard<std::mutex> hold (lines_lock);
+  uint64_t deadline = host_monotonic_ms () + 2000;
+  for (int n = 1; n <= max_lines; n++) {
+    line_state &l = lines[n];
+    if (!l.open)
+      continue;
+    write_out (l);
+    while (!l.output.empty () && l.carrier && host_monotonic_ms () < deadline) {
+      pollfd p {l.fds.out_fd, POLLOUT, 0};
+      ::poll (&p, 1, int (deadline - host_monotonic_ms ()));
+      write_out (l);
+    }
+    // A serial device may take long to drain at its speed: its modes change
+    // at once, the rest after what is queued has gone out.
+    if (l.fds.restore_termios)
+      ::tcsetattr (l.fds.in_fd, l.fds.modem ? TCSANOW : TCSADRAIN, &l.fds.saved);
+    if (l.fds.saved_in_flags >= 0)
+      ::fcntl (l.fds.in_fd, F_SETFL, l.fds.saved_in_flags);
+    if (l.fds.saved_out_flags >= 0)
+      ::fcntl (l.fds.out_fd, F_SETFL, l.fds.saved_out_flags);
+    l.fds.restore_termios = false;
+    l.fds.saved_in_flags = l.fds.saved_out_flags = -1;
+    // Blocking again: the device thread must not read or write it now.
+    l.open = false;
   }
 }
 

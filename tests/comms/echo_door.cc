@@ -14,6 +14,7 @@
 #include "comms/port.h"
 #include "platform/crt.h"
 #include "platform/idle.h"
+#include "platform/line.h"
 #include "platform/runtime.h"
 #include "tests/comms/comms_test.h"
 
@@ -67,6 +68,7 @@ void echo_door ()
       for (int i = 0; i < 100000; i++)
         port_send_char ('x');
       port_flush_output ();
+      line_close_all ();
       log ("LOST");
       halt (0);
     }

@@ -214,15 +214,17 @@ TEST (LineDevices, InheritedSocket)
       ASSERT_EQ (::socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
       echo_door door;
       door.start (c.setting, driver, -1, -1, sv[1]);
-      ::close (sv[1]);
       std::string seen;
       ASSERT_TRUE (read_until (sv[0], seen, "READY\r\n")) << door.log;
       write_all (sv[0], c.sent);
       ASSERT_TRUE (read_until (sv[0], seen, "READY\r\n" + c.echoed)) << seen;
       EXPECT_EQ (door.received (c.received.size ()), c.received);
-      ::close (sv[0]);
+      ::shutdown (sv[0], SHUT_RDWR);
       EXPECT_TRUE (door.wait_log ("LOST")) << door.log;
       EXPECT_EQ (door.wait_exit (), 0);
+      EXPECT_FALSE (::fcntl (sv[1], F_GETFL) & O_NONBLOCK) << "the socket is left non-blocking";
+      ::close (sv[0]);
+      ::close (sv[1]);
     }
 }
 
