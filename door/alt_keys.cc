@@ -11,13 +11,12 @@ namespace {
 
 // Letter of each keyboard scan code up to 50 (0 for keys that are no letter):
 // the rows Q-P, A-L and Z-M of the PC keyboard.
-constexpr char scan_letter[51] = {
-    0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    // 0-9
-    0,   0,   0,   0,   0,   0,   'Q', 'W', 'E', 'R',  // 10-19
-    'T', 'Y', 'U', 'I', 'O', 'P', 0,   0,   0,   0,    // 20-29
-    'A', 'S', 'D', 'F', 'G', 'H', 'J', 'K', 'L', 0,    // 30-39
-    0,   0,   0,   0,   'Z', 'X', 'C', 'V', 'B', 'N',  // 40-49
-    'M'};                                              // 50
+constexpr char scan_letter[51] = {0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   // 0-9
+                                  0,   0,   0,   0,   0,   0,   'Q', 'W', 'E', 'R', // 10-19
+                                  'T', 'Y', 'U', 'I', 'O', 'P', 0,   0,   0,   0,   // 20-29
+                                  'A', 'S', 'D', 'F', 'G', 'H', 'J', 'K', 'L', 0,   // 30-39
+                                  0,   0,   0,   0,   'Z', 'X', 'C', 'V', 'B', 'N', // 40-49
+                                  'M'};                                             // 50
 
 void bind (char letter, alt_key_proc proc, const char *name)
 {
@@ -26,7 +25,7 @@ void bind (char letter, alt_key_proc proc, const char *name)
   e.name = name;
 }
 
-}  // namespace
+} // namespace
 
 // Clears the 26 entries and binds chat, the shell, the help and the system
 // information.

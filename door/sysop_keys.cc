@@ -23,12 +23,10 @@ constexpr int chat_wrap_column = 75;
 void local_title_box (const std::string &title)
 {
   std::string bar (title.size () + 2, static_cast<char> (196));
-  door_local_writeln (std::string (1, static_cast<char> (218)) + bar
-                      + static_cast<char> (191));
-  door_local_writeln (std::string (1, static_cast<char> (179)) + " " + title
-                      + " " + static_cast<char> (179));
-  door_local_writeln (std::string (1, static_cast<char> (192)) + bar
-                      + static_cast<char> (217));
+  door_local_writeln (std::string (1, static_cast<char> (218)) + bar + static_cast<char> (191));
+  door_local_writeln (std::string (1, static_cast<char> (179)) + " " + title + " " +
+                      static_cast<char> (179));
+  door_local_writeln (std::string (1, static_cast<char> (192)) + bar + static_cast<char> (217));
 }
 
 // One line of the help: a light cyan key and a light grey meaning.
@@ -48,7 +46,7 @@ void wait_local_key ()
     kbd_read_key ();
 }
 
-}  // namespace
+} // namespace
 
 // Draws the help: the title box, the arrow keys and every named ALT key in
 // letter order, and the prompt on row 20.
@@ -59,13 +57,11 @@ void door_hotkey_help_draw ()
   door_local_writeln ("");
   help_line ("UP-ARR: ", "Time limit + 2");
   help_line ("DN-ARR: ", "Time limit - 2");
-  for (int i = 0; i < 26; ++i)
-    {
-      const alt_key_entry &e = door_state.alt_keys[i];
-      if (!e.name.empty ())
-        help_line (std::string ("ALT-") + static_cast<char> ('A' + i) + ":  ",
-                   e.name);
-    }
+  for (int i = 0; i < 26; ++i) {
+    const alt_key_entry &e = door_state.alt_keys[i];
+    if (!e.name.empty ())
+      help_line (std::string ("ALT-") + static_cast<char> ('A' + i) + ":  ", e.name);
+  }
   crt_goto_xy (1, 20);
   door_local_foreground (10);
   door_local_write ("- Any key to continue -");
@@ -100,51 +96,40 @@ void door_chat ()
   int wrap_column = 0;
   std::string word;
   uint8_t k = 0;
-  while (k != 27)
-    {
-      k = door_read_key ();
-      if (door_state.last_key_remote != remote_side)
-        {
-          door_set_foreground (door_state.last_key_remote ? 14 : 9);
-          remote_side = door_state.last_key_remote;
-        }
-      door_write (std::string (1, static_cast<char> (k)));
-      if (k == 8)
-        {
-          door_write (" \b");
-          if (!word.empty ())
-            word.pop_back ();
-        }
-      else if (k == 13)
-        {
-          door_write ("\n");
-          wrap_column = 0;
-          word.clear ();
-        }
-      else if (k == ' ')
-        {
-          wrap_column = crt_where_x ();
-          word.clear ();
-        }
-      else
-        word.push_back (static_cast<char> (k));
-
-      if (crt_where_x () > chat_wrap_column)
-        {
-          if (wrap_column != 0)
-            {
-              // Move the unfinished word to the next line.
-              while (crt_where_x () > wrap_column)
-                door_write ("\b \b");
-              door_writeln ("");
-              door_write (word);
-              // The word now starts the line: a further break is a hard one.
-              wrap_column = 0;
-            }
-          else
-            door_writeln ("");
-        }
+  while (k != 27) {
+    k = door_read_key ();
+    if (door_state.last_key_remote != remote_side) {
+      door_set_foreground (door_state.last_key_remote ? 14 : 9);
+      remote_side = door_state.last_key_remote;
     }
+    door_write (std::string (1, static_cast<char> (k)));
+    if (k == 8) {
+      door_write (" \b");
+      if (!word.empty ())
+        word.pop_back ();
+    } else if (k == 13) {
+      door_write ("\n");
+      wrap_column = 0;
+      word.clear ();
+    } else if (k == ' ') {
+      wrap_column = crt_where_x ();
+      word.clear ();
+    } else
+      word.push_back (static_cast<char> (k));
+
+    if (crt_where_x () > chat_wrap_column) {
+      if (wrap_column != 0) {
+        // Move the unfinished word to the next line.
+        while (crt_where_x () > wrap_column)
+          door_write ("\b \b");
+        door_writeln ("");
+        door_write (word);
+        // The word now starts the line: a further break is a hard one.
+        wrap_column = 0;
+      } else
+        door_writeln ("");
+    }
+  }
   door_set_foreground (door_state.normal_fore);
 }
 
@@ -153,12 +138,11 @@ void door_chat ()
 void door_drop_to_dos ()
 {
   save_screen ();
-  if (!door_state.local_mode)
-    {
-      // The stand-by message reaches the caller before the port closes.
-      port_flush_output ();
-      port_close ();
-    }
+  if (!door_state.local_mode) {
+    // The stand-by message reaches the caller before the port closes.
+    port_flush_output ();
+    port_close ();
+  }
   run_command_interpreter ();
   if (!door_state.local_mode)
     port_open (door_state.com_port);

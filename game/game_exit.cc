@@ -1,7 +1,7 @@
 // The game's way out: the in-use flag rvinuse.flg that keeps a second caller
 // out while a game runs, the farewells, and the exit procedure that removes
-// the flag, saves a caller who dropped carrier after playing, and hands on
-// to the door runtime's own exit procedure.
+// the flag, saves a caller who dropped carrier or ran out of time after
+// playing, and hands on to the door runtime's own exit procedure.
 #include "game/game_exit.h"
 
 #include "door/door_state.h"
@@ -118,7 +118,7 @@ void farewell (farewell_kind kind)
 }
 
 // The game's exit procedure: the farewell, the flag file removed, the player
-// saved after a lost carrier. The door's exit procedure is put back first,
+// saved after a lost carrier or the time limit. The door's exit procedure is put back first,
 // so it runs next even when something here stops with a run-time error.
 void game_exit ()
 {
@@ -142,8 +142,10 @@ void game_exit ()
     flag_created = false;
   }
   // A caller who hangs up keeps the turns he played, even when the flag
-  // file could not be removed.
-  if (door_state.carrier_lost && run.has_played)
+  // file could not be removed; so does one whose time ran out during play
+  // (the quit path saved already, and a run-time error stop saves nothing).
+  bool time_out = !door_state.carrier_lost && !run.quit_requested && exit_code () == 0;
+  if (run.has_played && (door_state.carrier_lost || time_out))
     save_player ();
   if (rc != dos_ok)
     run_error (rc);

@@ -43,6 +43,9 @@ std::string join (const std::string &dir, const std::string &name)
 // else the first case-insensitive match in byte order. Empty when none.
 std::string find_component (const std::string &dir, const std::string &component)
 {
+  host_kind kind;
+  if (host_kind_of (join (dir, component), kind) == dos_ok && kind != host_kind::missing)
+    return component;
   std::vector<std::string> names;
   if (host_list_dir (dir.empty () ? "." : dir, names) != dos_ok)
     return "";

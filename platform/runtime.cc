@@ -65,6 +65,7 @@ void set_exit_proc (exit_proc proc)
 void halt (int code)
 {
   exit_code_now = code;
+  stop_message.clear ();
   if (in_exit_chain)
     throw exit_chain_unwind ();
   run_exit_chain ();

@@ -54,7 +54,8 @@ struct console_state {
   int shown_rows = 0, shown_x = 0, shown_y = 0;
   bool shown_hidden = false;
   int lines = 0, cols = 0;
-  uint64_t last_update = 0;
+  // When the first change not yet shown was made (0: everything is shown).
+  uint64_t changed_since = 0;
   // Keys.
   key_decoder decoder;
   std::string keys;
@@ -224,12 +225,16 @@ void draw ()
   bool small = lines < rows || cols < crt_columns;
   int show_rows = small ? std::min (rows, std::max (lines - 1, 0)) : rows;
   int show_cols = std::min (cols, crt_columns);
-  if (!con.shown_valid || con.shown_rows != rows)
+  bool full = !con.shown_valid || con.shown_rows != rows;
+  if (full)
     erase ();
   const uint8_t *page = crt_page ();
   for (int y = 0; y < show_rows; y++) {
     for (int x = 0; x < show_cols; x++) {
-      const uint8_t *c = &page[(y * crt_columns + x) * 2];
+      int i = (y * crt_columns + x) * 2;
+      const uint8_t *c = &page[i];
+      if (!full && c[0] == con.shown[i] && c[1] == con.shown[i + 1])
+        continue;
       wchar_t wch[2] = {static_cast<wchar_t> (cp437_to_unicode (c[0])), L'\0'};
       short pair;
       attr_t a = cell_attributes (c[1], pair);
@@ -238,7 +243,7 @@ void draw ()
       mvwadd_wch (stdscr, y, x, &cc);
     }
   }
-  if (small && lines > 0) {
+  if (small && lines > 0 && full) {
     std::string note = "[terminal " + std::to_string (cols) + "x" + std::to_string (lines) +
                        ": top-left part of the " + std::to_string (crt_columns) + "x" +
                        std::to_string (rows) + " screen]";
@@ -398,7 +403,6 @@ void console_start ()
     ::signal (sig, restore_modes_on_crash);
   std::set_terminate (on_terminate);
   draw ();
-  con.last_update = host_monotonic_ms ();
 }
 
 void console_end ()
@@ -418,11 +422,16 @@ void console_end ()
   con.active = false;
 }
 
+// A burst of changes is shown in one update: at the next wait, or once the
+// oldest change not yet shown is 30 ms old.
 void console_page_changed ()
 {
   if (!drawing ())
     return;
-  if (host_monotonic_ms () - con.last_update >= update_interval_ms)
+  uint64_t now = host_monotonic_ms ();
+  if (con.changed_since == 0)
+    con.changed_since = now;
+  else if (now - con.changed_since >= update_interval_ms)
     console_flush ();
 }
 
@@ -430,6 +439,7 @@ void console_flush ()
 {
   if (!drawing ())
     return;
+  con.changed_since = 0;
   check_size ();
   int rows = crt_rows ();
   if (con.shown_valid && con.shown_rows == rows && con.shown_x == crt_cursor_x () &&
@@ -437,7 +447,6 @@ void console_flush ()
       std::memcmp (con.shown, crt_page (), crt_columns * rows * 2) == 0)
     return;
   draw ();
-  con.last_update = host_monotonic_ms ();
 }
 
 void console_bell ()

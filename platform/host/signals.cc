@@ -118,12 +118,16 @@ bool signals_take_resize ()
 
 void signals_hold_interactive (bool hold)
 {
+  static struct sigaction saved_int, saved_quit;
   if (hold) {
-    set_disposition (SIGINT, SIG_IGN);
-    set_disposition (SIGQUIT, SIG_IGN);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset (&ignore.sa_mask);
+    ::sigaction (SIGINT, &ignore, &saved_int);
+    ::sigaction (SIGQUIT, &ignore, &saved_quit);
   } else {
-    handle (SIGINT);
-    set_disposition (SIGQUIT, SIG_DFL);
+    ::sigaction (SIGINT, &saved_int, nullptr);
+    ::sigaction (SIGQUIT, &saved_quit, nullptr);
   }
 }
 

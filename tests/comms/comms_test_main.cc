@@ -60,10 +60,8 @@ std::string peer_receive (int com, size_t count, int timeout_ms)
     int left = int (std::chrono::duration_cast<std::chrono::milliseconds> (
                         deadline - std::chrono::steady_clock::now ())
                         .count ());
-    if (left <= 0)
-      break;
     pollfd p {com_peer[com], POLLIN, 0};
-    if (::poll (&p, 1, left) <= 0)
+    if (::poll (&p, 1, std::max (left, 0)) <= 0)
       break;
     char buf[4096];
     ssize_t r = ::read (com_peer[com], buf, std::min (sizeof buf, count - got.size ()));

@@ -16,15 +16,19 @@ using events = std::vector<speaker_event>;
 // A note as played: the tone, its sounding time, the stop and its silence.
 events note (int hz, int on_ms, int off_ms)
 {
-  return {{speaker_op::sound, hz}, {speaker_op::delay, on_ms},
-          {speaker_op::no_sound, 0}, {speaker_op::delay, off_ms}};
+  return {{speaker_op::sound, hz},
+          {speaker_op::delay, on_ms},
+          {speaker_op::no_sound, 0},
+          {speaker_op::delay, off_ms}};
 }
 
 // A note of silence (C in octave 0, or a flat below it).
 events quiet_note (int on_ms, int off_ms)
 {
-  return {{speaker_op::no_sound, 0}, {speaker_op::delay, on_ms},
-          {speaker_op::no_sound, 0}, {speaker_op::delay, off_ms}};
+  return {{speaker_op::no_sound, 0},
+          {speaker_op::delay, on_ms},
+          {speaker_op::no_sound, 0},
+          {speaker_op::delay, off_ms}};
 }
 
 events wait (int ms) { return {{speaker_op::delay, ms}}; }
@@ -47,7 +51,8 @@ struct music_case {
 
 // At the start: octave 4, quarter notes of 500 ms, 7/8 of each sounding.
 const music_case music_cases[] = {
-    {"eighths_at_240", "T240L8CDE", tune ({note (988, 109, 15), note (1112, 109, 15), note (1248, 109, 15)})},
+    {"eighths_at_240", "T240L8CDE",
+     tune ({note (988, 109, 15), note (1112, 109, 15), note (1248, 109, 15)})},
     {"default_quarter", "C", tune ({note (988, 437, 62)})},
     {"lower_case_letters", "c", tune ({note (988, 437, 62)})},
     {"octave_out_of_range_is_4", "O9C", tune ({note (988, 437, 62)})},
@@ -132,4 +137,4 @@ TEST_F (ansi_music_test, music_sequence_in_text)
              tune ({note (988, 109, 15), note (1112, 109, 15), note (1248, 109, 15)}));
 }
 
-}  // namespace
+} // namespace

@@ -21,7 +21,7 @@ struct ansi_case {
   const char *name;
   std::string bytes;
   std::vector<cell> cells;
-  int cursor_x = 0, cursor_y = 0;  // 0: not checked
+  int cursor_x = 0, cursor_y = 0; // 0: not checked
 };
 
 const std::string esc = "\x1b";
@@ -30,13 +30,13 @@ const ansi_case ansi_cases[] = {
     // Colours.
     {"bold_yellow_on_blue", esc + "[1;33;44mA", {{1, 1, 'A', 0x1e}}},
     {"reset_after_colours", esc + "[1;33;44m" + esc + "[0mA", {{1, 1, 'A', 0x07}}},
-    {"red_then_bold_red", esc + "[31mA" + esc + "[1mB",
-     {{1, 1, 'A', 0x04}, {2, 1, 'B', 0x0c}}},
+    {"red_then_bold_red", esc + "[31mA" + esc + "[1mB", {{1, 1, 'A', 0x04}, {2, 1, 'B', 0x0c}}},
     {"bold_carries_to_next_colour", esc + "[1m" + esc + "[32mA", {{1, 1, 'A', 0x0a}}},
     {"background_alone_keeps_text_colour", esc + "[44mA", {{1, 1, 'A', 0x17}}},
     {"reset_with_background_only", esc + "[31m" + esc + "[0;44mA", {{1, 1, 'A', 0x17}}},
     {"reset_with_foreground_only_clears_background",
-     esc + "[1;44m" + esc + "[0;32mA", {{1, 1, 'A', 0x02}}},
+     esc + "[1;44m" + esc + "[0;32mA",
+     {{1, 1, 'A', 0x02}}},
     {"blink_red", esc + "[5;31mA", {{1, 1, 'A', 0x84}}},
     {"bold_blink_red", esc + "[1;5;31mA", {{1, 1, 'A', 0x8c}}},
     {"reset_blink_without_colour", esc + "[0;5mA", {{1, 1, 'A', 0x87}}},
@@ -53,10 +53,16 @@ const ansi_case ansi_cases[] = {
     {"clear_screen_2m", "AB" + esc + "[2mC", {{1, 1, 'C', 0x07}, {2, 1, ' ', 0x07}}, 2, 1},
     {"form_feed", "AB\fC", {{1, 1, 'C', 0x07}, {2, 1, ' ', 0x07}}, 2, 1},
     {"form_feed_inside_sequence", "AB" + esc + "[3\f1mC", {{1, 1, 'C', 0x04}, {2, 1, ' ', 0x07}}},
-    {"clear_to_end_of_line", "ABCDE" + esc + "[1;3H" + esc + "[K",
-     {{2, 1, 'B', 0x07}, {3, 1, ' ', 0x07}, {5, 1, ' ', 0x07}}, 3, 1},
-    {"clear_to_end_of_line_k", "ABCDE" + esc + "[1;3H" + esc + "[k",
-     {{2, 1, 'B', 0x07}, {3, 1, ' ', 0x07}}, 3, 1},
+    {"clear_to_end_of_line",
+     "ABCDE" + esc + "[1;3H" + esc + "[K",
+     {{2, 1, 'B', 0x07}, {3, 1, ' ', 0x07}, {5, 1, ' ', 0x07}},
+     3,
+     1},
+    {"clear_to_end_of_line_k",
+     "ABCDE" + esc + "[1;3H" + esc + "[k",
+     {{2, 1, 'B', 0x07}, {3, 1, ' ', 0x07}},
+     3,
+     1},
     // Cursor position.
     {"goto_row_column", esc + "[10;5HX", {{5, 10, 'X', 0x07}}, 6, 10},
     {"goto_home", esc + "[10;5H" + esc + "[HX", {{1, 1, 'X', 0x07}}, 2, 1},
@@ -79,8 +85,11 @@ const ansi_case ansi_cases[] = {
     {"left", esc + "[1;5H" + esc + "[4D", {}, 1, 1},
     {"left_past_edge_does_nothing", esc + "[1;5H" + esc + "[5D", {}, 5, 1},
     // Saved position.
-    {"save_restore", esc + "[5;10H" + esc + "[s" + esc + "[1;1HAB" + esc + "[uX",
-     {{1, 1, 'A', 0x07}, {10, 5, 'X', 0x07}}, 11, 5},
+    {"save_restore",
+     esc + "[5;10H" + esc + "[s" + esc + "[1;1HAB" + esc + "[uX",
+     {{1, 1, 'A', 0x07}, {10, 5, 'X', 0x07}},
+     11,
+     5},
     // Tabs: stops at columns 8, 16, 24...
     {"tab_from_first_column", "\tX", {{7, 1, ' ', 0x07}, {8, 1, 'X', 0x07}}},
     {"tab_on_a_stop_goes_to_next", "ABCDEFG\tX", {{8, 1, ' ', 0x07}, {16, 1, 'X', 0x07}}},
@@ -90,10 +99,22 @@ const ansi_case ansi_cases[] = {
     {"carriage_return_abandons", "AB" + esc + "[31\rC", {{1, 1, 'A', 0x07}, {3, 1, 'C', 0x07}}},
     {"new_esc_restarts_sequence", esc + "[5" + esc + "[2;3HX", {{3, 2, 'X', 0x07}}},
     {"unfinished_then_text_collected", esc + "[6nxyz" + esc + "[mQ", {{1, 1, 'Q', 0x08}}, 2, 1},
-    {"over_long_sequence_cut", esc + "[" + std::string (300, ';') + "31mX", {{1, 1, 'X', 0x08}}, 2, 1},
-    {"over_long_digits_cut", esc + "[" + std::string (1000, '3') + "HX", {{33, 25, 'X', 0x07}}, 34, 25},
+    {"over_long_sequence_cut",
+     esc + "[" + std::string (300, ';') + "31mX",
+     {{1, 1, 'X', 0x08}},
+     2,
+     1},
+    {"over_long_digits_cut",
+     esc + "[" + std::string (1000, '3') + "HX",
+     {{33, 25, 'X', 0x07}},
+     34,
+     25},
     // Music ends only at Ctrl-N, whatever letters its notes are.
-    {"music_draws_nothing", "A" + esc + "[MT240L8CDE\x0e" + "B", {{1, 1, 'A', 0x07}, {2, 1, 'B', 0x07}}, 3, 1},
+    {"music_draws_nothing",
+     "A" + esc + "[MT240L8CDE\x0e" + "B",
+     {{1, 1, 'A', 0x07}, {2, 1, 'B', 0x07}},
+     3,
+     1},
 };
 
 class ansi_write_test : public ::testing::TestWithParam<ansi_case> {
@@ -114,17 +135,15 @@ TEST_P (ansi_write_test, cells_and_cursor)
 {
   const ansi_case &c = GetParam ();
   ansi_write (c.bytes);
-  for (const cell &e : c.cells)
-    {
-      EXPECT_EQ (crt_char_at (e.x, e.y), static_cast<uint8_t> (e.ch))
-          << "char at " << e.x << "," << e.y;
-      EXPECT_EQ (crt_attr_at (e.x, e.y), e.attr) << "attr at " << e.x << "," << e.y;
-    }
-  if (c.cursor_x != 0)
-    {
-      EXPECT_EQ (crt_where_x (), c.cursor_x);
-      EXPECT_EQ (crt_where_y (), c.cursor_y);
-    }
+  for (const cell &e : c.cells) {
+    EXPECT_EQ (crt_char_at (e.x, e.y), static_cast<uint8_t> (e.ch))
+        << "char at " << e.x << "," << e.y;
+    EXPECT_EQ (crt_attr_at (e.x, e.y), e.attr) << "attr at " << e.x << "," << e.y;
+  }
+  if (c.cursor_x != 0) {
+    EXPECT_EQ (crt_where_x (), c.cursor_x);
+    EXPECT_EQ (crt_where_y (), c.cursor_y);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P (table, ansi_write_test, ::testing::ValuesIn (ansi_cases),
@@ -164,4 +183,4 @@ TEST_F (ansi_write_test, moves_stay_in_window)
   EXPECT_EQ (crt_where_y (), 24);
 }
 
-}  // namespace
+} // namespace

@@ -3,7 +3,10 @@
 // field and stacked answers, and the carrier watch.
 #include "door/input.h"
 
+#include <csignal>
+
 #include "door/output.h"
+#include "platform/host/host.h"
 #include "tests/door/door_test_support.h"
 
 namespace {
@@ -277,6 +280,21 @@ TEST_F (input_test, the_carrier_message_stays_off_the_line)
         door_read_key ();
       },
       ::testing::ExitedWithCode (0), "sent=\\[\\]");
+}
+
+TEST_F (input_test, a_stop_signal_in_local_play_ends_it_as_a_hang_up)
+{
+  door_state.local_mode = true;
+  EXPECT_EXIT (
+      {
+        set_exit_proc (print_screen_at_exit);
+        signals_install ();
+        std::raise (SIGTERM);
+        kbd_push_for_test ("q");
+        door_read_key ();
+      },
+      ::testing::ExitedWithCode (0),
+      "Carrier Dropped, returning to BBS\\..*carrier_lost=1");
 }
 
 }  // namespace

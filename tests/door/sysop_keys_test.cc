@@ -28,8 +28,8 @@ std::string screen_row (int y)
 
 std::string box_row (int left, int fill, int right, std::size_t width)
 {
-  return std::string (1, static_cast<char> (left)) + std::string (width, static_cast<char> (fill))
-         + static_cast<char> (right);
+  return std::string (1, static_cast<char> (left)) + std::string (width, static_cast<char> (fill)) +
+         static_cast<char> (right);
 }
 
 class sysop_keys_test : public ::testing::Test {
@@ -116,13 +116,13 @@ TEST_F (sysop_keys_test, help_restores_screen)
   EXPECT_EQ (door_state.local_fore, 3);
   EXPECT_EQ (door_state.local_back, 1);
   EXPECT_FALSE (kbd_key_pressed ());
-  EXPECT_EQ (fake_port.incoming, "z");  // the caller's line is not read
+  EXPECT_EQ (fake_port.incoming, "z"); // the caller's line is not read
 }
 
 struct chat_case {
   const char *name;
-  std::string keys;  // ESC is added
-  std::vector<std::string> rows;  // from the first row of typing on
+  std::string keys;              // ESC is added
+  std::vector<std::string> rows; // from the first row of typing on
 };
 
 const chat_case chat_cases[] = {
@@ -130,9 +130,7 @@ const chat_case chat_cases[] = {
     {"word_moves_whole",
      std::string (70, 'a') + " " + std::string (10, 'b'),
      {std::string (70, 'a'), std::string (10, 'b') + "\x1b"}},
-    {"long_run_breaks",
-     std::string (76, 'x'),
-     {std::string (75, 'x'), "x\x1b"}},
+    {"long_run_breaks", std::string (76, 'x'), {std::string (75, 'x'), "x\x1b"}},
     {"moved_word_then_breaks",
      "hello " + std::string (150, 'b'),
      {"hello", std::string (75, 'b'), std::string (75, 'b'), "\x1b"}},
@@ -141,12 +139,12 @@ const chat_case chat_cases[] = {
      std::string (70, 'a') + " bbbb\b\bcccc",
      {std::string (70, 'a'), "bbcccc\x1b"}},
     {"enter_starts_line", "ab\rcd", {"ab", "cd\x1b"}},
-    {"enter_forgets_wrap", std::string (70, 'a') + " \r" + std::string (76, 'c'),
+    {"enter_forgets_wrap",
+     std::string (70, 'a') + " \r" + std::string (76, 'c'),
      {std::string (70, 'a'), std::string (75, 'c'), "c\x1b"}},
 };
 
-class chat_test : public sysop_keys_test,
-                  public ::testing::WithParamInterface<chat_case> {};
+class chat_test : public sysop_keys_test, public ::testing::WithParamInterface<chat_case> {};
 
 TEST_P (chat_test, caller_types)
 {
@@ -169,9 +167,8 @@ TEST_F (sysop_keys_test, chat_colours)
   door_chat ();
   EXPECT_EQ (crt_attr_at (1, 2), 0x0c);
   EXPECT_EQ (crt_attr_at (1, 3), 0x0e);
-  EXPECT_EQ (fake_port.sent,
-             "\r\n\x1b[1;31mChat mode enabled. ESC exits.\r\n\x1b[1;34m"
-             "\x1b[1;33mab\x1b\x1b[0;37m");
+  EXPECT_EQ (fake_port.sent, "\r\n\x1b[1;31mChat mode enabled. ESC exits.\r\n\x1b[1;34m"
+                             "\x1b[1;33mab\x1b\x1b[0;37m");
 
   crt_clr_scr ();
   kbd_push_for_test ("xy\x1b");
@@ -204,4 +201,4 @@ TEST_F (sysop_keys_test, drop_to_dos_local_leaves_port)
   EXPECT_EQ (fake_port.sent, "");
 }
 
-}  // namespace
+} // namespace

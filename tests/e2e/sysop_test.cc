@@ -14,22 +14,21 @@
 namespace e2e {
 namespace {
 
-const std::string control_file =
-    "SYSOPFIRST Dana\r\n"
-    "SYSOPLAST Whitlock\r\n"
-    "BBSNAME Rolvan Demo BBS\r\n"
-    "BBSTYPE RBBS\r\n"
-    "TURNS 20\r\n"
-    "MONEY 500000\r\n"
-    "COLOR1\r\n";
+const std::string control_file = "SYSOPFIRST Dana\r\n"
+                                 "SYSOPLAST Whitlock\r\n"
+                                 "BBSNAME Rolvan Demo BBS\r\n"
+                                 "BBSTYPE RBBS\r\n"
+                                 "TURNS 20\r\n"
+                                 "MONEY 500000\r\n"
+                                 "COLOR1\r\n";
 
 // A caller on COM1 at 2400 baud with an hour to play; level 1 in the file is
 // ANSI colour (3) with COLOR1, level 2 ANSI music (4).
 std::string dorinfo (int level)
 {
   return "Rolvan Demo BBS\r\nDANA\r\nWHITLOCK\r\nCOM1\r\n2400 BAUD,N,8,1\r\n0\r\n"
-         "MARY\r\nSMITH\r\nSpringfield\r\n"
-         + std::to_string (level) + "\r\n10\r\n60\r\n";
+         "MARY\r\nSMITH\r\nSpringfield\r\n" +
+         std::to_string (level) + "\r\n10\r\n60\r\n";
 }
 
 // The minutes of the status line's time, -1 when it shows none.
@@ -116,20 +115,21 @@ TEST_F (sysop_e2e, alt_c_chats_with_the_caller)
 {
   start ();
   door->alt (console, 'c');
-  ASSERT_TRUE (door->wait_for_text (caller, "Chat mode enabled. ESC exits.")) << door->dump (caller);
-  ASSERT_TRUE (door->wait_for_text (console, "Chat mode enabled. ESC exits.")) << door->dump (console);
+  ASSERT_TRUE (door->wait_for_text (caller, "Chat mode enabled. ESC exits."))
+      << door->dump (caller);
+  ASSERT_TRUE (door->wait_for_text (console, "Chat mode enabled. ESC exits."))
+      << door->dump (console);
 
   door->type (caller, "hello!");
   ASSERT_TRUE (door->wait_for_text (console, "hello!")) << door->dump (console);
   door->type (console, " sysop");
-  for (side_t side : {console, caller})
-    {
-      ASSERT_TRUE (door->wait_for_text (side, "hello! sysop")) << door->dump (side);
-      screen_t s = door->screen (side);
-      int row = s.find_row ("hello! sysop");
-      EXPECT_EQ (s.cell (row, 1).fg, 14) << "caller's typing, side " << side;
-      EXPECT_EQ (s.cell (row, 8).fg, 9) << "sysop's typing, side " << side;
-    }
+  for (side_t side : {console, caller}) {
+    ASSERT_TRUE (door->wait_for_text (side, "hello! sysop")) << door->dump (side);
+    screen_t s = door->screen (side);
+    int row = s.find_row ("hello! sysop");
+    EXPECT_EQ (s.cell (row, 1).fg, 14) << "caller's typing, side " << side;
+    EXPECT_EQ (s.cell (row, 8).fg, 9) << "sysop's typing, side " << side;
+  }
 
   // A word typed past column 75 moves whole to the next line.
   const std::string as (70, 'a'), bs (10, 'b');
@@ -150,8 +150,8 @@ TEST_F (sysop_e2e, alt_i_shows_the_system_information)
   start ();
   door->alt (console, 'i');
   EXPECT_TRUE (door->wait_for (console, [] (const screen_t &s) {
-    return s.contains ("Current System Information") && s.contains ("User: MARY SMITH")
-           && s.contains ("Drop file...: DORINFO1.DEF");
+    return s.contains ("Current System Information") && s.contains ("User: MARY SMITH") &&
+           s.contains ("Drop file...: DORINFO1.DEF");
   })) << door->dump (console);
   EXPECT_FALSE (door->screen (caller).contains ("Current System Information"));
   caller_quits ();
@@ -198,7 +198,7 @@ TEST_F (sysop_e2e, arrows_change_the_time_left)
 
 struct shell_case {
   const char *name;
-  const char *variable;  // the environment variable naming the script
+  const char *variable; // the environment variable naming the script
 };
 
 class shell_e2e : public sysop_e2e, public ::testing::WithParamInterface<shell_case> {};
@@ -235,17 +235,14 @@ TEST_F (sysop_e2e, ansi_screen_drawn_on_the_console_as_for_the_caller)
 {
   const std::string esc = "\x1b";
   const std::string art =
-      esc + "[2J" + esc + "[1;1H"
-      + esc + "[0;1;33;44m ROLVAN ART " + esc + "[0m\r\n"
-      + esc + "[0;31mred " + esc + "[1mlight red" + esc + "[0m\r\n"
-      + esc + "[5;10H" + esc + "[0;32mgreen at 5,10"
-      + esc + "[7;1H" + esc + "[0;36mcyan" + esc + "[3Cafter three" + esc + "[2Dxx"
-      + esc + "[9;1H" + esc + "[1;37;41mwhite on red" + esc + "[K"
-      + esc + "[0m" + esc + "[11;5HFIVE" + esc + "[13;1Hmoved" + esc + "[2A" + esc + "[1Bunder"
-      + esc + "[15;1H" + esc + "[0;1;34mbright blue " + esc + "[0;44mon blue" + esc + "[0m"
-      + esc + "[17;1H" + esc + "[1;33m\xc9\xcd\xcd\xbb" + esc + "[0m"
-      + esc + "[18;3fvia f" + esc + "[1;80H" + esc + "[5C" + esc + "[3Dback"
-      + esc + "[20;1H";
+      esc + "[2J" + esc + "[1;1H" + esc + "[0;1;33;44m ROLVAN ART " + esc + "[0m\r\n" + esc +
+      "[0;31mred " + esc + "[1mlight red" + esc + "[0m\r\n" + esc + "[5;10H" + esc +
+      "[0;32mgreen at 5,10" + esc + "[7;1H" + esc + "[0;36mcyan" + esc + "[3Cafter three" + esc +
+      "[2Dxx" + esc + "[9;1H" + esc + "[1;37;41mwhite on red" + esc + "[K" + esc + "[0m" + esc +
+      "[11;5HFIVE" + esc + "[13;1Hmoved" + esc + "[2A" + esc + "[1Bunder" + esc + "[15;1H" + esc +
+      "[0;1;34mbright blue " + esc + "[0;44mon blue" + esc + "[0m" + esc + "[17;1H" + esc +
+      "[1;33m\xc9\xcd\xcd\xbb" + esc + "[0m" + esc + "[18;3fvia f" + esc + "[1;80H" + esc + "[5C" +
+      esc + "[3Dback" + esc + "[20;1H";
   dir.write ("SLOTSH.ANS", art);
   start ();
   door->type (caller, "I");
@@ -257,19 +254,16 @@ TEST_F (sysop_e2e, ansi_screen_drawn_on_the_console_as_for_the_caller)
 
   screen_t local = door->screen (console), remote = door->screen (caller);
   EXPECT_EQ (remote.row_text (5), "         green at 5,10");
-  for (int row = 1; row <= 24; ++row)
-    {
-      EXPECT_EQ (local.row_text (row), remote.row_text (row)) << "row " << row;
-      for (int col = 1; col <= 80; ++col)
-        {
-          const cell_t &l = local.cell (row, col), &r = remote.cell (row, col);
-          EXPECT_EQ (l.bg, r.bg) << "background at row " << row << " column " << col;
-          if (r.ch != ' ')
-            {
-              EXPECT_EQ (l.fg, r.fg) << "colour at row " << row << " column " << col;
-            }
-        }
+  for (int row = 1; row <= 24; ++row) {
+    EXPECT_EQ (local.row_text (row), remote.row_text (row)) << "row " << row;
+    for (int col = 1; col <= 80; ++col) {
+      const cell_t &l = local.cell (row, col), &r = remote.cell (row, col);
+      EXPECT_EQ (l.bg, r.bg) << "background at row " << row << " column " << col;
+      if (r.ch != ' ') {
+        EXPECT_EQ (l.fg, r.fg) << "colour at row " << row << " column " << col;
+      }
     }
+  }
   door->type (caller, "\r");
   caller_quits ();
 }
@@ -279,7 +273,8 @@ TEST_F (sysop_e2e, ansi_screen_drawn_on_the_console_as_for_the_caller)
 // the bytes as they are.
 TEST_F (sysop_e2e, music_file_plays_without_drawing)
 {
-  const std::string music = "\x1b[2J\x1b[1;1HTUNE:\x1b[MT240L16CDEFGAB>C\x0e" "END\r\n";
+  const std::string music = "\x1b[2J\x1b[1;1HTUNE:\x1b[MT240L16CDEFGAB>C\x0e"
+                            "END\r\n";
   dir.write ("SLOTSH.MUS", music);
   start ({}, 2);
   door->type (caller, "I");
@@ -290,5 +285,5 @@ TEST_F (sysop_e2e, music_file_plays_without_drawing)
   caller_quits ();
 }
 
-}  // namespace
-}  // namespace e2e
+} // namespace
+} // namespace e2e

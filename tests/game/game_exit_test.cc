@@ -85,13 +85,15 @@ TEST_F (game_exit_test, ways_out)
 {
   struct {
     const char *what;
-    bool carrier_lost, has_played, saved;
+    bool carrier_lost, has_played, quit, saved;
     std::string ending;
   } cases[] = {
-      {"quit before playing", false, false, false, "we go! \r\n"},
-      {"quit after playing", false, true, false, "we go! "},
-      {"carrier lost before playing", true, false, false, ""},
-      {"carrier lost after playing", true, true, true, ""},
+      {"quit before playing", false, false, true, false, "we go! \r\n"},
+      {"quit after playing (saved by the menu)", false, true, true, false, "we go! "},
+      {"time limit before playing", false, false, false, false, "we go! \r\n"},
+      {"time limit after playing", false, true, false, true, "we go! "},
+      {"carrier lost before playing", true, false, false, false, ""},
+      {"carrier lost after playing", true, true, false, true, ""},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE (c.what);
@@ -104,6 +106,7 @@ TEST_F (game_exit_test, ways_out)
     play.bankroll = 777;
     play.turns_remaining = 4;
     run.has_played = c.has_played;
+    run.quit_requested = c.quit;
     door_state.carrier_lost = c.carrier_lost;
     handed_on = false;
     set_exit_proc (previous_exit);

@@ -76,6 +76,11 @@ TEST (exit_chain_death_test, run_error_inside_an_exit_procedure_goes_on)
                "^\\[b\\]\\[a\\]Runtime error 5\n$");
 }
 
+TEST (exit_chain_death_test, halt_after_a_run_error_ends_without_its_line)
+{
+  EXPECT_EXIT ((install (proc_b_halts), run_error (2)), ::testing::ExitedWithCode (7), "^\\[b\\]\\[a\\]$");
+}
+
 TEST (exit_chain_death_test, run_error_shows_its_line_after_the_chain)
 {
   EXPECT_EXIT ((install (proc_b), run_error (2)), ::testing::ExitedWithCode (2),

@@ -1,0 +1,349 @@
+// The door remembering its players from call to call: the data files of a
+// first run, a game saved, the turns of the same and the next day, the week
+// turned into the hall of fame, the standings screens, the in-use flag, and
+// a kill during a save.
+#include "tests/e2e/harness.h"
+
+#include <csignal>
+#include <cstdint>
+#include <memory>
+#include <regex>
+
+#include <gtest/gtest.h>
+
+namespace e2e {
+namespace {
+
+// The demo's control file with bulletins in the door's directory.
+const char *players_ctl =
+  "SYSOPFIRST Dana\r\nSYSOPLAST Whitlock\r\nBBSNAME Rolvan Demo BBS\r\nBBSTYPE LOCAL\r\n"
+  "BBSPATH \r\nTURNS 20\r\nMONEY 500000\r\nANSBUL slots.ans\r\nASCBUL slots.asc\r\nCOLOR1\r\n";
+
+// One 63-byte record of the player file or the hall of fame, as read back.
+struct record_t {
+  int week = 0;
+  std::string date, name;
+  int32_t won = 0, lost = 0, money = 0;
+  int turns = 0;
+};
+
+int32_t le32 (const std::string &b, std::size_t at)
+{
+  return static_cast<int32_t> (static_cast<uint8_t> (b[at]) | static_cast<uint8_t> (b[at + 1]) << 8
+                               | static_cast<uint8_t> (b[at + 2]) << 16
+                               | static_cast<uint32_t> (static_cast<uint8_t> (b[at + 3])) << 24);
+}
+
+int le16 (const std::string &b, std::size_t at)
+{
+  return static_cast<int16_t> (static_cast<uint8_t> (b[at]) | static_cast<uint8_t> (b[at + 1]) << 8);
+}
+
+std::string pstring (const std::string &b, std::size_t at, std::size_t cap)
+{
+  std::size_t n = std::min<std::size_t> (static_cast<uint8_t> (b[at]), cap);
+  return b.substr (at + 1, n);
+}
+
+// The records of a file; the test fails when its size is not whole records.
+std::vector<record_t> records (const temp_dir_t &dir, const char *name)
+{
+  std::vector<record_t> out;
+  std::optional<std::string> bytes = dir.read (name);
+  EXPECT_TRUE (bytes.has_value ()) << name;
+  if (!bytes)
+    return out;
+  EXPECT_EQ (bytes->size () % 63, 0u) << name;
+  for (std::size_t at = 0; at + 63 <= bytes->size (); at += 63) {
+    record_t r;
+    r.week = le16 (*bytes, at);
+    r.date = pstring (*bytes, at + 2, 10);
+    r.won = le32 (*bytes, at + 13);
+    r.lost = le32 (*bytes, at + 17);
+    r.turns = le16 (*bytes, at + 21);
+    r.name = pstring (*bytes, at + 23, 35);
+    r.money = le32 (*bytes, at + 59);
+    out.push_back (r);
+  }
+  return out;
+}
+
+// "1,234" from 1234.
+std::string with_commas (int32_t n)
+{
+  std::string s = std::to_string (n), r;
+  while (s.size () > 3) {
+    r = "," + s.substr (s.size () - 3) + r;
+    s.erase (s.size () - 3);
+  }
+  return s + r;
+}
+
+class players_play : public testing::Test {
+protected:
+  temp_dir_t dir;
+  std::unique_ptr<program_t> door;
+
+  void SetUp () override { dir.write ("ROLVAN1.CTL", players_ctl); }
+
+  // Starts the door at a fixed time and logs on; stops at the title's
+  // "Press ENTER: ", after the player has been loaded.
+  void start (const std::string &when, const std::string &name = "mary smith")
+  {
+    launch_t how;
+    how.args = {"/L"};
+    how.faketime = "@" + when;
+    door = std::make_unique<program_t> (dir, how);
+    ASSERT_TRUE (door->wait_for_text (console, "Local Logon")) << door->dump (console);
+    ASSERT_TRUE (door->wait_for_text (console, ">")) << door->dump (console);
+    door->type (console, name + "\r");
+  }
+
+  // Starts the door and goes on to the main menu.
+  void to_menu (const std::string &when, const std::string &name = "mary smith")
+  {
+    ASSERT_NO_FATAL_FAILURE (start (when, name));
+    ASSERT_TRUE (door->wait_for_text (console, "Press ENTER: ")) << door->dump (console);
+    door->key (console, key_t::enter);
+    ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection: ")) << door->dump (console);
+  }
+
+  // The turns and money the menu shows.
+  std::pair<int, std::string> menu_allowance ()
+  {
+    static const std::regex line ("You have (\\d+) turns left today and \\$([0-9,]+)");
+    std::smatch m;
+    std::string text = door->screen (console).text ();
+    if (!std::regex_search (text, m, line))
+      return {-1, ""};
+    return {std::stoi (m[1]), m[2]};
+  }
+
+  // P from the menu, past the greeting of a new player, to the bet prompt.
+  void to_bet ()
+  {
+    door->type (console, "p");
+    ASSERT_TRUE (door->wait_for (console, [] (const screen_t &s) {
+      return s.contains ("(0=Quit): ") || s.contains ("to last you until next monday.");
+    })) << door->dump (console);
+    if (door->screen (console).contains ("to last you until next monday.")) {
+      door->key (console, key_t::enter);
+      ASSERT_TRUE (door->wait_for_text (console, "(0=Quit): ")) << door->dump (console);
+    }
+  }
+
+  // From the menu: P, one bet of 100, then 0; back at the menu.
+  void play_one_bet ()
+  {
+    ASSERT_NO_FATAL_FAILURE (to_bet ());
+    door->type (console, "100\r");
+    ASSERT_TRUE (door->wait_for (console, [] (const screen_t &s) {
+      return s.contains ("You lost:") || s.contains ("You Won:");
+    })) << door->dump (console);
+    ASSERT_TRUE (door->wait_for_text (console, "(0=Quit): ")) << door->dump (console);
+    door->type (console, "0\r");
+    ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection: ")) << door->dump (console);
+  }
+
+  // Q from the menu without the standings, and the end.
+  void quit ()
+  {
+    door->type (console, "q");
+    ASSERT_TRUE (door->wait_for_text (console, "[Y/n]?")) << door->dump (console);
+    door->type (console, "n");
+    ASSERT_TRUE (door->wait_for_text (console, "View Weekly Top Winners [Y/n]?")) << door->dump (console);
+    door->type (console, "n");
+    ASSERT_TRUE (door->wait_for_text (console, "Press ENTER to return to Rolvan Demo BBS")) << door->dump (console);
+    door->key (console, key_t::enter);
+    EXPECT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (console);
+    door.reset ();
+  }
+};
+
+TEST_F (players_play, a_player_through_days_and_weeks)
+{
+  // Monday 21 December 2026: the first run creates the files.
+  ASSERT_NO_FATAL_FAILURE (start ("2026-12-21 10:00:00"));
+  ASSERT_TRUE (door->wait_for_text (console, "Press ENTER: ")) << door->dump (console);
+  std::vector<record_t> score = records (dir, "rvscore.dat");
+  ASSERT_EQ (score.size (), 2u);
+  for (const record_t &r : score) {
+    EXPECT_EQ (r.name, "No One");
+    EXPECT_EQ (r.date, "10-10-92");
+    EXPECT_EQ (r.money, 0);
+  }
+  std::vector<record_t> hof = records (dir, "rvhof.dat");
+  ASSERT_EQ (hof.size (), 1u);
+  EXPECT_EQ (hof[0].name, "Game Began on: ");
+  EXPECT_EQ (hof[0].date, "12-21-26");
+  EXPECT_TRUE (dir.exists ("rvinuse.flg"));
+
+  door->key (console, key_t::enter);
+  ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection: ")) << door->dump (console);
+  EXPECT_EQ (menu_allowance (), std::make_pair (20, std::string ("500,000")));
+  door->type (console, "p");
+  ASSERT_TRUE (door->wait_for_text (console, "to last you until next monday.")) << door->dump (console);
+  door->key (console, key_t::enter);
+  ASSERT_TRUE (door->wait_for_text (console, "(0=Quit): ")) << door->dump (console);
+  door->type (console, "100\r");
+  ASSERT_TRUE (door->wait_for (console, [] (const screen_t &s) {
+    return s.contains ("You lost:") || s.contains ("You Won:");
+  })) << door->dump (console);
+  ASSERT_TRUE (door->wait_for_text (console, "(0=Quit): ")) << door->dump (console);
+  door->type (console, "0\r");
+  ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection: ")) << door->dump (console);
+  auto [turns, money] = menu_allowance ();
+  // A lost spin takes a turn; a win gives it back.
+  EXPECT_TRUE (turns == 19 || turns == 20) << door->dump (console);
+
+  score = records (dir, "rvscore.dat");
+  ASSERT_EQ (score.size (), 3u);
+  EXPECT_EQ (score[2].name, "MARY SMITH");
+  EXPECT_EQ (with_commas (score[2].money), money);
+  EXPECT_EQ (score[2].turns, turns);
+  EXPECT_EQ (score[2].date, "12-21-26");
+  const int32_t first_money = score[2].money;
+  // Any money above the new file's 0 makes the all-time top.
+  EXPECT_EQ (score[0].name, first_money > 0 ? "MARY SMITH" : "No One");
+  std::optional<std::string> plain = dir.read ("slots.asc");
+  ASSERT_TRUE (plain.has_value ());
+  EXPECT_NE (plain->find ("          12-21-26  MARY SMITH" + std::string (25, ' ') + "$" + money + "\r\n"),
+             std::string::npos)
+    << *plain;
+
+  // T: the top scores from the file and the money in memory.
+  door->type (console, "t");
+  ASSERT_TRUE (door->wait_for_text (console, "This weeks top ten scores are:")) << door->dump (console);
+  ASSERT_TRUE (door->wait_for_text (console, "Your current score is: $" + money)) << door->dump (console);
+  screen_t s = door->screen (console);
+  EXPECT_TRUE (s.contains ("               The all time top Slots score is:")) << door->dump (console);
+  EXPECT_TRUE (s.contains ("          No One with a score of $0 on 10-10-92")) << door->dump (console);
+  EXPECT_TRUE (s.contains ("          Date:     Name:                              Score:"));
+  EXPECT_TRUE (s.contains ("          12-21-26  MARY SMITH" + std::string (25, ' ') + "$" + money))
+    << door->dump (console);
+  door->key (console, key_t::enter);
+  ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection: ")) << door->dump (console);
+  EXPECT_TRUE (dir.exists ("rvinuse.flg"));
+  ASSERT_NO_FATAL_FAILURE (quit ());
+  EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+
+  // Later the same day: the turns left.
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-21 18:00:00"));
+  EXPECT_EQ (menu_allowance (), std::make_pair (turns, money)) << door->dump (console);
+  ASSERT_NO_FATAL_FAILURE (quit ());
+
+  // The next day: the turns again, the money kept.
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-22 09:00:00"));
+  EXPECT_EQ (menu_allowance (), std::make_pair (20, money)) << door->dump (console);
+  ASSERT_NO_FATAL_FAILURE (quit ());
+
+  // Another player joins this week.
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-23 09:00:00", "joe bloggs"));
+  ASSERT_NO_FATAL_FAILURE (play_one_bet ());
+  ASSERT_NO_FATAL_FAILURE (quit ());
+  score = records (dir, "rvscore.dat");
+  ASSERT_EQ (score.size (), 4u);
+  const record_t leader = score[2];
+
+  // Monday of the next week: Mary's return turns the week.
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-28 09:00:00"));
+  EXPECT_EQ (menu_allowance (), std::make_pair (20, std::string ("500,000"))) << door->dump (console);
+  score = records (dir, "rvscore.dat");
+  ASSERT_EQ (score.size (), 3u);
+  hof = records (dir, "rvhof.dat");
+  ASSERT_EQ (hof.size (), 2u);
+  EXPECT_EQ (hof[1].name, leader.name);
+  EXPECT_EQ (hof[1].money, leader.money);
+  EXPECT_EQ (hof[1].date, leader.date);
+  EXPECT_EQ (hof[1].week, leader.week);
+  EXPECT_EQ (score[1].name, leader.name);
+  EXPECT_EQ (score[1].money, leader.money);
+  EXPECT_EQ (score[2].name, "MARY SMITH");
+  EXPECT_EQ (score[2].money, 500000);
+  EXPECT_EQ (score[2].turns, 20);
+  EXPECT_EQ (score[2].date, "12-28-26");
+
+  // W: the hall of fame.
+  door->type (console, "w");
+  ASSERT_TRUE (door->wait_for_text (console, "All Time High Weekly Scores are:")) << door->dump (console);
+  s = door->screen (console);
+  EXPECT_TRUE (s.contains ("                      Game Began on: 12-21-26")) << door->dump (console);
+  EXPECT_TRUE (s.contains ("          " + leader.date + "  " + leader.name
+                           + std::string (35 - leader.name.size (), ' ') + "$" + with_commas (leader.money)))
+    << door->dump (console);
+  door->key (console, key_t::enter);
+  ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection: ")) << door->dump (console);
+
+  // T: last week's leader.
+  door->type (console, "t");
+  ASSERT_TRUE (door->wait_for_text (console, "Your current score is: $500,000")) << door->dump (console);
+  EXPECT_TRUE (door->screen (console).contains ("          " + leader.name + " with a score of $"
+                                                + with_commas (leader.money) + " on " + leader.date))
+    << door->dump (console);
+  door->key (console, key_t::enter);
+  ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection: ")) << door->dump (console);
+  ASSERT_NO_FATAL_FAILURE (quit ());
+}
+
+TEST_F (players_play, the_time_limit_during_play_keeps_the_turns_played)
+{
+  dir.write ("ROLVAN1.CTL", std::string (players_ctl) + "MAXTIME 5\r\n");
+  // One minute passes in one second.
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-21 10:00:00 x60"));
+  ASSERT_NO_FATAL_FAILURE (to_bet ());
+  door->type (console, "100\r");
+  ASSERT_TRUE (door->wait_for (console, [] (const screen_t &s) {
+    return s.contains ("You lost:") || s.contains ("You Won:");
+  })) << door->dump (console);
+  EXPECT_EQ (door->wait_exit (20), exit_t::code (0)) << door->dump (console);
+  EXPECT_TRUE (door->seen (console, "(*** Time limit exceeded ***)")) << door->dump (console);
+  std::vector<record_t> score = records (dir, "rvscore.dat");
+  ASSERT_EQ (score.size (), 3u);
+  EXPECT_EQ (score[2].name, "MARY SMITH");
+  EXPECT_NE (score[2].money, 500000);
+  EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+}
+
+TEST_F (players_play, a_game_in_use_keeps_the_caller_out)
+{
+  dir.write ("rvinuse.flg", "JOHN SMITH 3\r\n");
+  ASSERT_NO_FATAL_FAILURE (start ("2026-12-21 10:00:00"));
+  ASSERT_TRUE (door->wait_for_seen (console, "Sorry, Rolvan, is being used by JOHN SMITH on node  3."))
+    << door->dump (console);
+  EXPECT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (console);
+  EXPECT_TRUE (door->seen (console, "         Back to Rolvan Demo BBS we go!")) << door->dump (console);
+  EXPECT_EQ (dir.read ("rvinuse.flg"), std::optional<std::string> ("JOHN SMITH 3\r\n"));
+  EXPECT_FALSE (dir.exists ("rvscore.dat"));
+}
+
+TEST_F (players_play, a_kill_during_the_save_leaves_whole_files)
+{
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-21 10:00:00"));
+  ASSERT_NO_FATAL_FAILURE (play_one_bet ());
+  ASSERT_NO_FATAL_FAILURE (to_bet ());
+  door->type (console, "250\r");
+  ASSERT_TRUE (door->wait_for (console, [] (const screen_t &s) {
+    return s.contains ("You lost:") || s.contains ("You Won:");
+  })) << door->dump (console);
+  ASSERT_TRUE (door->wait_for_text (console, "(0=Quit): ")) << door->dump (console);
+  // Leaving the play loop saves; the kill comes while it does.
+  door->type (console, "0\r");
+  door->signal (SIGKILL);
+  EXPECT_EQ (door->wait_exit (), exit_t::signal (SIGKILL));
+
+  std::optional<std::string> after = dir.read ("rvscore.dat");
+  ASSERT_TRUE (after.has_value ());
+  std::vector<record_t> score = records (dir, "rvscore.dat");
+  ASSERT_EQ (score.size (), 3u);
+  EXPECT_EQ (score[2].name, "MARY SMITH");
+  EXPECT_EQ (score[2].date, "12-21-26");
+  for (const char *name : {"slots.ans", "slots.asc"}) {
+    std::optional<std::string> b = dir.read (name);
+    ASSERT_TRUE (b.has_value ()) << name;
+    EXPECT_TRUE (b->starts_with (" \r\n")) << name;
+    EXPECT_TRUE (b->ends_with (std::string (name) == "slots.ans" ? "\r\n\x1b[0m\r\n" : "\r\n\r\n")) << name;
+  }
+}
+
+}  // namespace
+}  // namespace e2e
