@@ -89,11 +89,12 @@ void type (const char *bytes)
   }
 }
 
-// Lets the screen settle: reads until nothing has come for `quiet_ms`.
-void drain (int quiet_ms)
+// Reads whatever the door writes for `ms` milliseconds.
+void settle (int ms)
 {
-  while (read_some (quiet_ms)) {
-  }
+  auto until = clock_type::now () + std::chrono::milliseconds (ms);
+  while (clock_type::now () < until)
+    read_some (10);
 }
 
 // CPU time and counters summed over the door's threads.
@@ -198,7 +199,7 @@ int main (int argc, char **argv)
   wait_for ("ENTER");
   type ("\r");
   wait_for ("selection");
-  drain (1500);
+  settle (1500);
 
   // Sitting at the menu.
   usage_t before = read_usage ();
@@ -211,20 +212,17 @@ int main (int argc, char **argv)
   double took = std::chrono::duration<double> (clock_type::now () - start).count ();
 
   // Keys: I shows the instructions (or their missing-file message) and
-  // ENTER brings the menu back; each changes the screen.
+  // ENTER brings the menu back; the time runs until the new screen's text
+  // has come (the status line's own updates do not count).
   std::vector<double> latencies;
   for (int i = 0; i < 20; i++) {
     for (const char *k : {"i", "\r"}) {
-      drain (300);
+      settle (100);
       shown.clear ();
       auto typed = clock_type::now ();
       type (k);
-      while (!read_some (5000)) {
-        if (clock_type::now () - typed > std::chrono::seconds (5))
-          break;
-      }
+      wait_for (*k == 'i' ? "ENTER" : "selection", 5);
       latencies.push_back (std::chrono::duration<double, std::milli> (clock_type::now () - typed).count ());
-      wait_for (*k == 'i' ? "ENTER" : "selection");
     }
   }
 

@@ -29,11 +29,6 @@ class row_buffer {
       at (column + static_cast<int> (i)) = {static_cast<uint8_t> (text[i]), background, foreground};
   }
 
-  void put (int column, int background, int foreground, int count, uint8_t ch)
-  {
-    put (column, background, foreground, repeat_char (count, ch));
-  }
-
   cell &at (int column)
   {
     if (static_cast<int> (cells_.size ()) < column)
@@ -72,38 +67,34 @@ class row_buffer {
 
 // The product title in block letters, five rows each, '#' a block.
 const char *const title_letters[6][5] = {
-  {"#### ", "#   #", "#### ", "#  # ", "#   #"},  // R
-  {" ### ", "#   #", "#   #", "#   #", " ### "},  // o
-  {"#    ", "#    ", "#    ", "#    ", "#####"},  // l
-  {"#   #", "#   #", "#   #", " # # ", "  #  "},  // v
-  {" ### ", "#   #", "#####", "#   #", "#   #"},  // a
-  {"#   #", "##  #", "# # #", "#  ##", "#   #"},  // n
+  {"##### ", "##  ##", "##### ", "## ## ", "##  ##"},  // R
+  {" #### ", "##  ##", "##  ##", "##  ##", " #### "},  // o
+  {"##    ", "##    ", "##    ", "##    ", "######"},  // l
+  {"##  ##", "##  ##", "##  ##", " #### ", "  ##  "},  // v
+  {" #### ", "##  ##", "######", "##  ##", "##  ##"},  // a
+  {"##  ##", "### ##", "######", "## ###", "##  ##"},  // n
 };
 
 constexpr int title_column = 30;
 constexpr int title_rows = 6;      // five of letters, one of shadow alone
-constexpr int title_width = 42;    // six letters of 7 columns
+constexpr int letter_pitch = 8;    // six columns of letter, shadow, a blank
+constexpr int title_width = 6 * letter_pitch;
 
 // Shadow colour of each title row (rows 5-10 of the screen).
 constexpr int title_shadow_colour[title_rows] = {1, 1, 9, 9, 11, 11};
 
-// Draws rows 5-10: the letters in light magenta, the first block of every
-// letter half on magenta, round tops in lower halves, the shadow one down and one right in double lines,
-// and the version in the gap of row 7.
+// Draws rows 5-10: the letters in light magenta with a half block on
+// magenta as the highlight of each top stroke and round tops in lower
+// halves, the shadow one down and one right in double lines, and the
+// version in the gap of row 7.
 void draw_title_letters ()
 {
   bool block[title_rows + 1][title_width + 2] = {};
-  bool first[title_rows + 1][title_width + 2] = {};
-  for (int l = 0; l < 6; ++l) {
-    bool seen = false;
+  for (int l = 0; l < 6; ++l)
     for (int r = 0; r < 5; ++r)
-      for (int c = 0; c < 5; ++c)
-        if (title_letters[l][r][c] == '#') {
-          block[r][l * 7 + c] = true;
-          if (!seen)
-            first[r][l * 7 + c] = seen = true;
-        }
-  }
+      for (int c = 0; c < 6; ++c)
+        if (title_letters[l][r][c] == '#')
+          block[r][l * letter_pitch + c] = true;
   auto shadow = [&] (int r, int c) {
     return r >= 1 && c >= 1 && r < title_rows && c <= title_width &&
            !block[r][c] && block[r - 1][c - 1];
@@ -112,10 +103,15 @@ void draw_title_letters ()
     row_buffer row;
     for (int c = 0; c <= title_width; ++c) {
       int column = title_column + c;
+      int letter = c / letter_pitch;
+      bool round = letter == 1 || letter == 4;
       if (block[r][c]) {
-        if (first[r][c])
+        // The second block of each top stroke is the highlight.
+        bool highlight = r == 0 && !round && c >= 1 && block[r][c - 1] &&
+                         (c < 2 || !block[r][c - 2]);
+        if (highlight)
           row.put (column, 5, 13, std::string (1, '\xDE'));
-        else if (r == 0 && (c / 7 == 1 || c / 7 == 4))
+        else if (r == 0 && round)
           row.put (column, 0, 13, std::string (1, '\xDC'));
         else
           row.put (column, 0, 13, std::string (1, '\xDB'));
@@ -123,12 +119,12 @@ void draw_title_letters ()
         bool up = shadow (r - 1, c), down = shadow (r + 1, c);
         bool left = shadow (r, c - 1), right = shadow (r, c + 1);
         uint8_t ch = 205;
-        if (down && !up)
-          ch = left && !right ? 187 : 201;
-        else if (up && !down)
-          ch = left && !right ? 188 : right ? 200 : 188;
-        else if (up && down)
+        if (up && down)
           ch = 186;
+        else if (down)
+          ch = left && !right ? 187 : 201;
+        else if (up)
+          ch = right ? 200 : 188;
         else if (!left && right)
           ch = 200;
         else if (left && !right)

@@ -42,10 +42,9 @@ uint16_t status (int n)
   if (initialised[n - 1]) {
     if (line_data_ready (n))
       ah |= 0x01;
-    int pending = line_output_pending (n);
-    if (pending < line_output_capacity)
+    if (!line_output_full (n))
       ah |= 0x20;
-    if (pending == 0)
+    if (line_output_pending (n) == 0)
       ah |= 0x40;
     if (line_carrier (n))
       al |= 0x80;

@@ -6,9 +6,6 @@
 
 #include <cstdint>
 
-// The size of the line's output buffer: line_write refuses more.
-constexpr int line_output_capacity = 16384;
-
 // Opens COM n's line when it is not open yet; false when it cannot be opened
 // (no such device, refused, bad setting). A line stays open for the run.
 bool line_open (int n);
@@ -27,10 +24,17 @@ void line_purge_input (int n);
 bool line_write (int n, uint8_t byte);
 // Bytes queued and not yet handed to the line.
 int line_output_pending (int n);
+// True when the output buffer is full (line_write would refuse a byte).
+bool line_output_full (int n);
 // Discards queued output.
 void line_purge_output (int n);
 // Hands queued output of every line to the host at once.
 void line_flush_all ();
+
+// At the end of the process: hands every line's pending output over (waiting
+// at most two seconds for a slow line), and puts terminal modes and
+// descriptor flags back as they were.
+void line_close_all ();
 
 // True while the caller's carrier is present.
 bool line_carrier (int n);

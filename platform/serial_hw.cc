@@ -99,12 +99,21 @@ void sync_chip (com_chip &c, bool fill)
   }
 }
 
+// Wires a chip to its line on its first access. Opening the line may wait
+// (for a caller on a listening port), so it happens outside hw_lock; only
+// the program's thread makes first accesses.
 void wire (com_chip &c)
 {
-  if (c.wired)
-    return;
+  {
+    std::lock_guard<std::mutex> hold (hw_lock);
+    if (c.wired)
+      return;
+  }
+  bool has_line = line_open (com_of (c));
+  device_thread_start ();
+  std::lock_guard<std::mutex> hold (hw_lock);
   c.wired = true;
-  c.has_line = line_open (com_of (c));
+  c.has_line = has_line;
   // The line keeps the speed and DTR it was opened with until the program
   // programs the chip.
   c.speed_divisor = c.chip.divisor ();
@@ -146,13 +155,14 @@ void after_access ()
 
 uint8_t port_in (uint16_t address)
 {
+  com_chip *c = chip_at (address);
+  if (c != nullptr)
+    wire (*c);
   std::lock_guard<std::mutex> hold (hw_lock);
   if (address == pic_command_port || address == pic_mask_port)
     return pic.read (address);
-  com_chip *c = chip_at (address);
   if (c == nullptr)
     return 0xff;
-  wire (*c);
   sync_chip (*c, false);
   uint8_t v = c->chip.read (address - c->base);
   sync_chip (*c, device_thread);
@@ -162,16 +172,17 @@ uint8_t port_in (uint16_t address)
 
 void port_out (uint16_t address, uint8_t value)
 {
+  com_chip *c = chip_at (address);
+  if (c != nullptr)
+    wire (*c);
   std::lock_guard<std::mutex> hold (hw_lock);
   if (address == pic_command_port || address == pic_mask_port) {
     pic.write (address, value);
     after_access ();
     return;
   }
-  com_chip *c = chip_at (address);
   if (c == nullptr)
     return;
-  wire (*c);
   c->chip.write (address - c->base, value);
   if (address - c->base == uart_reg::mcr)
     c->mcr_written = true;
@@ -217,6 +228,16 @@ bool serial_hw_service ()
     if (handler == nullptr)
       return ran;
   }
+}
+
+bool serial_hw_transmitting (int n)
+{
+  if (n < 1 || n > 4)
+    return false;
+  std::lock_guard<std::mutex> hold (hw_lock);
+  const com_chip &c = chips[n - 1];
+  return c.wired && (c.chip.interrupt_enable () & ier_thre)
+         && (c.chip.modem_control () & mcr_out2);
 }
 
 void serial_hw_enter_device_thread ()

@@ -8,6 +8,14 @@
 // Returns true when a handler ran.
 bool serial_hw_service ();
 
+// True while the chip wired to COM n has its transmitter interrupt on: its
+// driver has more to send, so the line's batch is not complete yet.
+bool serial_hw_transmitting (int n);
+
+// Starts the device thread once (a chip delivers interrupts even when its
+// line could not be opened).
+void device_thread_start ();
+
 // Asks the device thread to run serial_hw_service soon (from any thread).
 void line_kick ();
 

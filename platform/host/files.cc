@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -142,8 +143,18 @@ int host_read_file (const std::string &path, std::string &bytes)
   return dos_ok;
 }
 
-int host_rewrite_file (const std::string &path, const std::string &bytes)
+int host_rewrite_file (const std::string &link_path, const std::string &bytes)
 {
+  // A data file that is a symbolic link is rewritten where the link points,
+  // so the link stays.
+  std::string path = link_path;
+  struct stat lst;
+  if (::lstat (link_path.c_str (), &lst) == 0 && S_ISLNK (lst.st_mode)) {
+    if (char *target = ::realpath (link_path.c_str (), nullptr)) {
+      path = target;
+      std::free (target);
+    }
+  }
   std::string dir = dir_of (path);
   std::string temp = (dir == "/" ? std::string () : dir) + "/." + base_of (path) + ".XXXXXX";
   std::vector<char> name (temp.begin (), temp.end ());

@@ -27,6 +27,7 @@
 #include "platform/host/line.h"
 #include "platform/host/line_telnet.h"
 #include "platform/idle.h"
+#include "platform/line_options.h"
 #include "platform/serial_hw.h"
 #include "platform/signals.h"
 
@@ -36,6 +37,11 @@ constexpr int max_lines = 9;
 constexpr size_t batch_bytes = 4096;    // written at once when this much is pending
 constexpr uint64_t batch_delay_ms = 10;  // the longest a byte waits for its batch
 constexpr size_t input_limit = 8192;    // beyond this, bytes wait in the descriptor
+// The output buffer: on a serial device, where the speed is real, little
+// more than the chip's own buffer, so that discarding output (a caller's
+// abort) takes effect at once; elsewhere a few screens.
+constexpr size_t device_output_capacity = 512;
+constexpr size_t output_capacity = 16384;
 
 struct line_state {
   bool tried = false;
@@ -54,8 +60,7 @@ struct line_state {
 // Guards every line; the serial hardware takes it after its own lock.
 std::mutex lines_lock;
 line_state *lines = new line_state[max_lines + 1];
-int kick_fd = -1;
-bool device_started = false;
+std::atomic<int> kick_fd {-1};
 std::atomic<bool> kicked {false};
 
 line_state *line_of (int n)
@@ -63,6 +68,11 @@ line_state *line_of (int n)
   if (n < 1 || n > max_lines || !lines[n].open)
     return nullptr;
   return &lines[n];
+}
+
+size_t capacity (const line_state &l)
+{
+  return l.fds.modem ? device_output_capacity : output_capacity;
 }
 
 // The line is gone: nothing more is read or written (lines_lock held).
@@ -195,7 +205,7 @@ void device_thread ()
       for (size_t i = 1; i < fds.size (); i++) {
         line_state &l = lines[owner[i]];
         short ev = fds[i].revents;
-        if (ev == 0)
+        if (ev == 0 || !l.open)
           continue;
         if ((ev & (POLLIN | POLLHUP | POLLERR)) && fds[i].fd == l.fds.in_fd)
           news |= read_in (l);
@@ -218,7 +228,7 @@ void device_thread ()
         line_state &l = lines[n];
         if (l.open && !l.output.empty () && !l.output_blocked
             && now >= l.first_pending_ms + batch_delay_ms) {
-          bool was_full = l.output.size () >= size_t (line_output_capacity);
+          bool was_full = l.output.size () >= capacity (l);
           write_out (l);
           news |= was_full;
         }
@@ -249,41 +259,37 @@ void modem_watch (int n, int fd)
   }
 }
 
+// Before the program sleeps: every line's batch goes out, except where the
+// internal driver is still feeding the chip (it waits for room, not for a
+// key); the batch timer covers those.
 void flush_hook ()
 {
-  line_flush_all ();
-}
-
-// Puts the descriptors' modes back when the process ends normally.
-void restore_lines ()
-{
-  std::lock_guard<std::mutex> hold (lines_lock);
   for (int n = 1; n <= max_lines; n++) {
-    line_state &l = lines[n];
-    if (!l.open)
+    if (serial_hw_transmitting (n))
       continue;
-    write_out (l);
-    if (l.fds.restore_termios)
-      ::tcsetattr (l.fds.in_fd, TCSADRAIN, &l.fds.saved);
-    if (l.fds.saved_in_flags >= 0)
-      ::fcntl (l.fds.in_fd, F_SETFL, l.fds.saved_in_flags);
-    if (l.fds.saved_out_flags >= 0)
-      ::fcntl (l.fds.out_fd, F_SETFL, l.fds.saved_out_flags);
+    std::lock_guard<std::mutex> hold (lines_lock);
+    line_state &l = lines[n];
+    if (l.open && !l.output.empty () && !l.output_blocked) {
+      write_out (l);
+      if (l.output_blocked)
+        line_kick ();
+    }
   }
 }
 
-void start_device_thread ()
-{
-  if (device_started)
-    return;
-  device_started = true;
-  kick_fd = ::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK);
-  idle_add_flush_hook (flush_hook);
-  std::atexit (restore_lines);
-  std::thread (device_thread).detach ();
-}
 
 }  // namespace
+
+void device_thread_start ()
+{
+  static std::once_flag once;
+  std::call_once (once, [] {
+    kick_fd = ::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK);
+    idle_add_flush_hook (flush_hook);
+    std::atexit (line_close_all);
+    std::thread (device_thread).detach ();
+  });
+}
 
 void line_kick ()
 {
@@ -303,7 +309,8 @@ bool line_open (int n)
     return l.open;
   l.tried = true;
   std::string setting;
-  if (!host_getenv ("ROLVAN_COM" + std::to_string (n), &setting))
+  if (!line_setting (n, setting)
+      && !host_getenv ("ROLVAN_COM" + std::to_string (n), &setting))
     setting = "/dev/ttyS" + std::to_string (n - 1);
   // Connecting may wait for a caller: the other lines go on meanwhile.
   hold.unlock ();
@@ -319,7 +326,7 @@ bool line_open (int n)
     l.output = telnet_greeting ();
     l.first_pending_ms = host_monotonic_ms ();
   }
-  start_device_thread ();
+  device_thread_start ();
   if (fds.modem) {
     l.carrier = line_tty_dcd (fds.in_fd);
     std::thread (modem_watch, n, fds.in_fd).detach ();
@@ -373,10 +380,17 @@ bool line_write (int n, uint8_t byte)
   line_state *l = line_of (n);
   if (l == nullptr || !l->carrier || hangup_signal_received ())
     return true;
-  if (l->output.size () >= size_t (line_output_capacity))
+  if (l->output.size () >= capacity (*l) && !l->output_blocked)
+    write_out (*l);
+  if (l->output.size () >= capacity (*l)) {
+    if (l->output_blocked)
+      line_kick ();
     return false;
+  }
   bool first = l->output.empty ();
-  if (l->fds.telnet)
+  if (line_utf8 (n))
+    line_utf8_append (byte, l->output);  // UTF-8 never holds a 255
+  else if (l->fds.telnet)
     telnet_escape (byte, l->output);
   else
     l->output.push_back (char (byte));
@@ -406,7 +420,17 @@ void line_purge_output (int n)
   if (line_state *l = line_of (n)) {
     l->output.clear ();
     l->first_pending_ms = 0;
+    // What the device has not sent yet goes too.
+    if (l->fds.tty)
+      ::tcflush (l->fds.out_fd, TCOFLUSH);
   }
+}
+
+bool line_output_full (int n)
+{
+  std::lock_guard<std::mutex> hold (lines_lock);
+  line_state *l = line_of (n);
+  return l != nullptr && l->carrier && l->output.size () >= capacity (*l);
 }
 
 void line_flush_all ()
@@ -419,6 +443,35 @@ void line_flush_all ()
       if (l.output_blocked)
         line_kick ();
     }
+  }
+}
+
+void line_close_all ()
+{
+  std::lock_guard<std::mutex> hold (lines_lock);
+  uint64_t deadline = host_monotonic_ms () + 2000;
+  for (int n = 1; n <= max_lines; n++) {
+    line_state &l = lines[n];
+    if (!l.open)
+      continue;
+    write_out (l);
+    while (!l.output.empty () && l.carrier && host_monotonic_ms () < deadline) {
+      pollfd p {l.fds.out_fd, POLLOUT, 0};
+      ::poll (&p, 1, int (deadline - host_monotonic_ms ()));
+      write_out (l);
+    }
+    // A serial device may take long to drain at its speed: its modes change
+    // at once, the rest after what is queued has gone out.
+    if (l.fds.restore_termios)
+      ::tcsetattr (l.fds.in_fd, l.fds.modem ? TCSANOW : TCSADRAIN, &l.fds.saved);
+    if (l.fds.saved_in_flags >= 0)
+      ::fcntl (l.fds.in_fd, F_SETFL, l.fds.saved_in_flags);
+    if (l.fds.saved_out_flags >= 0)
+      ::fcntl (l.fds.out_fd, F_SETFL, l.fds.saved_out_flags);
+    l.fds.restore_termios = false;
+    l.fds.saved_in_flags = l.fds.saved_out_flags = -1;
+    // Blocking again: the device thread must not read or write it now.
+    l.open = false;
   }
 }
 

@@ -1,21 +1,26 @@
 // The telnet protocol state machine for a caller's line: one state per kind
-// of byte expected, option requests answered once each (ECHO and SUPPRESS
-// GO-AHEAD accepted, everything else refused), subnegotiations skipped.
+// of byte expected, option requests answered once each (BINARY, and the
+// door's ECHO and SUPPRESS GO-AHEAD accepted, everything else refused),
+// subnegotiations skipped.
 #include "platform/host/line_telnet.h"
 
 using namespace telnet;
 
 void telnet_filter::answer (uint8_t verb, uint8_t option, std::string &reply)
 {
-  bool ours = option == opt_echo || option == opt_sga;
+  // ECHO and SGA the door offered itself: a DO for them needs no answer.
+  bool offered = option == opt_echo || option == opt_sga;
   uint8_t response = 0;
   if (verb == will)
-    response = dont;  // the door wants no option from the client
-  else if (verb == do_ && !ours)
+    response = option == opt_binary ? do_ : dont;
+  else if (verb == do_ && option == opt_binary)
+    response = will;
+  else if (verb == do_ && !offered)
     response = wont;
-  if (response == 0 || answered_[option])
+  bool &answered = answered_[verb == will ? 0 : 1][option];
+  if (response == 0 || answered)
     return;
-  answered_[option] = true;
+  answered = true;
   reply.push_back (char (iac));
   reply.push_back (char (response));
   reply.push_back (char (option));

@@ -1,7 +1,7 @@
 // The echo door the line tests start as a child process: it opens COM1 with
 // the driver ECHO_DRIVER names, sends "READY", logs every byte it receives
 // on standard error ("R xx") and sends it back, and ends when the carrier
-// goes ("LOST"). With a listening line it also reports the port the local
+// goes ("LOST", after sending into the dead line). With a listening line it also reports the port the local
 // screen shows ("PORT n").
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include "comms/port.h"
 #include "platform/crt.h"
 #include "platform/idle.h"
+#include "platform/line.h"
 #include "platform/runtime.h"
 #include "tests/comms/comms_test.h"
 
@@ -63,6 +64,11 @@ void echo_door ()
     port_send_char (uint8_t (ch));
   for (;;) {
     if (!port_carrier ()) {
+      // Output to a dead line is discarded: none of this may wait.
+      for (int i = 0; i < 100000; i++)
+        port_send_char ('x');
+      port_flush_output ();
+      line_close_all ();
       log ("LOST");
       halt (0);
     }

@@ -11,6 +11,8 @@
 
 #include "comms/fossil.h"
 #include "comms/port.h"
+#include "platform/host/line.h"
+#include "platform/idle.h"
 #include "platform/int14.h"
 #include "tests/comms/comms_test.h"
 
@@ -148,6 +150,36 @@ TEST_F (Fossil, PortOpenDeinitialisesTheStoredPortFirst)
   EXPECT_FALSE (port_carrier ());
   port_open (2);  // as after the DOS shell
   EXPECT_TRUE (port_carrier ());
+}
+
+TEST_F (Fossil, OutputGoesOutInBatches)
+{
+  struct {
+    size_t bytes;
+    bool wait;  // the program then waits for a key
+    long fewest, most;  // write calls for them (a slow machine may see the
+                        // batch timer run out once more)
+  } cases[] = {
+      {10, true, 1, 1},       // written as the program starts to wait
+      {3000, false, 1, 2},    // written by the batch timer
+      {10000, false, 2, 4},   // 4 KB at once, the rest by the timer
+  };
+  fossil_select_port (4);
+  ASSERT_TRUE (fossil_init ());
+  for (auto &c : cases) {
+    long before = line_write_calls (5);
+    for (size_t i = 0; i < c.bytes; i++)
+      fossil_send (uint8_t ('a' + i % 26));
+    if (c.wait) {
+      wait_event (0);
+      EXPECT_EQ (peer_receive (5, c.bytes, 0).size (), c.bytes) << "not sent before the wait";
+    } else {
+      EXPECT_EQ (peer_receive (5, c.bytes).size (), c.bytes);
+    }
+    long writes = line_write_calls (5) - before;
+    EXPECT_GE (writes, c.fewest) << c.bytes << " bytes";
+    EXPECT_LE (writes, c.most) << c.bytes << " bytes";
+  }
 }
 
 }  // namespace

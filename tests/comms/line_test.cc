@@ -214,15 +214,17 @@ TEST (LineDevices, InheritedSocket)
       ASSERT_EQ (::socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
       echo_door door;
       door.start (c.setting, driver, -1, -1, sv[1]);
-      ::close (sv[1]);
       std::string seen;
       ASSERT_TRUE (read_until (sv[0], seen, "READY\r\n")) << door.log;
       write_all (sv[0], c.sent);
       ASSERT_TRUE (read_until (sv[0], seen, "READY\r\n" + c.echoed)) << seen;
       EXPECT_EQ (door.received (c.received.size ()), c.received);
-      ::close (sv[0]);
+      ::shutdown (sv[0], SHUT_RDWR);
       EXPECT_TRUE (door.wait_log ("LOST")) << door.log;
       EXPECT_EQ (door.wait_exit (), 0);
+      EXPECT_FALSE (::fcntl (sv[1], F_GETFL) & O_NONBLOCK) << "the socket is left non-blocking";
+      ::close (sv[0]);
+      ::close (sv[1]);
     }
 }
 
@@ -230,9 +232,10 @@ TEST (LineDevices, StandardInputAndOutput)
 {
   struct {
     const char *driver;
-    int hang_up_signal;  // 0: the BBS closes the pipe
+    int hang_up_signal;  // 0: the BBS closes the door's input; -1: its output
   } cases[] = {
-      {"internal", 0}, {"fossil", 0}, {"internal", SIGHUP}, {"fossil", SIGTERM},
+      {"internal", 0},  {"fossil", 0},       {"internal", SIGHUP},
+      {"fossil", SIGTERM}, {"internal", -1}, {"fossil", -1},
   };
   for (auto &c : cases) {
     SCOPED_TRACE (std::string (c.driver) + " signal " + std::to_string (c.hang_up_signal));
@@ -248,15 +251,20 @@ TEST (LineDevices, StandardInputAndOutput)
     write_all (to_door[1], "xyz");
     ASSERT_TRUE (read_until (from_door[0], seen, "READY\r\nxyz")) << seen;
     EXPECT_EQ (door.received (3), "xyz");
-    if (c.hang_up_signal != 0)
+    if (c.hang_up_signal > 0) {
       ::kill (door.pid, c.hang_up_signal);
-    else
+    } else if (c.hang_up_signal == 0) {
       ::close (to_door[1]);
+    } else {
+      ::close (from_door[0]);  // its next write fails: no SIGPIPE, a lost carrier
+      write_all (to_door[1], "!");
+    }
     EXPECT_TRUE (door.wait_log ("LOST")) << door.log;
     EXPECT_EQ (door.wait_exit (), 0);
     if (c.hang_up_signal != 0)
       ::close (to_door[1]);
-    ::close (from_door[0]);
+    if (c.hang_up_signal >= 0)
+      ::close (from_door[0]);
   }
 }
 
@@ -328,6 +336,24 @@ TEST (LineDevices, ListeningPortWithTelnetClient)
     ::close (term);
     EXPECT_TRUE (door.wait_log ("LOST")) << door.log;
     EXPECT_EQ (door.wait_exit (), 0);
+  }
+}
+
+TEST (LineDevices, StopSignalEndsTheWaitForACaller)
+{
+  for (const char *driver : drivers) {
+    SCOPED_TRACE (driver);
+    echo_door door;
+    door.start ("listen:0", driver);
+    ASSERT_TRUE (door.wait_log ("PORT ")) << door.log;
+    ::kill (door.pid, SIGTERM);
+    if (std::string (driver) == "fossil") {
+      EXPECT_TRUE (door.wait_log ("NOT OPENED")) << door.log;
+      EXPECT_EQ (door.wait_exit (), 3);
+    } else {
+      EXPECT_TRUE (door.wait_log ("LOST")) << door.log;
+      EXPECT_EQ (door.wait_exit (), 0);
+    }
   }
 }
 

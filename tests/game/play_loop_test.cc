@@ -158,8 +158,9 @@ TEST_F (play_loop_test, panel_values_at_the_ansi_level)
     EXPECT_EQ (page_at (18, 58, money_text (c.bankroll).size ()), money_text (c.bankroll));
     EXPECT_EQ (page_at (22, 22, 9), "1,234,567");
     EXPECT_EQ (page_at (22, 60, 5), "2,500");
-    if (c.bankroll == 0)
+    if (c.bankroll == 0) {
       EXPECT_EQ (play.turns_remaining, 0);
+    }
   }
 }
 

@@ -240,6 +240,19 @@ TEST_F (dos_file_test, rewrite_replaces_atomically_under_another_case)
   EXPECT_TRUE (listing ("ADIR").empty ());
 }
 
+TEST_F (dos_file_test, rewrite_through_a_link_keeps_the_link)
+{
+  make_dir ("data");
+  make_file ("data/score.dat", "old");
+  ASSERT_EQ (symlink ("data/score.dat", (dir + "/rvscore.dat").c_str ()), 0);
+  ASSERT_EQ (dos_rewrite_file_checked ("C:RVSCORE.DAT", "new"), 0);
+  struct stat st;
+  ASSERT_EQ (lstat ((dir + "/rvscore.dat").c_str (), &st), 0);
+  EXPECT_TRUE (S_ISLNK (st.st_mode));
+  EXPECT_EQ (contents ("data/score.dat"), "new");
+  EXPECT_EQ (listing ("data"), (std::set<std::string> {"score.dat"}));
+}
+
 TEST_F (dos_file_test, exclusive_create_fails_when_the_file_exists)
 {
   EXPECT_EQ (dos_create_exclusive_checked ("C:RVINUSE.FLG", "node 1\r\n"), 0);

@@ -33,6 +33,8 @@ TEST (LineTelnet, InputFilter)
       {"WILL NAWS refused once", bytes ({255, 251, 31, 'x', 255, 251, 31}), "x",
        bytes ({255, 254, 31})},
       {"DO TTYPE refused", bytes ({255, 253, 24}), "", bytes ({255, 252, 24})},
+      {"binary accepted both ways", bytes ({255, 251, 0, 255, 253, 0, 200}), bytes ({200}),
+       bytes ({255, 253, 0, 255, 251, 0})},
       {"subnegotiation skipped", bytes ({'a', 255, 250, 31, 0, 80, 255, 255, 0, 24, 255, 240, 'b'}),
        "ab", ""},
       {"NOP and GA dropped", bytes ({255, 241, 'a', 255, 249}), "a", ""},
