@@ -279,6 +279,9 @@ TEST_F (players_play, a_player_through_days_and_weeks)
   door->key (console, key_t::enter);
   ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection: ")) << door->dump (console);
   ASSERT_NO_FATAL_FAILURE (quit ());
+  // Nothing else is left behind: no flag, no copy of the hall of fame.
+  EXPECT_EQ (dir.list (), (std::vector<std::string> {"ROLVAN1.CTL", "rvhof.dat", "rvscore.dat",
+                                                     "slots.ans", "slots.asc"}));
 }
 
 TEST_F (players_play, the_time_limit_during_play_keeps_the_turns_played)
