@@ -163,8 +163,7 @@ protected:
 TEST_F (players_play, a_player_through_days_and_weeks)
 {
   // Monday 21 December 2026: the first run creates the files.
-  ASSERT_NO_FATAL_FAILURE (start ("2026-12-21 10:00:00"));
-  ASSERT_TRUE (door->wait_for_text (console, "Press ENTER: ")) << door->dump (console);
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-21 10:00:00"));
   std::vector<record_t> score = records (dir, "rvscore.dat");
   ASSERT_EQ (score.size (), 2u);
   for (const record_t &r : score) {
@@ -177,9 +176,6 @@ TEST_F (players_play, a_player_through_days_and_weeks)
   EXPECT_EQ (hof[0].name, "Game Began on: ");
   EXPECT_EQ (hof[0].date, "12-21-26");
   EXPECT_TRUE (dir.exists ("rvinuse.flg"));
-
-  door->key (console, key_t::enter);
-  ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection: ")) << door->dump (console);
   EXPECT_EQ (menu_allowance (), std::make_pair (20, std::string ("500,000")));
   door->type (console, "p");
   ASSERT_TRUE (door->wait_for_text (console, "to last you until next monday.")) << door->dump (console);
@@ -287,7 +283,7 @@ TEST_F (players_play, a_player_through_days_and_weeks)
 
 TEST_F (players_play, the_time_limit_during_play_keeps_the_turns_played)
 {
-  dir.write ("ROLVAN1.CTL", std::string (players_ctl) + "MAXTIME 5\r\n");
+  dir.write ("ROLVAN1.CTL", std::string (players_ctl) + "MAXTIME 6\r\n");
   // One minute passes in one second.
   ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-21 10:00:00 x60"));
   ASSERT_NO_FATAL_FAILURE (to_bet ());
