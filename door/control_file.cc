@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "door/call_log.h"
 #include "door/door_state.h"
 #include "door/output.h"
 #include "door/utilities.h"
@@ -26,11 +27,12 @@ std::string unknown_keyword, unknown_value_word, unknown_value_text;
 const char *const type_names[] = {
   "Maint", "Local", "Sysop", "", "PCBoard 12", "WWIV", "", "RBBS 16+",
   "Phoenix", "Wildcat", "PCBoard 14", "DOORSYS", "Spitfire", "2am-bbs",
+  "DOOR32",
 };
 const char *const drop_file_names[] = {
   "n/a", "n/a", "n/a", "", "PCBOARD.SYS", "CHAIN.TXT", "", "DORINFOx.DEF",
   "INFO.BBS", "CALLINFO.BBS", "PCBOARD.SYS", "DOOR.SYS", "SFDOORS.DAT",
-  "JUMPER.DAT",
+  "JUMPER.DAT", "DOOR32.SYS",
 };
 constexpr int type_count = sizeof type_names / sizeof type_names[0];
 
@@ -44,7 +46,7 @@ const type_word type_words[] = {
   { "PCB12", bbs_pcb12 }, { "WWIV", bbs_wwiv }, { "RBBS", bbs_rbbs },
   { "PHOENIX", bbs_phoenix }, { "WILDCAT", bbs_wildcat },
   { "PCB14", bbs_pcb14 }, { "DOORSYS", bbs_doorsys },
-  { "SPITFIRE", bbs_spitfire }, { "2AM", bbs_2am },
+  { "SPITFIRE", bbs_spitfire }, { "2AM", bbs_2am }, { "DOOR32", bbs_door32 },
 };
 
 std::string cut (const std::string &s, std::size_t cap)
@@ -211,6 +213,7 @@ void config_error (const std::string &message)
   door_local_write ("\a\a");
   door_local_writeln ("ERROR: " + message);
   door_local_write ("\a\a");
+  call_log_error (message);
   delay (2000);
 }
 

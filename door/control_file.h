@@ -8,7 +8,7 @@
 enum bbs_type_number : int {
   bbs_maint = 0, bbs_local = 1, bbs_sysop = 2, bbs_pcb12 = 4, bbs_wwiv = 5,
   bbs_rbbs = 7, bbs_phoenix = 8, bbs_wildcat = 9, bbs_pcb14 = 10,
-  bbs_doorsys = 11, bbs_spitfire = 12, bbs_2am = 13,
+  bbs_doorsys = 11, bbs_spitfire = 12, bbs_2am = 13, bbs_door32 = 14,
 };
 
 // Display name and drop-file name shown for a BBS type ("x" stands for the node).

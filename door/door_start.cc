@@ -9,6 +9,7 @@
 #include "door/control_file.h"
 #include "door/door_state.h"
 #include "door/drop_file.h"
+#include "door/extra_keys.h"
 #include "door/logon.h"
 #include "door/output.h"
 #include "door/utilities.h"
@@ -45,6 +46,7 @@ void door_start (const std::string &control_file_name)
   set_exit_proc (door_shutdown);
   d.status_pending = true;
   door_setup_alt_keys ();
+  door_extras_install ();
   read_control_file (control_file_name);
 
   d.screen_rows = 25;
@@ -67,6 +69,7 @@ void door_start (const std::string &control_file_name)
   d.start_minute = static_cast<uint16_t> (now.minute);
   d.start_second = static_cast<uint16_t> (now.second);
   read_drop_file ();
+  door_extras_start ();
   show_system_info ();
 
   if (!d.local_mode) {

@@ -4,6 +4,7 @@
 #include "door/drop_file.h"
 
 #include "door/control_file.h"
+#include "door/door32.h"
 #include "door/door_state.h"
 #include "door/logon.h"
 #include "door/utilities.h"
@@ -28,6 +29,7 @@ void read_drop_file ()
     case bbs_doorsys: read_door_sys (); break;
     case bbs_spitfire: read_sfdoors_dat (); break;
     case bbs_2am: read_jumper_dat (); break;
+    case bbs_door32: read_door32 (); break;
     default: break;
   }
   d.user_first_name = upper_text (d.user_first_name);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "door/call_log.h"
 #include "door/control_file.h"
 #include "door/door_state.h"
 #include "door/drop_file.h"
@@ -179,6 +180,7 @@ void drop_file_error (const std::string &message)
   door_local_write ("\a\a");
   door_local_writeln ("ERROR: " + message);
   door_local_write ("\a\a");
+  call_log_error (message);
   delay (2000);
   halt (0);
 }

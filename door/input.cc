@@ -8,6 +8,7 @@
 #include "door/alt_keys.h"
 #include "door/door_start.h"
 #include "door/door_state.h"
+#include "door/inactivity.h"
 #include "door/output.h"
 #include "door/status_line.h"
 #include "platform/clock.h"
@@ -85,6 +86,7 @@ uint8_t door_wait_key ()
         last_refresh = now;
       }
     }
+    door_inactivity_watch (first_pass || found);
     first_pass = false;
     if (key == 0 && !found) {
       int timeout = static_cast<int> (status_interval_ms);

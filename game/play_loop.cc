@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "door/call_log.h"
 #include "door/door_state.h"
 #include "door/input.h"
 #include "door/output.h"
@@ -102,6 +103,7 @@ int showing (int r)
 void play_loop ()
 {
   const bool ansi = door_state.graphics >= 3;
+  call_log_visit_begin (play.bankroll);
   for (;;) {
     write_colour (0, 3, "");
     bool leave = false;
@@ -175,7 +177,9 @@ void play_loop ()
     spin_reels ();
     settle_spin ();
     draw_status ();
+    call_log_bet (play.bankroll);
   }
+  call_log_visit_end (play.bankroll);
   save_player ();
   goto_if_ansi (23, 1);
   if (!ansi)

@@ -27,6 +27,7 @@
 #include "platform/host/line.h"
 #include "platform/host/line_telnet.h"
 #include "platform/idle.h"
+#include "platform/line_options.h"
 #include "platform/serial_hw.h"
 #include "platform/signals.h"
 
@@ -308,7 +309,8 @@ bool line_open (int n)
     return l.open;
   l.tried = true;
   std::string setting;
-  if (!host_getenv ("ROLVAN_COM" + std::to_string (n), &setting))
+  if (!line_setting (n, setting)
+      && !host_getenv ("ROLVAN_COM" + std::to_string (n), &setting))
     setting = "/dev/ttyS" + std::to_string (n - 1);
   // Connecting may wait for a caller: the other lines go on meanwhile.
   hold.unlock ();
@@ -386,7 +388,9 @@ bool line_write (int n, uint8_t byte)
     return false;
   }
   bool first = l->output.empty ();
-  if (l->fds.telnet)
+  if (line_utf8 (n))
+    line_utf8_append (byte, l->output);  // UTF-8 never holds a 255
+  else if (l->fds.telnet)
     telnet_escape (byte, l->output);
   else
     l->output.push_back (char (byte));

@@ -1,13 +1,18 @@
 // The echo door the line tests start as a child process: it opens COM1 with
 // the driver ECHO_DRIVER names, sends "READY", logs every byte it receives
 // on standard error ("R xx") and sends it back, and ends when the carrier
-// goes ("LOST", after sending into the dead line). With a listening line it also reports the port the local
-// screen shows ("PORT n").
+// goes ("LOST", after sending into the dead line). With a listening line it
+// reports the port it listens on ("PORT n") and, once a caller came, the
+// port the local screen named meanwhile ("SHOWN n").
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -26,23 +31,40 @@ void log (const std::string &text)
   [[maybe_unused]] ssize_t n = ::write (2, line.data (), line.size ());
 }
 
-// Reads the local screen until it shows the port a listening line waits on.
+// Finds the port the door listens on, from its own descriptors, while the
+// door waits for a caller.
 void report_listening_port ()
 {
-  const std::string phrase = "Waiting for a caller on port ";
   for (int tries = 0; tries < 1000; tries++) {
-    for (int y = 1; y <= 25; y++) {
-      std::string row;
-      for (int x = 1; x <= 80; x++)
-        row.push_back (char (crt_char_at (x, y)));
-      size_t at = row.find (phrase);
-      if (at != std::string::npos && row[at + phrase.size ()] >= '0') {
-        log ("PORT " + std::to_string (std::stoi (row.substr (at + phrase.size ()))));
+    for (int fd = 3; fd < 256; fd++) {
+      int listening = 0;
+      socklen_t len = sizeof listening;
+      sockaddr_in addr {};
+      socklen_t addr_len = sizeof addr;
+      if (::getsockopt (fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) == 0 && listening
+          && ::getsockname (fd, reinterpret_cast<sockaddr *> (&addr), &addr_len) == 0
+          && addr.sin_family == AF_INET) {
+        log ("PORT " + std::to_string (ntohs (addr.sin_port)));
         return;
       }
     }
     std::this_thread::sleep_for (std::chrono::milliseconds (10));
   }
+}
+
+// The port the local screen named while the door waited, or 0.
+int port_shown ()
+{
+  const std::string phrase = "Waiting for a caller on port ";
+  for (int y = 1; y <= 25; y++) {
+    std::string row;
+    for (int x = 1; x <= 80; x++)
+      row.push_back (char (crt_char_at (x, y)));
+    size_t at = row.find (phrase);
+    if (at != std::string::npos)
+      return std::atoi (row.c_str () + at + phrase.size ());
+  }
+  return 0;
 }
 
 void echo_door ()
@@ -59,6 +81,8 @@ void echo_door ()
     halt (3);
   }
   port_set_speed (2400);
+  if (get_env ("ROLVAN_COM1").rfind ("listen:", 0) == 0)
+    log ("SHOWN " + std::to_string (port_shown ()));
   log ("OPEN");
   for (char ch : std::string ("READY\r\n"))
     port_send_char (uint8_t (ch));

@@ -327,6 +327,8 @@ TEST (LineDevices, ListeningPortWithTelnetClient)
     std::string screen;
     EXPECT_TRUE (read_until (term, screen, "READY")) << screen;
     ASSERT_TRUE (door.wait_log ("OPEN")) << door.log;
+    EXPECT_NE (door.log.find ("SHOWN " + std::to_string (port) + "\n"), std::string::npos)
+        << "the local screen did not name the port: " << door.log;
     write_all (term, "abc");
     EXPECT_TRUE (read_until (term, screen, "READY\r\nabc")) << screen;
     EXPECT_EQ (door.received (3), "abc") << "telnet protocol reached the door";

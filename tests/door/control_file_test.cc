@@ -63,7 +63,9 @@ TEST (bbs_names, display_and_drop_file_names)
   EXPECT_EQ (bbs_drop_file_name (bbs_maint), "n/a");
   EXPECT_EQ (bbs_drop_file_name (bbs_pcb12), "PCBOARD.SYS");
   EXPECT_EQ (bbs_type_name (3), "");
-  EXPECT_EQ (bbs_type_name (14), "");
+  EXPECT_EQ (bbs_type_name (bbs_door32), "DOOR32");
+  EXPECT_EQ (bbs_drop_file_name (bbs_door32), "DOOR32.SYS");
+  EXPECT_EQ (bbs_type_name (15), "");
 }
 
 class control_file_test : public door_fixture {

@@ -900,6 +900,40 @@ void program_t::type (side_t side, std::string_view bytes)
   send (side, bytes);
 }
 
+size_t program_t::offer (side_t side, std::string_view bytes, double seconds)
+{
+  int fd;
+  {
+    std::lock_guard<std::mutex> g (lock_);
+    fd = io (side)->fd;
+  }
+  if (fd < 0)
+    return 0;
+  auto until = std::chrono::steady_clock::now ()
+    + std::chrono::microseconds (static_cast<long long> (seconds * 1e6));
+  size_t sent = 0;
+  while (sent < bytes.size () && std::chrono::steady_clock::now () < until) {
+    pollfd p {fd, POLLOUT, 0};
+    int ready = poll (&p, 1, 20);
+    // The write under the lock: the reader closes the descriptor under it.
+    std::lock_guard<std::mutex> g (lock_);
+    if (exit_.ended || io (side)->fd != fd)
+      break;
+    if (ready <= 0 || !(p.revents & POLLOUT))
+      continue;
+    int flags = fcntl (fd, F_GETFL);
+    fcntl (fd, F_SETFL, flags | O_NONBLOCK);
+    ssize_t w = write (fd, bytes.data () + sent, std::min<size_t> (bytes.size () - sent, 65536));
+    int error = errno;
+    fcntl (fd, F_SETFL, flags);
+    if (w > 0)
+      sent += static_cast<size_t> (w);
+    else if (w < 0 && error != EAGAIN && error != EINTR)
+      break;
+  }
+  return sent;
+}
+
 // The libvterm key of a named key.
 static int vterm_key_of (key_t k)
 {

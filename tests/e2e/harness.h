@@ -227,6 +227,10 @@ public:
   // `alt` send what an xterm sends in the program's current modes; on the
   // caller's side `key` sends ANSI (ESC [ A for up) and `alt` ESC + letter.
   void type (side_t side, std::string_view bytes);
+  // Sends as many of the bytes as the side's line takes within the time,
+  // without ever blocking on a full line; stops early when the program has
+  // ended or the line fails. Returns the number of bytes sent.
+  size_t offer (side_t side, std::string_view bytes, double seconds);
   void key (side_t side, key_t k);
   void alt (side_t side, char letter);
   // The caller hangs up: the harness closes its end of the caller's line.

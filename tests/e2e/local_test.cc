@@ -180,7 +180,16 @@ TEST_P (local_signal, ends_through_the_exit_procedures)
   door->signal (GetParam ());
   EXPECT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (console);
   expect_terminal_restored ();
-  EXPECT_TRUE (door->seen (console, ", Back to Rolvan Demo BBS we go!")) << door->dump (console);
+  // A signal ends local play as a lost carrier does: its message, then the
+  // carrier farewell, one piece a line.
+  EXPECT_TRUE (door->seen (console, "Carrier Dropped, returning to BBS.")) << door->dump (console);
+  screen_t end = door->screen (console);
+  int row = end.find_row ("User dropped carrier");
+  ASSERT_NE (row, 0) << door->dump (console);
+  ASSERT_LE (row, 20);
+  const char *lines[] = {"User dropped carrier", "Rolvan", ", Back to", "Rolvan Demo BBS", " we go!"};
+  for (int i = 0; i < 5; i++)
+    EXPECT_EQ (end.row_text (row + i), lines[i]);
   EXPECT_FALSE (dir.exists ("rvinuse.flg"));
 }
 

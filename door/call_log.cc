@@ -1,0 +1,164 @@
+// The per-node log: lines appended with a timestamp, the start from the Door
+// state after the drop file, play visits counted bet by bet, and an exit
+// procedure that writes how the call ended (an unfinished visit first).
+#include "door/call_log.h"
+
+#include "door/control_file.h"
+#include "door/door_state.h"
+#include "door/output.h"
+#include "door/utilities.h"
+#include "platform/append_file.h"
+#include "platform/clock.h"
+#include "platform/runtime.h"
+
+namespace {
+
+std::string log_name;
+bool warned = false;      // a failed write was shown on the local screen
+bool started = false;     // the start line was written
+exit_proc saved_exit = nullptr;
+std::string end_reason;
+
+bool visit_open = false;
+int32_t visit_money_before = 0, visit_money_now = 0;
+int32_t visit_bets = 0;
+
+std::string two (int n)
+{
+  std::string s = number_text (n);
+  return s.size () < 2 ? "0" + s : s;
+}
+
+// The visit line.
+void write_visit (const char *how)
+{
+  call_log_line (std::string (how) + ": " + number_text (visit_bets)
+                 + (visit_bets == 1 ? " bet" : " bets") + ", money "
+                 + number_text (visit_money_before) + " before, "
+                 + number_text (visit_money_now) + " after");
+  visit_open = false;
+}
+
+// The way the call ended, as far as the door runtime can tell.
+std::string way_of_ending ()
+{
+  if (!end_reason.empty ())
+    return end_reason;
+  if (door_state.carrier_lost)
+    return "caller hung up";
+  if (exit_code () != 0)
+    return "run-time error " + number_text (exit_code ());
+  if (!started)
+    return "ended during start-up";
+  if (!door_state.time_check_on)
+    return "time limit";
+  return "normal end";
+}
+
+// The log's exit procedure: an unfinished visit, then the end line.
+void call_log_exit ()
+{
+  set_exit_proc (saved_exit);
+  if (visit_open)
+    write_visit ("Play (unfinished)");
+  call_log_line ("End: " + way_of_ending () + ", exit code " + number_text (exit_code ()));
+}
+
+}  // namespace
+
+// Forgets the log of an earlier start.
+void call_log_reset ()
+{
+  log_name.clear ();
+  warned = started = visit_open = false;
+  end_reason.clear ();
+}
+
+// Names the log file and puts the log's exit procedure in front of the one
+// installed now, so that the end line follows the game's farewell.
+void call_log_open (const std::string &dos_name)
+{
+  log_name = dos_name;
+  if (dos_name.empty () || get_exit_proc () == call_log_exit)
+    return;
+  saved_exit = get_exit_proc ();
+  set_exit_proc (call_log_exit);
+}
+
+// The local date and time as "YYYY-MM-DD HH:MM:SS".
+std::string call_log_timestamp ()
+{
+  dos_date d = get_date ();
+  dos_time t = get_time ();
+  return number_text (d.year) + "-" + two (d.month) + "-" + two (d.day) + " " + two (t.hour)
+         + ":" + two (t.minute) + ":" + two (t.second);
+}
+
+// Appends a timestamped line; a log that cannot be written is named once on
+// the local screen, and the call goes on.
+void call_log_line (const std::string &text)
+{
+  if (log_name.empty ())
+    return;
+  int rc = dos_append_file_checked (log_name, call_log_timestamp () + "  " + text + "\r\n");
+  if (rc != 0 && !warned) {
+    warned = true;
+    door_local_writeln ("Cannot write the log file " + log_name + " (DOS error "
+                        + number_text (rc) + ")");
+  }
+}
+
+// The start line: who called, where and how.
+void call_log_start ()
+{
+  const door_state_t &d = door_state;
+  started = true;
+  std::string drop = bbs_drop_file_name (d.bbs_type);
+  std::string node = number_text (d.node);
+  for (std::size_t at; (at = drop.find ('x')) != std::string::npos;)
+    drop.replace (at, 1, node);
+  std::string line = d.local_mode ? std::string ("local")
+                                  : "COM" + number_text (d.com_port) + " at "
+                                        + number_text (d.baud_rate) + " baud";
+  call_log_line ("Start: " + d.user_first_name + " " + d.user_last_name + ", node " + node
+                 + ", " + bbs_type_name (d.bbs_type) + " (" + drop + "), " + line
+                 + ", graphics " + number_text (d.graphics) + ", "
+                 + number_text (d.time_limit) + " minutes, level "
+                 + number_text (d.access_level));
+}
+
+// An error line.
+void call_log_error (const std::string &message)
+{
+  call_log_line ("ERROR: " + message);
+}
+
+// A play visit begins with this much money.
+void call_log_visit_begin (int32_t money)
+{
+  visit_open = true;
+  visit_bets = 0;
+  visit_money_before = visit_money_now = money;
+}
+
+// A bet has been settled; money is the bankroll now.
+void call_log_bet (int32_t money)
+{
+  ++visit_bets;
+  visit_money_now = money;
+}
+
+// A play visit ends with this much money.
+void call_log_visit_end (int32_t money)
+{
+  if (!visit_open)
+    return;
+  visit_money_now = money;
+  write_visit ("Play");
+}
+
+// Names the way the call ends.
+void call_log_end_reason (const std::string &reason)
+{
+  end_reason = reason;
+}

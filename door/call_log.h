@@ -1,0 +1,32 @@
+// The per-node log of calls (the LOGFILE key): one timestamped line at the
+// start with what the drop file said, one per play visit with its bets and
+// the money before and after, errors, and one at the end saying how the call
+// ended. Lines are appended; the file is never rewritten.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Forgets the log of an earlier start: no log is named.
+void call_log_reset ();
+// Names the log file (a DOS name) and installs the log's exit procedure,
+// which writes the end line; an empty name switches the log off.
+void call_log_open (const std::string &dos_name);
+// Appends one line after a timestamp, when a log is named.
+void call_log_line (const std::string &text);
+
+// The call's first line: the caller, the node, the BBS type, the line.
+void call_log_start ();
+// An error shown to the sysop.
+void call_log_error (const std::string &message);
+
+// A play visit: its start, each bet settled, its end.
+void call_log_visit_begin (int32_t money);
+void call_log_bet (int32_t money);
+void call_log_visit_end (int32_t money);
+
+// Names the way the call ends, for the end line (the door's own time-outs).
+void call_log_end_reason (const std::string &reason);
+
+// The timestamp in front of every line, "YYYY-MM-DD HH:MM:SS".
+std::string call_log_timestamp ();

@@ -1,0 +1,104 @@
+// The door runtime's choices for a caller's line: a setting per COM port in
+// place of ROLVAN_COM<n>, UTF-8 output of code page 437, the socket check of
+// a handed-over descriptor.
+#include "platform/line_options.h"
+
+#include <sys/socket.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "platform/cp437.h"
+
+namespace {
+
+constexpr int max_lines = 9;
+
+std::mutex settings_lock;
+std::string settings[max_lines + 1];
+std::atomic<bool> utf8_on[max_lines + 1];
+
+bool valid (int n)
+{
+  return n >= 1 && n <= max_lines;
+}
+
+void put_utf8 (uint32_t c, std::string &out)
+{
+  if (c < 0x80) {
+    out.push_back (char (c));
+  } else if (c < 0x800) {
+    out.push_back (char (0xc0 | (c >> 6)));
+    out.push_back (char (0x80 | (c & 0x3f)));
+  } else {
+    out.push_back (char (0xe0 | (c >> 12)));
+    out.push_back (char (0x80 | ((c >> 6) & 0x3f)));
+    out.push_back (char (0x80 | (c & 0x3f)));
+  }
+}
+
+}  // namespace
+
+// Sets or removes COM n's line setting.
+void line_set_setting (int n, const std::string &setting)
+{
+  if (!valid (n))
+    return;
+  std::lock_guard<std::mutex> hold (settings_lock);
+  settings[n] = setting;
+}
+
+// COM n's line setting, when one was given.
+bool line_setting (int n, std::string &setting)
+{
+  if (!valid (n))
+    return false;
+  std::lock_guard<std::mutex> hold (settings_lock);
+  if (settings[n].empty ())
+    return false;
+  setting = settings[n];
+  return true;
+}
+
+// Switches the UTF-8 translation of COM n's output.
+void line_set_utf8 (int n, bool on)
+{
+  if (valid (n))
+    utf8_on[n].store (on);
+}
+
+// True when COM n's output is translated to UTF-8.
+bool line_utf8 (int n)
+{
+  return valid (n) && utf8_on[n].load ();
+}
+
+// Appends one code page 437 byte in UTF-8.
+void line_utf8_append (uint8_t byte, std::string &out)
+{
+  switch (byte) {
+  case 0: case 7: case 8: case 9: case 10: case 13: case 27:
+    out.push_back (char (byte));
+    return;
+  case 12:
+    out += "\x1b[2J\x1b[H";
+    return;
+  default:
+    break;
+  }
+  if (byte >= 0x20 && byte < 0x7f)
+    out.push_back (char (byte));
+  else
+    put_utf8 (cp437_to_unicode (byte), out);
+}
+
+// True when fd is an open stream socket.
+bool line_handle_is_socket (long fd)
+{
+  if (fd < 0 || fd > 1 << 20)
+    return false;
+  int type = 0;
+  socklen_t len = sizeof type;
+  return ::getsockopt (int (fd), SOL_SOCKET, SO_TYPE, &type, &len) == 0
+         && type == SOCK_STREAM;
+}

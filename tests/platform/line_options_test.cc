@@ -1,0 +1,153 @@
+// The door's choices for a caller's line: the UTF-8 form of code page 437,
+// the socket check of a handed-over descriptor, a line setting in place of
+// ROLVAN_COM<n> with UTF-8 output on it, and appending to a log.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/append_file.h"
+#include "platform/dos_file.h"
+#include "platform/line.h"
+#include "platform/line_options.h"
+
+namespace {
+
+std::string utf8_of (std::initializer_list<int> bytes)
+{
+  std::string out;
+  for (int b : bytes)
+    line_utf8_append (uint8_t (b), out);
+  return out;
+}
+
+TEST (LineOptions, Utf8Translation)
+{
+  struct {
+    std::initializer_list<int> in;
+    std::string out;
+  } cases[] = {
+      {{'A', 'z', ' ', '~'}, "Az ~"},
+      {{7, 8, 9, 10, 13, 27}, "\a\b\t\n\r\x1b"},
+      {{0}, std::string (1, '\0')},
+      {{12}, "\x1b[2J\x1b[H"},
+      {{1, 2, 3}, "☺☻♥"},
+      {{11, 14, 15, 16, 24, 25, 26, 31}, "♂♫☼►↑↓→▼"},
+      {{127}, "⌂"},
+      {{128, 129, 155, 156, 171}, "Çü¢£½"},
+      {{176, 177, 178, 219, 220, 221, 222, 223}, "░▒▓█▄▌▐▀"},
+      {{196, 179, 218, 191, 192, 217, 205, 186, 201, 188}, "─│┌┐└┘═║╔╝"},
+      {{224, 227, 228, 240, 241, 248, 250, 251, 254, 255}, "απΣ≡±°·√■\u00a0"},
+  };
+  for (auto &c : cases) {
+    std::string in;
+    for (int b : c.in)
+      in += std::to_string (b) + " ";
+    EXPECT_EQ (utf8_of (c.in), c.out) << in;
+  }
+}
+
+TEST (LineOptions, EveryByteIsOneGlyphOrItself)
+{
+  // No byte is lost or gives an invalid sequence.
+  for (int b = 0; b < 256; b++) {
+    std::string out = utf8_of ({b});
+    ASSERT_FALSE (out.empty ()) << b;
+    EXPECT_EQ (out.find ('\xff'), std::string::npos) << b;
+    if (b >= 128) {
+      EXPECT_GE (out.size (), 2u) << b;
+    }
+  }
+}
+
+TEST (LineOptions, HandleIsSocket)
+{
+  int sv[2];
+  ASSERT_EQ (socketpair (AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  int p[2];
+  ASSERT_EQ (pipe (p), 0);
+  int dgram[2];
+  ASSERT_EQ (socketpair (AF_UNIX, SOCK_DGRAM, 0, dgram), 0);
+  int closed = dup (sv[1]);
+  close (closed);
+  struct {
+    long fd;
+    bool socket;
+  } cases[] = {
+      {sv[0], true}, {p[0], false}, {0 + p[1], false}, {dgram[0], false},
+      {closed, false}, {-1, false}, {99999999, false},
+  };
+  for (auto &c : cases)
+    EXPECT_EQ (line_handle_is_socket (c.fd), c.socket) << c.fd;
+  for (int fd : {sv[0], sv[1], p[0], p[1], dgram[0], dgram[1]})
+    close (fd);
+}
+
+// Everything the peer receives within a deadline, until want is there.
+std::string receive (int fd, const std::string &want)
+{
+  std::string got;
+  for (int i = 0; i < 500 && got.find (want) == std::string::npos; i++) {
+    line_flush_all ();
+    pollfd p {fd, POLLIN, 0};
+    if (poll (&p, 1, 10) == 1) {
+      char buf[256];
+      ssize_t r = read (fd, buf, sizeof buf);
+      if (r <= 0)
+        break;
+      got.append (buf, size_t (r));
+    }
+  }
+  return got;
+}
+
+TEST (LineOptions, SettingTakesThePlaceOfTheVariableAndUtf8Applies)
+{
+  int sv[2];
+  ASSERT_EQ (socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+  setenv ("ROLVAN_COM8", "/nonexistent/device", 1);
+  line_set_setting (8, "fd:" + std::to_string (sv[0]) + ",telnet");
+  std::string s;
+  ASSERT_TRUE (line_setting (8, s));
+  EXPECT_EQ (s, "fd:" + std::to_string (sv[0]) + ",telnet");
+  EXPECT_FALSE (line_setting (7, s));
+  line_set_utf8 (8, true);
+  ASSERT_TRUE (line_open (8));
+  for (int b : {12, 0xc4, int ('x'), 0xdb, 0xff, 13, 10})
+    line_write (8, uint8_t (b));
+  EXPECT_EQ (receive (sv[1], "\r\n"), "\x1b[2J\x1b[H─x█\u00a0\r\n");
+  // The telnet filter still takes the peer's negotiation away.
+  const char in[] = "\xff\xfd\x01k";
+  ASSERT_EQ (write (sv[1], in, 4), 4);
+  int c = -1;
+  for (int i = 0; i < 500 && c < 0; i++) {
+    c = line_read (8);
+    if (c < 0)
+      usleep (2000);
+  }
+  EXPECT_EQ (c, 'k');
+  unsetenv ("ROLVAN_COM8");
+  close (sv[1]);
+}
+
+TEST (LineOptions, AppendKeepsWhatWasThere)
+{
+  char dir[] = "/tmp/rolvan-append-XXXXXX";
+  ASSERT_NE (mkdtemp (dir), nullptr);
+  std::string name = std::string (dir) + "/node1.log";
+  ASSERT_EQ (dos_append_file_checked (name, "one\r\n"), 0);
+  ASSERT_EQ (dos_append_file_checked (name, "two\r\n"), 0);
+  std::string bytes;
+  ASSERT_EQ (dos_read_file_checked (name, bytes), 0);
+  EXPECT_EQ (bytes, "one\r\ntwo\r\n");
+  EXPECT_EQ (dos_append_file_checked (std::string (dir) + "/no/such/dir/x.log", "x"), 3);
+  unlink (name.c_str ());
+  rmdir (dir);
+}
+
+}  // namespace
