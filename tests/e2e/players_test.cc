@@ -10,6 +10,9 @@
 #include <regex>
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace e2e {
 namespace {
@@ -279,6 +282,9 @@ TEST_F (players_play, a_player_through_days_and_weeks)
   door->key (console, key_t::enter);
   ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection: ")) << door->dump (console);
   ASSERT_NO_FATAL_FAILURE (quit ());
+  // Nothing else is left behind: no flag, no copy of the hall of fame.
+  EXPECT_EQ (dir.list (), (std::vector<std::string> {"ROLVAN1.CTL", "rvhof.dat", "rvscore.dat",
+                                                     "slots.ans", "slots.asc"}));
 }
 
 TEST_F (players_play, the_time_limit_during_play_keeps_the_turns_played)
@@ -322,9 +328,16 @@ TEST_F (players_play, a_kill_during_the_save_leaves_whole_files)
     return s.contains ("You lost:") || s.contains ("You Won:");
   })) << door->dump (console);
   ASSERT_TRUE (door->wait_for_text (console, "(0=Quit): ")) << door->dump (console);
-  // Leaving the play loop saves; the kill comes while it does.
+  // Leaving the play loop saves; the kill comes as the save creates its
+  // first new file in the directory.
+  int watch = inotify_init1 (IN_CLOEXEC);
+  ASSERT_GE (watch, 0);
+  ASSERT_GE (inotify_add_watch (watch, dir.path ().c_str (), IN_CREATE), 0);
   door->type (console, "0\r");
+  pollfd ready = {watch, POLLIN, 0};
+  EXPECT_EQ (poll (&ready, 1, 10000), 1) << "no file was created";
   door->signal (SIGKILL);
+  close (watch);
   EXPECT_EQ (door->wait_exit (), exit_t::signal (SIGKILL));
 
   std::optional<std::string> after = dir.read ("rvscore.dat");

@@ -127,4 +127,23 @@ TEST_F (rollover_test, a_returning_player_of_another_week_turns_it)
   EXPECT_EQ (encode_player (hof[1]), encode_player (file[2]));
 }
 
+TEST_F (rollover_test, a_save_into_a_slot_of_another_week_turns_it_at_the_next_visit)
+{
+  write_bytes ("rvhof.dat", encode_player (header ()));
+  const int16_t old_week = static_cast<int16_t> (week_of_today () - 1);
+  score_table = {rec ("TOP", 99999, 1, "01-01-93"), rec ("LAST", 5, 2, "01-01-93"),
+                 rec ("OLD LEADER", 5000, old_week), rec ("LOADING PLAYER", 100, week_of_today ())};
+  play.bankroll = 6000;
+  save_player ();
+  std::vector<player_record> saved = read_records ("rvscore.dat");
+  ASSERT_EQ (saved.size (), 4u);
+  EXPECT_EQ (saved[2].name, "LOADING PLAYER");
+  EXPECT_EQ (saved[2].week_number, old_week);
+
+  load_player ();
+  EXPECT_EQ (read_records ("rvscore.dat").size (), 3u);
+  EXPECT_EQ (read_records ("rvhof.dat").size (), 2u);
+  EXPECT_EQ (play.bankroll, 2500);
+}
+
 }  // namespace
