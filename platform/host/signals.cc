@@ -1,4 +1,4 @@
-// Signals and the self-pipe: the stop signals (SIGTERM, SIGINT, SIGHUP) and
+// Signals and the self-pipe: the stop signals (SIGTERM, SIGINT, SIGQUIT, SIGHUP) and
 // the terminal's resize are noted in flags and wake wait_event by writing a
 // byte into a pipe that wait_event polls; wake_event writes the same pipe.
 #include <fcntl.h>
@@ -76,6 +76,9 @@ void signals_install ()
   make_pipe ();
   handle (SIGTERM);
   handle (SIGINT);
+  // A caller's Ctrl-\ on a terminal line that is not raw yet (the door has
+  // not opened the port) must not kill the door either.
+  handle (SIGQUIT);
   handle (SIGHUP);
   handle (SIGWINCH);
   set_disposition (SIGPIPE, SIG_IGN);

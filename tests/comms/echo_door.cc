@@ -1,20 +1,25 @@
 // The echo door the line tests start as a child process: it opens COM1 with
 // the driver ECHO_DRIVER names, sends "READY", logs every byte it receives
-// on standard error ("R xx") and sends it back, and ends when the carrier
-// goes ("LOST", after sending into the dead line). With a listening line it also reports the port the local
-// screen shows ("PORT n").
+// on standard error ("R xx") and sends it back; it ends at Ctrl-D ("END",
+// saying "BYE" from its exit procedure) or when the carrier goes ("LOST",
+// after sending into the dead line). With a listening line it
+// reports the port it listens on ("PORT n") and, once a caller came, the
+// port the local screen named meanwhile ("SHOWN n").
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "comms/port.h"
 #include "platform/crt.h"
 #include "platform/idle.h"
-#include "platform/line.h"
 #include "platform/runtime.h"
 #include "tests/comms/comms_test.h"
 
@@ -26,18 +31,20 @@ void log (const std::string &text)
   [[maybe_unused]] ssize_t n = ::write (2, line.data (), line.size ());
 }
 
-// Reads the local screen until it shows the port a listening line waits on.
+// Finds the port the door listens on, from its own descriptors, while the
+// door waits for a caller.
 void report_listening_port ()
 {
-  const std::string phrase = "Waiting for a caller on port ";
   for (int tries = 0; tries < 1000; tries++) {
-    for (int y = 1; y <= 25; y++) {
-      std::string row;
-      for (int x = 1; x <= 80; x++)
-        row.push_back (char (crt_char_at (x, y)));
-      size_t at = row.find (phrase);
-      if (at != std::string::npos && row[at + phrase.size ()] >= '0') {
-        log ("PORT " + std::to_string (std::stoi (row.substr (at + phrase.size ()))));
+    for (int fd = 3; fd < 256; fd++) {
+      int listening = 0;
+      socklen_t len = sizeof listening;
+      sockaddr_in addr {};
+      socklen_t addr_len = sizeof addr;
+      if (::getsockopt (fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) == 0 && listening
+          && ::getsockname (fd, reinterpret_cast<sockaddr *> (&addr), &addr_len) == 0
+          && addr.sin_family == AF_INET) {
+        log ("PORT " + std::to_string (ntohs (addr.sin_port)));
         return;
       }
     }
@@ -45,8 +52,37 @@ void report_listening_port ()
   }
 }
 
+// The port the local screen named while the door waited, or 0.
+int port_shown ()
+{
+  const std::string phrase = "Waiting for a caller on port ";
+  for (int y = 1; y <= 25; y++) {
+    std::string row;
+    for (int x = 1; x <= 80; x++)
+      row.push_back (char (crt_char_at (x, y)));
+    size_t at = row.find (phrase);
+    if (at != std::string::npos)
+      return std::atoi (row.c_str () + at + phrase.size ());
+  }
+  return 0;
+}
+
+// The door's own exit procedure, installed before the port opens as the
+// door runtime's is: its last words go out before the line is handed back.
+exit_proc exit_before_door = nullptr;
+
+void door_exit ()
+{
+  for (char ch : std::string ("BYE\r\n"))
+    port_send_char (uint8_t (ch));
+  port_flush_output ();
+  set_exit_proc (exit_before_door);
+}
+
 void echo_door ()
 {
+  exit_before_door = get_exit_proc ();
+  set_exit_proc (door_exit);
   if (get_env ("ECHO_DRIVER") == "fossil")
     port_use_fossil ();
   else
@@ -59,6 +95,8 @@ void echo_door ()
     halt (3);
   }
   port_set_speed (2400);
+  if (get_env ("ROLVAN_COM1").rfind ("listen:", 0) == 0)
+    log ("SHOWN " + std::to_string (port_shown ()));
   log ("OPEN");
   for (char ch : std::string ("READY\r\n"))
     port_send_char (uint8_t (ch));
@@ -68,7 +106,6 @@ void echo_door ()
       for (int i = 0; i < 100000; i++)
         port_send_char ('x');
       port_flush_output ();
-      line_close_all ();
       log ("LOST");
       halt (0);
     }
@@ -77,6 +114,10 @@ void echo_door ()
       continue;
     }
     uint8_t ch = port_receive_char ();
+    if (ch == 0x04) {
+      log ("END");
+      halt (0);
+    }
     char text[8];
     std::snprintf (text, sizeof text, "R %02x", ch);
     log (text);

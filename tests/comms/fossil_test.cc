@@ -157,28 +157,32 @@ TEST_F (Fossil, OutputGoesOutInBatches)
   struct {
     size_t bytes;
     bool wait;  // the program then waits for a key
-    long fewest, most;  // write calls for them (a slow machine may see the
-                        // batch timer run out once more)
   } cases[] = {
-      {10, true, 1, 1},       // written as the program starts to wait
-      {3000, false, 1, 2},    // written by the batch timer
-      {10000, false, 2, 4},   // 4 KB at once, the rest by the timer
+      {10, true},      // written as the program starts to wait
+      {3000, false},   // written by the batch timer
+      {10000, false},  // 4 KB at once, twice, the rest by the timer
   };
   fossil_select_port (4);
   ASSERT_TRUE (fossil_init ());
   for (auto &c : cases) {
     long before = line_write_calls (5);
+    auto start = std::chrono::steady_clock::now ();
     for (size_t i = 0; i < c.bytes; i++)
       fossil_send (uint8_t ('a' + i % 26));
+    long sending_ms = long (std::chrono::duration_cast<std::chrono::milliseconds> (
+                                std::chrono::steady_clock::now () - start)
+                                .count ());
     if (c.wait) {
       wait_event (0);
       EXPECT_EQ (peer_receive (5, c.bytes, 0).size (), c.bytes) << "not sent before the wait";
     } else {
       EXPECT_EQ (peer_receive (5, c.bytes).size (), c.bytes);
     }
+    // One write per 4 KB, and one more for each 10 ms the sending took.
     long writes = line_write_calls (5) - before;
-    EXPECT_GE (writes, c.fewest) << c.bytes << " bytes";
-    EXPECT_LE (writes, c.most) << c.bytes << " bytes";
+    long full_batches = long (c.bytes / 4096);
+    EXPECT_GE (writes, std::max (1L, full_batches)) << c.bytes << " bytes";
+    EXPECT_LE (writes, full_batches + 1 + sending_ms / 10) << c.bytes << " bytes";
   }
 }
 

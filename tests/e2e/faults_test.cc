@@ -912,6 +912,27 @@ TEST_F (faults, full_disk_ends_with_runtime_error_101_and_keeps_every_file)
   }
 }
 
+// Ctrl-C and Ctrl-\\ from a caller on a stdio terminal line, typed while the
+// door starts and the line is not raw yet, do not end the door.
+TEST_F (faults, control_keys_on_a_terminal_line_during_the_start)
+{
+  for (const char *key : {"\x03", "\x1c"}) {
+    SCOPED_TRACE (static_cast<int> (key[0]));
+    temp_dir_t dir;
+    dir.write ("ROLVAN1.CTL", control_file (driver_t::fossil));
+    dir.write ("DORINFO1.DEF", dorinfo);
+    dir.write ("rvscore.dat", starting_scores ());
+    auto door = start (dir, line_t::stdio);
+    const int pid = door->pid ();
+    ASSERT_TRUE (door->wait_for_text (console, "Current System Information")) << door->dump (console);
+    door->type (caller, key);
+    EXPECT_TRUE (door->wait_for_text (caller, "Press ENTER")) << door->dump (caller);
+    door->hang_up ();
+    outcome_t out;
+    check_end (*door, dir, pid, false, starting_scores (), exit_t::code (0), out);
+  }
+}
+
 TEST_F (faults, hang_ups_at_random_moments)
 {
   run_random ("hang-ups", {fault_t::hang_up});
