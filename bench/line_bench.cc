@@ -9,6 +9,8 @@
 #include <poll.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,11 +54,37 @@ struct peer {
   }
 };
 
+// Calls the door's listening port from a thread of this process, once the
+// door listens; the connection becomes the far end.
+void call_listening_door (peer &p)
+{
+  for (int tries = 0; tries < 1000; tries++) {
+    for (int fd = 3; fd < 256; fd++) {
+      int listening = 0;
+      socklen_t len = sizeof listening;
+      sockaddr_in addr {};
+      socklen_t addr_len = sizeof addr;
+      if (::getsockopt (fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) == 0 && listening
+          && ::getsockname (fd, reinterpret_cast<sockaddr *> (&addr), &addr_len) == 0) {
+        int s = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect (s, reinterpret_cast<sockaddr *> (&addr), addr_len) == 0) {
+          p.in = p.out = s;
+          return;
+        }
+        ::close (s);
+      }
+    }
+    std::this_thread::sleep_for (std::chrono::milliseconds (5));
+  }
+}
+
 // Wires COM1 to a new line of the kind and returns its far end.
 peer make_line (const std::string &kind)
 {
   peer p;
-  if (kind == "socket" || kind == "telnet") {
+  if (kind == "listen") {
+    ::setenv ("ROLVAN_COM1", "listen:0", 1);
+  } else if (kind == "socket" || kind == "telnet") {
     int sv[2];
     ::socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv);
     p.in = p.out = sv[0];
@@ -134,10 +163,17 @@ int run_one (const std::string &driver, const std::string &kind, int wait_s, int
     port_use_fossil ();
   else
     port_use_internal ();
+  std::thread caller;
+  if (kind == "listen")
+    caller = std::thread (call_listening_door, std::ref (p));
   port_open (1);
-  if (!port_opened ())
+  if (caller.joinable ())
+    caller.join ();
+  if (!port_opened () || p.in < 0)
     return 1;
   port_set_speed (115200);
+  if (kind == "listen")
+    drain (p.in, 6);  // IAC WILL ECHO, IAC WILL SGA
 
   // Throughput: 1 MB of text (no 255, so telnet sends it unchanged).
   const size_t total = 1 << 20;
@@ -221,7 +257,7 @@ int main (int argc, char **argv)
   ::pipe2 (report, O_CLOEXEC);
   std::vector<pid_t> children;
   for (const char *driver : {"internal", "fossil"})
-    for (const char *kind : {"socket", "telnet", "pty", "stdio"}) {
+    for (const char *kind : {"socket", "telnet", "listen", "pty", "stdio"}) {
       posix_spawn_file_actions_t actions;
       posix_spawn_file_actions_init (&actions);
       posix_spawn_file_actions_adddup2 (&actions, report[1], 9);

@@ -33,7 +33,8 @@ void line_flush_all ();
 
 // At the end of the process: hands every line's pending output over (waiting
 // at most two seconds for a slow line), and puts terminal modes and
-// descriptor flags back as they were.
+// descriptor flags back as they were. The first line opened installs an
+// exit procedure that calls this after the exit procedures before it.
 void line_close_all ();
 
 // True while the caller's carrier is present.

@@ -27,6 +27,7 @@
 #include "platform/host/line.h"
 #include "platform/host/line_telnet.h"
 #include "platform/idle.h"
+#include "platform/runtime.h"
 #include "platform/line_options.h"
 #include "platform/serial_hw.h"
 #include "platform/signals.h"
@@ -61,6 +62,7 @@ struct line_state {
 std::mutex lines_lock;
 line_state *lines = new line_state[max_lines + 1];
 std::atomic<int> kick_fd {-1};
+bool exit_installed = false;
 std::atomic<bool> kicked {false};
 
 line_state *line_of (int n)
@@ -278,6 +280,22 @@ void flush_hook ()
 }
 
 
+// The exit procedure installed with the first line. The lines go last: the
+// procedures installed before it (the door's shutdown, which drains the
+// port) run first, here, and then the lines are handed back as they were
+// found, their last output sent.
+exit_proc exit_before_lines = nullptr;
+
+void lines_exit ()
+{
+  set_exit_proc (exit_before_lines);
+  while (exit_proc next = get_exit_proc ()) {
+    set_exit_proc (nullptr);
+    next ();
+  }
+  line_close_all ();
+}
+
 }  // namespace
 
 void device_thread_start ()
@@ -321,6 +339,11 @@ bool line_open (int n)
     return false;
   l.fds = fds;
   l.open = true;
+  if (!exit_installed) {
+    exit_installed = true;
+    exit_before_lines = get_exit_proc ();
+    set_exit_proc (lines_exit);
+  }
   l.carrier = true;
   if (fds.telnet && setting.rfind ("listen:", 0) == 0) {
     l.output = telnet_greeting ();

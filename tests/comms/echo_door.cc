@@ -1,7 +1,8 @@
 // The echo door the line tests start as a child process: it opens COM1 with
 // the driver ECHO_DRIVER names, sends "READY", logs every byte it receives
-// on standard error ("R xx") and sends it back, and ends when the carrier
-// goes ("LOST", after sending into the dead line). With a listening line it
+// on standard error ("R xx") and sends it back; it ends at Ctrl-D ("END",
+// saying "BYE" from its exit procedure) or when the carrier goes ("LOST",
+// after sending into the dead line). With a listening line it
 // reports the port it listens on ("PORT n") and, once a caller came, the
 // port the local screen named meanwhile ("SHOWN n").
 #include <arpa/inet.h>
@@ -19,7 +20,6 @@
 #include "comms/port.h"
 #include "platform/crt.h"
 #include "platform/idle.h"
-#include "platform/line.h"
 #include "platform/runtime.h"
 #include "tests/comms/comms_test.h"
 
@@ -67,8 +67,22 @@ int port_shown ()
   return 0;
 }
 
+// The door's own exit procedure, installed before the port opens as the
+// door runtime's is: its last words go out before the line is handed back.
+exit_proc exit_before_door = nullptr;
+
+void door_exit ()
+{
+  for (char ch : std::string ("BYE\r\n"))
+    port_send_char (uint8_t (ch));
+  port_flush_output ();
+  set_exit_proc (exit_before_door);
+}
+
 void echo_door ()
 {
+  exit_before_door = get_exit_proc ();
+  set_exit_proc (door_exit);
   if (get_env ("ECHO_DRIVER") == "fossil")
     port_use_fossil ();
   else
@@ -92,7 +106,6 @@ void echo_door ()
       for (int i = 0; i < 100000; i++)
         port_send_char ('x');
       port_flush_output ();
-      line_close_all ();
       log ("LOST");
       halt (0);
     }
@@ -101,6 +114,10 @@ void echo_door ()
       continue;
     }
     uint8_t ch = port_receive_char ();
+    if (ch == 0x04) {
+      log ("END");
+      halt (0);
+    }
     char text[8];
     std::snprintf (text, sizeof text, "R %02x", ch);
     log (text);

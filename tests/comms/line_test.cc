@@ -268,6 +268,27 @@ TEST (LineDevices, StandardInputAndOutput)
   }
 }
 
+TEST (LineDevices, LastWordsGoOutBeforeTheLineIsHandedBack)
+{
+  for (const char *driver : drivers) {
+    SCOPED_TRACE (driver);
+    int sv[2];
+    ASSERT_EQ (::socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+    echo_door door;
+    door.start ("fd:5", driver, -1, -1, sv[1]);
+    std::string seen;
+    ASSERT_TRUE (read_until (sv[0], seen, "READY\r\n")) << door.log;
+    seen.clear ();
+    write_all (sv[0], "\x04");
+    EXPECT_TRUE (door.wait_log ("END")) << door.log;
+    EXPECT_EQ (door.wait_exit (), 0);
+    EXPECT_TRUE (read_until (sv[0], seen, "BYE\r\n")) << seen;
+    EXPECT_FALSE (::fcntl (sv[1], F_GETFL) & O_NONBLOCK) << "the socket is left non-blocking";
+    ::close (sv[0]);
+    ::close (sv[1]);
+  }
+}
+
 TEST (LineDevices, LinesThatCannotOpen)
 {
   for (const char *driver : drivers)

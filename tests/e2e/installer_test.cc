@@ -130,6 +130,16 @@ TEST_F (installer_e2e, frame_as_painted)
     {8, 13, "Door Name: ", 15, 6},
     {14, 8, "Enter the Name of the Door Program your are setting up.  Usualy", 0, 7},
   };
+  // The console may be caught half painted: wait until every stretch shows.
+  run_->wait_for (console, [&] (const screen_t &s) {
+    for (const cells_t &c : frame)
+      for (int i = 0; i < static_cast<int> (c.text.size ()); i++) {
+        const cell_t &cell = s.cell (c.row, c.col + i);
+        if (cell.fg != c.fg || cell.bg != c.bg)
+          return false;
+      }
+    return true;
+  });
   for (const cells_t &c : frame)
     expect_cells (c);
   screen_t s = run_->screen (console);

@@ -1,0 +1,614 @@
+// The game as a real door for a remote caller: a DOOR.SYS drop file, the
+// caller on a pseudo-terminal or on standard input and output, both serial
+// drivers; the caller's and the sysop's screens row by row, the plain form,
+// the system information, the status line and the time keys, a hang-up, the
+// time limit, and caller bytes that must never act as sysop keys.
+#include "tests/e2e/harness.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <memory>
+#include <ostream>
+#include <regex>
+
+#include <gtest/gtest.h>
+
+namespace e2e {
+namespace {
+
+// The node's control file; BBSPATH names the drop file's directory in upper
+// case and DOS form, the directory itself is lower case.
+std::string control_file (bool internal, const std::string &extra = "")
+{
+  return "SYSOPFIRST Dana\r\nSYSOPLAST Whitlock\r\nBBSNAME Rolvan Demo BBS\r\nBBSTYPE DOORSYS\r\n"
+         "BBSPATH NODE1\\\r\nTURNS 20\r\nMONEY 500000\r\nANSBUL \r\nASCBUL \r\n" +
+         std::string (internal ? "INTERNAL\r\n" : "") + extra;
+}
+
+// What the BBS tells the door about the caller.
+struct caller_t {
+  std::string port = "COM1:";
+  int speed = 19200;
+  std::string name = "mary smith";
+  int level = 30;
+  int minutes = 45;
+  std::string terminal = "GR";
+};
+
+// DOOR.SYS as a BBS writes it: the lines the door reads among the others.
+std::string door_sys (const caller_t &c)
+{
+  const std::string lines[] = {
+    c.port, std::to_string (c.speed), "8", "1", std::to_string (c.speed), "Y", "Y", "Y", "Y",
+    c.name, "Springfield, IL", "217 555-0134", "217 555-0199", "", std::to_string (c.level),
+    "12", "12-21-26", std::to_string (c.minutes * 60), std::to_string (c.minutes), c.terminal,
+    "25", "N", "1,2,3", "1", "12-31-99", "1", "Y", "0", "0", "0", "999"};
+  std::string text;
+  for (const auto &l : lines)
+    text += l + "\r\n";
+  return text;
+}
+
+// How the caller's line is reached.
+struct line_case {
+  const char *name;
+  line_t line;
+  console_t console;
+  bool internal;  // INTERNAL in the control file: the door's own UART driver
+};
+
+const line_case pty_fossil = {"pty_fossil", line_t::pty, console_t::tty, false};
+const line_case pty_internal = {"pty_internal", line_t::pty, console_t::tty, true};
+const line_case stdio_fossil = {"stdio_fossil", line_t::stdio, console_t::none, false};
+const line_case stdio_internal = {"stdio_internal", line_t::stdio, console_t::named, true};
+
+void PrintTo (const line_case &c, std::ostream *os) { *os << c.name; }
+
+const line_case socket_fossil = {"socket_fossil", line_t::socket, console_t::tty, false};
+const line_case socket_internal = {"socket_internal", line_t::socket, console_t::tty, true};
+
+const line_case every_line[] = {pty_fossil, pty_internal, stdio_fossil, stdio_internal, socket_fossil, socket_internal};
+
+// The status line's parts: the name, the door and node, minutes:seconds.
+struct status_t {
+  bool ok = false;
+  std::string name, door;
+  int minutes = 0, seconds = 0;
+};
+
+status_t read_status (const screen_t &s)
+{
+  static const std::regex form ("^(\\S.*\\S) +(Rolvan - Node \\d+) +(-?\\d+):(\\d+)$");
+  std::smatch m;
+  std::string row = s.row_text (25);
+  status_t st;
+  if (!std::regex_match (row, m, form))
+    return st;
+  st.ok = true;
+  st.name = m[1];
+  st.door = m[2];
+  st.minutes = std::stoi (m[3]);
+  st.seconds = std::stoi (m[4]);
+  return st;
+}
+
+// The amount in a panel text such as " 1,000  ", commas removed; -1 for none.
+long amount_in (const std::string &text)
+{
+  std::string digits;
+  for (char c : text) {
+    if (c >= '0' && c <= '9')
+      digits += c;
+    else if (c != ',' && !digits.empty ())
+      break;
+  }
+  return digits.empty () ? -1 : std::stol (digits);
+}
+
+// The first difference between two screens' rows 1-24 (text, and the colours
+// of what is written), empty when they agree.
+std::string rows_differ (const screen_t &local, const screen_t &remote)
+{
+  for (int row = 1; row <= 24; ++row) {
+    if (local.row_text (row) != remote.row_text (row))
+      return "row " + std::to_string (row) + ": local \"" + local.row_text (row) + "\", caller \"" +
+             remote.row_text (row) + "\"";
+    for (int col = 1; col <= 80; ++col) {
+      const cell_t &l = local.cell (row, col), &r = remote.cell (row, col);
+      if (l.bg != r.bg || (r.unicode != ' ' && l.fg != r.fg))
+        return "colours at row " + std::to_string (row) + " column " + std::to_string (col);
+    }
+  }
+  return "";
+}
+
+int32_t le32 (const std::string &b, std::size_t at)
+{
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i)
+    v = v << 8 | static_cast<uint8_t> (b[at + i]);
+  return static_cast<int32_t> (v);
+}
+
+int le16 (const std::string &b, std::size_t at)
+{
+  return static_cast<int16_t> (static_cast<uint8_t> (b[at]) | static_cast<uint8_t> (b[at + 1]) << 8);
+}
+
+std::string pstring (const std::string &b, std::size_t at, std::size_t cap)
+{
+  return b.substr (at + 1, std::min<std::size_t> (static_cast<uint8_t> (b[at]), cap));
+}
+
+// Today as the player file writes it, MM-DD-YY.
+std::string today ()
+{
+  std::time_t now = std::time (nullptr);
+  char text[16];
+  std::strftime (text, sizeof text, "%m-%d-%y", std::localtime (&now));
+  return text;
+}
+
+// The money panel as the caller's screen shows it.
+struct panel_t {
+  long bankroll = -1, winnings = -1, losses = -1;
+};
+
+panel_t read_panel (const screen_t &s)
+{
+  return {amount_in (s.text_at (18, 58, 22)), amount_in (s.text_at (22, 22, 20)),
+          amount_in (s.text_at (22, 60, 20))};
+}
+
+// The turns left as the machine's counter shows them: "Turn 2 of 20" leaves
+// 19, and a win, which gives the turn back, shows "Turn 2 of 21".
+int turns_left (const screen_t &s)
+{
+  std::smatch m;
+  std::string text = s.text_at (5, 33, 15);
+  if (!std::regex_search (text, m, std::regex ("Turn (\\d+) of (\\d+)")))
+    return -1;
+  return std::stoi (m[2]) - std::stoi (m[1]) + 1;
+}
+
+// The path of the caller's terminal device of a running door: the one
+// ROLVAN_COM1 names, or its standard input on a stdio line. Empty when
+// there is none (a socket).
+std::string caller_terminal_path (int pid, line_t line)
+{
+  std::string path;
+  if (line == line_t::stdio) {
+    std::error_code error;
+    path = std::filesystem::read_symlink ("/proc/" + std::to_string (pid) + "/fd/0", error).string ();
+  } else if (line == line_t::pty) {
+    std::ifstream env ("/proc/" + std::to_string (pid) + "/environ");
+    std::string entry;
+    while (std::getline (env, entry, '\0'))
+      if (entry.rfind ("ROLVAN_COM1=", 0) == 0)
+        path = entry.substr (12);
+  }
+  return path;
+}
+
+// The caller's terminal device, opened beside the door; -1 when there is none.
+int open_caller_terminal (int pid, line_t line)
+{
+  std::string path = caller_terminal_path (pid, line);
+  return path.empty () ? -1 : open (path.c_str (), O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
+
+// The modes a new pseudo-terminal has, as the caller's had before the door.
+struct termios fresh_terminal_modes ()
+{
+  int master = -1, slave = -1;
+  struct termios t {};
+  if (openpty (&master, &slave, nullptr, nullptr, nullptr) == 0) {
+    tcgetattr (slave, &t);
+    close (master);
+    close (slave);
+  }
+  return t;
+}
+
+const char *const menu_prompt = "Please enter your selection";
+
+// A door on node 1 with a DOOR.SYS caller.
+class door_call : public testing::Test {
+protected:
+  temp_dir_t dir;
+  std::unique_ptr<program_t> door;
+  line_case how_line = pty_fossil;
+
+  void start (const line_case &c, const caller_t &who = {}, const std::string &faketime = "",
+              const std::string &ctl_extra = "")
+  {
+    how_line = c;
+    dir.write ("ROLVAN1.CTL", control_file (c.internal, ctl_extra));
+    dir.write ("node1/door.sys", door_sys (who));
+    // A new player every time: the greeting before the machine.
+    for (const char *data : {"rvscore.dat", "rvhof.dat"})
+      if (dir.exists (data))
+        dir.remove (data);
+    launch_t how;
+    how.args = {"1"};
+    how.line = c.line;
+    how.console = c.console;
+    how.faketime = faketime;
+    how.env = {{"COMSPEC", dir.path ("sysop-shell")}};
+    how.com = who.port.size () > 3 && who.port[3] >= '1' && who.port[3] <= '9' ? who.port[3] - '0' : 1;
+    door = std::make_unique<program_t> (dir, how);
+  }
+
+  bool has_console () const { return how_line.console != console_t::none; }
+
+  // From the title to the main menu.
+  void to_menu ()
+  {
+    ASSERT_TRUE (door->wait_for_text (caller, "Press ENTER")) << door->dump (caller);
+    door->type (caller, "\r");
+    ASSERT_TRUE (door->wait_for_text (caller, menu_prompt)) << door->dump (caller);
+  }
+
+  // From the menu past the new player's greeting to the first bet.
+  void to_machine ()
+  {
+    door->type (caller, "p");
+    ASSERT_TRUE (door->wait_for_text (caller, "to last you until next monday.")) << door->dump (caller);
+    door->type (caller, "\r");
+    ASSERT_TRUE (wait_for_bet (1)) << door->dump (caller);
+  }
+
+  // Waits for the bet prompt of turn n on the caller's screen.
+  bool wait_for_bet (int n)
+  {
+    std::string turn = "Turn " + std::to_string (n) + " of ";
+    return door->wait_for (caller, [turn] (const screen_t &s) {
+      return s.text_at (12, 23, 21) == "Your Bet (0=Quit): $ " && s.cursor_row == 12 &&
+             s.cursor_col == 44 && s.text_at (5, 33, turn.size ()) == turn;
+    });
+  }
+
+  // Waits until the console's rows 1-24 are those of the caller's screen.
+  void expect_same_rows (const char *where)
+  {
+    if (!has_console ())
+      return;
+    std::string diff;
+    for (int round = 0; round < 10; ++round) {
+      screen_t remote = door->screen (caller);
+      if (door->wait_for (console, [&] (const screen_t &s) { return rows_differ (s, remote).empty (); }, 1))
+        return;
+      diff = rows_differ (door->screen (console), door->screen (caller));
+    }
+    ADD_FAILURE () << where << ": " << diff << "\n" << door->dump (console) << door->dump (caller);
+  }
+
+  // The status line once it shows the caller.
+  status_t status ()
+  {
+    status_t st;
+    door->wait_for (console, [&] (const screen_t &s) {
+      st = read_status (s);
+      return st.ok;
+    });
+    return st;
+  }
+};
+
+class door_line : public door_call, public testing::WithParamInterface<line_case> {};
+
+// A menu visit, a spin and the quit path; the sysop's window shows the
+// caller's rows all the way.
+TEST_P (door_line, caller_plays_a_spin_and_quits)
+{
+  start (GetParam ());
+  ASSERT_NO_FATAL_FAILURE (to_menu ());
+  int terminal = open_caller_terminal (door->pid (), GetParam ().line);
+  expect_same_rows ("main menu");
+  ASSERT_NO_FATAL_FAILURE (to_machine ());
+  expect_same_rows ("machine");
+  door->type (caller, "1000\r");
+  ASSERT_TRUE (wait_for_bet (2)) << door->dump (caller);
+  screen_t s = door->screen (caller);
+  EXPECT_EQ (s.text_at (18, 8, 5), "1,000");
+  panel_t p = read_panel (s);
+  EXPECT_TRUE (p.bankroll == 499000 || p.bankroll > 500000) << door->dump (caller);
+  int turns = turns_left (s);
+  EXPECT_TRUE (turns == 19 || (turns == 20 && p.bankroll > 500000)) << door->dump (caller);
+  expect_same_rows ("after the spin");
+  door->type (caller, "0\r");
+  ASSERT_TRUE (door->wait_for_text (caller, "You have " + std::to_string (turns) + " turns left today"))
+    << door->dump (caller);
+  expect_same_rows ("menu after play");
+  door->type (caller, "q");
+  ASSERT_TRUE (door->wait_for_text (caller, "View Top Scores for this week [Y/n]?")) << door->dump (caller);
+  door->type (caller, "n");
+  ASSERT_TRUE (door->wait_for_text (caller, "View Weekly Top Winners [Y/n]?")) << door->dump (caller);
+  door->type (caller, "n");
+  ASSERT_TRUE (door->wait_for_text (caller, "Press ENTER to return to Rolvan Demo BBS")) << door->dump (caller);
+  EXPECT_TRUE (dir.exists ("rvinuse.flg"));
+  door->type (caller, "\r");
+  EXPECT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (caller);
+  EXPECT_TRUE (door->seen (caller, "Normal Termination of Rolvan, Back to Rolvan Demo BBS we go!"))
+    << door->dump (caller);
+  EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+  // The BBS gets its terminal back as it handed it over.
+  if (terminal >= 0) {
+    struct termios now {}, before = fresh_terminal_modes ();
+    EXPECT_EQ (tcgetattr (terminal, &now), 0);
+    EXPECT_EQ (now.c_iflag, before.c_iflag);
+    EXPECT_EQ (now.c_oflag, before.c_oflag);
+    EXPECT_EQ (now.c_cflag, before.c_cflag);
+    EXPECT_EQ (now.c_lflag, before.c_lflag);
+    EXPECT_EQ (cfgetospeed (&now), cfgetospeed (&before));
+    close (terminal);
+  }
+  std::string score = dir.read ("rvscore.dat").value_or ("");
+  ASSERT_EQ (score.size (), 3 * 63u);
+  EXPECT_EQ (pstring (score, 2 * 63 + 23, 35), "MARY SMITH");
+  EXPECT_EQ (le32 (score, 2 * 63 + 59), p.bankroll);
+}
+
+// The caller hangs up at the bet prompt after a spin: the door ends by
+// itself, says so locally, and keeps what the caller had.
+TEST_P (door_line, hang_up_during_play_saves_the_player)
+{
+  start (GetParam ());
+  ASSERT_NO_FATAL_FAILURE (to_menu ());
+  ASSERT_NO_FATAL_FAILURE (to_machine ());
+  door->type (caller, "700\r");
+  ASSERT_TRUE (wait_for_bet (2)) << door->dump (caller);
+  panel_t p = read_panel (door->screen (caller));
+  int turns = turns_left (door->screen (caller));
+  ASSERT_GT (p.bankroll, 0) << door->dump (caller);
+  door->hang_up ();
+  EXPECT_EQ (door->wait_exit (20), exit_t::code (0));
+  if (has_console ()) {
+    EXPECT_TRUE (door->seen (console, "Carrier Dropped, returning to BBS.")) << door->dump (console);
+    screen_t s = door->screen (console);
+    // Six lines written from where the prompt was, over the picture.
+    int row = s.find_row ("User dropped carrier ");
+    ASSERT_GT (row, 0) << door->dump (console);
+    for (const char *piece : {"User dropped carrier ", "Rolvan", ", Back to ", "Rolvan Demo BBS", " we go!"}) {
+      EXPECT_EQ (s.text_at (row, 1, std::string (piece).size ()), piece) << door->dump (console);
+      ++row;
+    }
+    EXPECT_GT (row, s.find_row ("Carrier Dropped, returning to BBS."));
+  }
+  EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+  std::string score = dir.read ("rvscore.dat").value_or ("");
+  ASSERT_EQ (score.size (), 3 * 63u);
+  std::size_t at = 2 * 63;
+  EXPECT_EQ (pstring (score, at + 2, 10), today ());
+  EXPECT_EQ (le32 (score, at + 13), p.winnings);
+  EXPECT_EQ (le32 (score, at + 17), p.losses);
+  EXPECT_EQ (le16 (score, at + 21), turns);
+  EXPECT_EQ (pstring (score, at + 23, 35), "MARY SMITH");
+  EXPECT_EQ (le32 (score, at + 59), p.bankroll);
+  EXPECT_EQ (p.bankroll, 500000 + p.winnings - p.losses);
+}
+
+INSTANTIATE_TEST_SUITE_P (e2e, door_line, testing::ValuesIn (every_line),
+                          [] (const testing::TestParamInfo<line_case> &p) { return std::string (p.param.name); });
+
+// Without "GR" the caller gets the plain form: no cursor addressing, no
+// colours, the texts as scrolling lines.
+TEST_F (door_call, caller_without_ansi_gets_the_plain_form)
+{
+  caller_t who;
+  who.terminal = "NG";
+  start (pty_fossil, who);
+  ASSERT_NO_FATAL_FAILURE (to_menu ());
+  door->type (caller, "p");
+  ASSERT_TRUE (door->wait_for_text (caller, "to last you until next monday.")) << door->dump (caller);
+  door->type (caller, "\r");
+  ASSERT_TRUE (door->wait_for_text (caller, "[Q]uit   [O]dds Chart   [I]nstructions   [S]ound=On"))
+    << door->dump (caller);
+  door->type (caller, "500\r");
+  ASSERT_TRUE (door->wait_for_text (caller, "Your Last Bet Was: $500")) << door->dump (caller);
+  ASSERT_TRUE (door->wait_for (caller, [] (const screen_t &t) {
+    return t.row_text (t.cursor_row).find ("Your Bet (0=Quit): $") != std::string::npos;
+  })) << door->dump (caller);
+  std::string bytes = door->caller_bytes ();
+  EXPECT_FALSE (std::regex_search (bytes, std::regex ("\x1b\\[[0-9;]*[fH]"))) << door->dump (caller);
+  EXPECT_EQ (bytes.find ('\x1b'), std::string::npos) << door->dump (caller);
+  EXPECT_FALSE (door->scrollback (caller).empty ()) << door->dump (caller);
+  screen_t s = door->screen (caller);
+  EXPECT_EQ (s.cursor_row, 25) << door->dump (caller);
+  EXPECT_TRUE (s.contains ("You lost: $ 500") || s.contains ("You Won: $ ")) << door->dump (caller);
+}
+
+// The rows of the system information, as the console shows them for 250 ms.
+struct info_case {
+  const char *name;
+  caller_t who;
+  const char *ctl_extra;
+  std::vector<std::string> rows;
+};
+
+const info_case info_cases[] = {
+  {"ansi caller", {}, "",
+   {"   Baud rate: 19200", "       Local: FALSE", "    Graphics: 3", "   Time left: 45",
+    "    Com Port: 1", "        User: MARY SMITH", "Access level: 30", " Node number: 1",
+    " Locked Baud: Not Locked", "Software....: DOORSYS", "Drop file...: DOOR.SYS",
+    "Drop Path...: NODE1\\"}},
+  {"plain caller on COM2, locked speed, time cut",
+   {"COM2:", 2400, "JOHN Q PUBLIC", 255, 90, "NG"}, "LOCKBAUD 38400\r\nMAXTIME 60\r\n",
+   {"   Baud rate: 2400", "       Local: FALSE", "    Graphics: 1", "   Time left: 60",
+    "    Com Port: 2", "        User: JOHN QPUBLIC", "Access level: 255", " Locked Baud: 38400"}},
+};
+
+TEST_F (door_call, system_information_shows_the_drop_file)
+{
+  for (const auto &c : info_cases) {
+    SCOPED_TRACE (c.name);
+    line_case on = pty_fossil;
+    start (on, c.who, "", c.ctl_extra);
+    ASSERT_TRUE (door->wait_for_seen (console, "│ Current System Information │")) << door->dump (console);
+    for (const auto &row : c.rows)
+      EXPECT_TRUE (door->wait_for_seen (console, row, 2)) << row;
+    bool exact = false;
+    for (const auto &s : door->history (console))
+      for (int r = 1; r <= 24 && !exact; ++r)
+        exact = s.row_text (r) == c.rows[0];
+    EXPECT_TRUE (exact) << c.rows[0];
+    ASSERT_TRUE (door->wait_for_text (caller, "Press ENTER")) << door->dump (caller);
+    EXPECT_FALSE (door->seen (caller, "Current System Information"));
+    door->hang_up ();
+    EXPECT_EQ (door->wait_exit (), exit_t::code (0));
+  }
+}
+
+// The status line: the caller's name, the door and node, and the time left
+// counting down; the sysop's up arrow gives two minutes more.
+TEST_F (door_call, status_line_and_the_sysops_up_arrow)
+{
+  start (pty_fossil);
+  ASSERT_NO_FATAL_FAILURE (to_menu ());
+  status_t st = status ();
+  ASSERT_TRUE (st.ok) << door->dump (console);
+  screen_t s = door->screen (console);
+  EXPECT_EQ (st.name, "MARY SMITH");
+  EXPECT_EQ (s.text_at (25, 1, 11), "MARY SMITH ");
+  EXPECT_EQ (st.door, "Rolvan - Node 1");
+  EXPECT_EQ (s.text_at (25, 33, 15), "Rolvan - Node 1");
+  EXPECT_TRUE (st.minutes == 44 || st.minutes == 43) << st.minutes;
+  EXPECT_GE (st.seconds, 1);
+  EXPECT_LE (st.seconds, 60);
+  std::string time = std::to_string (st.minutes) + ":" + std::to_string (st.seconds);
+  EXPECT_EQ (s.text_at (25, 70, time.size ()), time);
+  EXPECT_FALSE (door->screen (caller).contains ("Rolvan - Node 1"));
+
+  door->key (console, key_t::up);
+  EXPECT_TRUE (door->wait_for (console, [&] (const screen_t &now) {
+    status_t later = read_status (now);
+    return later.ok && (later.minutes == st.minutes + 2 || later.minutes == st.minutes + 1);
+  })) << door->dump (console);
+  // The arrow reaches the sysop only: the caller's menu stays as it was.
+  door->type (caller, "q");
+  EXPECT_TRUE (door->wait_for_text (caller, "View Top Scores for this week [Y/n]?")) << door->dump (caller);
+}
+
+// The sysop's shell closes the caller's port and opens it again: the call
+// goes on afterwards, whichever driver and line.
+TEST_F (door_call, the_call_goes_on_after_the_sysops_shell)
+{
+  dir.write ("sysop-shell", "#!/bin/sh\necho shell-says-hello\ntty > shell-ran.txt\n");
+  ASSERT_EQ (chmod (dir.path ("sysop-shell").c_str (), 0755), 0);
+  for (const auto &line : every_line) {
+    if (line.console == console_t::none)
+      continue;
+    SCOPED_TRACE (line.name);
+    if (dir.exists ("shell-ran.txt"))
+      dir.remove ("shell-ran.txt");
+    start (line);
+    ASSERT_NO_FATAL_FAILURE (to_menu ());
+    ASSERT_TRUE (door->wait_for_text (console, menu_prompt)) << door->dump (console);
+    door->alt (console, 'd');
+    EXPECT_TRUE (door->wait_for_text (caller, "Sysop dropping to Dos, please stand-by....")) << door->dump (caller);
+    EXPECT_TRUE (door->wait_for (console, [&] (const screen_t &s) {
+      return dir.exists ("shell-ran.txt") && s.contains (menu_prompt);
+    })) << door->dump (console);
+    // The shell talks to the sysop's terminal, never to the caller.
+    std::string shell_tty = dir.read ("shell-ran.txt").value_or ("");
+    EXPECT_EQ (shell_tty.rfind ("/dev/", 0), 0u) << shell_tty;
+    std::string line_tty = caller_terminal_path (door->pid (), line.line);
+    if (!line_tty.empty ()) {
+      EXPECT_NE (shell_tty, line_tty + "\n");
+    }
+    door->type (caller, "q");
+    EXPECT_TRUE (door->wait_for_text (caller, "View Top Scores for this week [Y/n]?")) << door->dump (caller);
+    EXPECT_FALSE (door->seen (caller, "shell-says-hello"));
+    EXPECT_TRUE (door->running ());
+    door->hang_up ();
+    EXPECT_EQ (door->wait_exit (), exit_t::code (0));
+  }
+}
+
+// Bytes from the caller that a local keyboard would send for the sysop's
+// keys: an extended key is NUL and a scan code there, an ALT key an ESC and
+// a letter at a terminal.
+struct lookalike_case {
+  const char *name;
+  std::string bytes;
+};
+
+const lookalike_case lookalikes[] = {
+  {"NUL and ALT-H", std::string ("\0\x23", 2)},
+  {"NUL and ALT-I", std::string ("\0\x17", 2)},
+  {"NUL and ALT-C", std::string ("\0\x2e", 2)},
+  {"NUL and ALT-D", std::string ("\0\x20", 2)},
+  {"NUL and the up arrow", std::string ("\0\x48", 2)},
+  {"ESC h, ESC i, ESC c, ESC d", "\x1bh\x1bi\x1b" "c\x1b" "d"},
+  {"ESC [ A, ESC [ B and ESC O A", "\x1b[A\x1b[B\x1bOA"},
+  {"xterm up with a modifier", "\x1b[1;3A"},
+};
+
+TEST_F (door_call, caller_bytes_never_act_as_sysop_keys)
+{
+  // The sysop's console beside a caller's pseudo-terminal, and beside a
+  // caller on standard input.
+  for (const auto &line : {pty_fossil, stdio_internal}) {
+    SCOPED_TRACE (line.name);
+    start (line);
+    ASSERT_NO_FATAL_FAILURE (to_menu ());
+    ASSERT_NO_FATAL_FAILURE (to_machine ());
+    status_t before = status ();
+    ASSERT_TRUE (before.ok) << door->dump (console);
+    // Typed as answers at the bet prompt, where each is only a wrong bet;
+    // the up arrow alone, so that a change of the time would show.
+    for (const auto &c : lookalikes)
+      door->type (caller, c.bytes + "\r");
+    // Leaving the machine answers after every byte before it has been read.
+    door->type (caller, "0\r");
+    ASSERT_TRUE (door->wait_for_text (caller, "You have 20 turns left today")) << door->dump (caller);
+    for (const char *text : {"Portico Hot-Key Help Info", "Chat mode enabled", "Sysop using system",
+                             "Sysop dropping to Dos"}) {
+      EXPECT_FALSE (door->seen (caller, text)) << text;
+      EXPECT_FALSE (door->seen (console, text)) << text;
+    }
+    int info = 0;
+    bool previous = false;
+    for (const auto &s : door->history (console)) {
+      bool shown = s.contains ("Current System Information");
+      info += shown && !previous;
+      previous = shown;
+    }
+    EXPECT_EQ (info, 1) << "the system information only at the start";
+    // One more status refresh; the clock may only have gone down.
+    std::string clock = door->screen (console).text_at (25, 70, 8);
+    ASSERT_TRUE (door->wait_for (console, [&] (const screen_t &s) { return s.text_at (25, 70, 8) != clock; }, 5));
+    status_t after = read_status (door->screen (console));
+    ASSERT_TRUE (after.ok) << door->dump (console);
+    EXPECT_TRUE (after.minutes == before.minutes || after.minutes == before.minutes - 1)
+      << before.minutes << " then " << after.minutes;
+    door->hang_up ();
+    EXPECT_EQ (door->wait_exit (), exit_t::code (0));
+  }
+}
+
+// One minute left, and a minute passes in a second: the door ends by itself.
+TEST_F (door_call, time_limit_ends_the_call)
+{
+  caller_t who;
+  who.minutes = 1;
+  start (pty_fossil, who, "+0 x60");
+  EXPECT_EQ (door->wait_exit (30), exit_t::code (0)) << door->dump (console);
+  EXPECT_TRUE (door->seen (caller, "(*** Time limit exceeded ***)")) << door->dump (caller);
+  EXPECT_TRUE (door->seen (console, "(*** Time limit exceeded ***)")) << door->dump (console);
+  EXPECT_TRUE (door->seen (caller, "Normal Termination of Rolvan, Back to Rolvan Demo BBS we go!"))
+    << door->dump (caller);
+  EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+}
+
+}  // namespace
+}  // namespace e2e
