@@ -57,10 +57,12 @@ void in_use_farewell ()
 
 }  // namespace
 
-// Puts game_exit in front of the exit procedure now installed.
+// Puts game_exit in front of the exit procedure now installed (once: a
+// second call must not make game_exit hand on to itself).
 void install_game_exit ()
 {
-  saved_exit = get_exit_proc ();
+  if (get_exit_proc () != game_exit)
+    saved_exit = get_exit_proc ();
   set_exit_proc (game_exit);
 }
 

@@ -5,8 +5,17 @@
 // time limit, and caller bytes that must never act as sysop keys.
 #include "tests/e2e/harness.h"
 
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <ostream>
 #include <regex>
@@ -64,7 +73,10 @@ const line_case stdio_internal = {"stdio_internal", line_t::stdio, console_t::na
 
 void PrintTo (const line_case &c, std::ostream *os) { *os << c.name; }
 
-const line_case every_line[] = {pty_fossil, pty_internal, stdio_fossil, stdio_internal};
+const line_case socket_fossil = {"socket_fossil", line_t::socket, console_t::tty, false};
+const line_case socket_internal = {"socket_internal", line_t::socket, console_t::tty, true};
+
+const line_case every_line[] = {pty_fossil, pty_internal, stdio_fossil, stdio_internal, socket_fossil, socket_internal};
 
 // The status line's parts: the name, the door and node, minutes:seconds.
 struct status_t {
@@ -168,6 +180,45 @@ int turns_left (const screen_t &s)
   return std::stoi (m[2]) - std::stoi (m[1]) + 1;
 }
 
+// The path of the caller's terminal device of a running door: the one
+// ROLVAN_COM1 names, or its standard input on a stdio line. Empty when
+// there is none (a socket).
+std::string caller_terminal_path (int pid, line_t line)
+{
+  std::string path;
+  if (line == line_t::stdio) {
+    std::error_code error;
+    path = std::filesystem::read_symlink ("/proc/" + std::to_string (pid) + "/fd/0", error).string ();
+  } else if (line == line_t::pty) {
+    std::ifstream env ("/proc/" + std::to_string (pid) + "/environ");
+    std::string entry;
+    while (std::getline (env, entry, '\0'))
+      if (entry.rfind ("ROLVAN_COM1=", 0) == 0)
+        path = entry.substr (12);
+  }
+  return path;
+}
+
+// The caller's terminal device, opened beside the door; -1 when there is none.
+int open_caller_terminal (int pid, line_t line)
+{
+  std::string path = caller_terminal_path (pid, line);
+  return path.empty () ? -1 : open (path.c_str (), O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
+
+// The modes a new pseudo-terminal has, as the caller's had before the door.
+struct termios fresh_terminal_modes ()
+{
+  int master = -1, slave = -1;
+  struct termios t {};
+  if (openpty (&master, &slave, nullptr, nullptr, nullptr) == 0) {
+    tcgetattr (slave, &t);
+    close (master);
+    close (slave);
+  }
+  return t;
+}
+
 const char *const menu_prompt = "Please enter your selection";
 
 // A door on node 1 with a DOOR.SYS caller.
@@ -183,11 +234,16 @@ protected:
     how_line = c;
     dir.write ("ROLVAN1.CTL", control_file (c.internal, ctl_extra));
     dir.write ("node1/door.sys", door_sys (who));
+    // A new player every time: the greeting before the machine.
+    for (const char *data : {"rvscore.dat", "rvhof.dat"})
+      if (dir.exists (data))
+        dir.remove (data);
     launch_t how;
     how.args = {"1"};
     how.line = c.line;
     how.console = c.console;
     how.faketime = faketime;
+    how.env = {{"COMSPEC", dir.path ("sysop-shell")}};
     how.com = who.port.size () > 3 && who.port[3] >= '1' && who.port[3] <= '9' ? who.port[3] - '0' : 1;
     door = std::make_unique<program_t> (dir, how);
   }
@@ -256,6 +312,7 @@ TEST_P (door_line, caller_plays_a_spin_and_quits)
 {
   start (GetParam ());
   ASSERT_NO_FATAL_FAILURE (to_menu ());
+  int terminal = open_caller_terminal (door->pid (), GetParam ().line);
   expect_same_rows ("main menu");
   ASSERT_NO_FATAL_FAILURE (to_machine ());
   expect_same_rows ("machine");
@@ -284,6 +341,17 @@ TEST_P (door_line, caller_plays_a_spin_and_quits)
   EXPECT_TRUE (door->seen (caller, "Normal Termination of Rolvan, Back to Rolvan Demo BBS we go!"))
     << door->dump (caller);
   EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+  // The BBS gets its terminal back as it handed it over.
+  if (terminal >= 0) {
+    struct termios now {}, before = fresh_terminal_modes ();
+    EXPECT_EQ (tcgetattr (terminal, &now), 0);
+    EXPECT_EQ (now.c_iflag, before.c_iflag);
+    EXPECT_EQ (now.c_oflag, before.c_oflag);
+    EXPECT_EQ (now.c_cflag, before.c_cflag);
+    EXPECT_EQ (now.c_lflag, before.c_lflag);
+    EXPECT_EQ (cfgetospeed (&now), cfgetospeed (&before));
+    close (terminal);
+  }
   std::string score = dir.read ("rvscore.dat").value_or ("");
   ASSERT_EQ (score.size (), 3 * 63u);
   EXPECT_EQ (pstring (score, 2 * 63 + 23, 35), "MARY SMITH");
@@ -430,6 +498,42 @@ TEST_F (door_call, status_line_and_the_sysops_up_arrow)
   EXPECT_TRUE (door->wait_for_text (caller, "View Top Scores for this week [Y/n]?")) << door->dump (caller);
 }
 
+// The sysop's shell closes the caller's port and opens it again: the call
+// goes on afterwards, whichever driver and line.
+TEST_F (door_call, the_call_goes_on_after_the_sysops_shell)
+{
+  dir.write ("sysop-shell", "#!/bin/sh\necho shell-says-hello\ntty > shell-ran.txt\n");
+  ASSERT_EQ (chmod (dir.path ("sysop-shell").c_str (), 0755), 0);
+  for (const auto &line : every_line) {
+    if (line.console == console_t::none)
+      continue;
+    SCOPED_TRACE (line.name);
+    if (dir.exists ("shell-ran.txt"))
+      dir.remove ("shell-ran.txt");
+    start (line);
+    ASSERT_NO_FATAL_FAILURE (to_menu ());
+    ASSERT_TRUE (door->wait_for_text (console, menu_prompt)) << door->dump (console);
+    door->alt (console, 'd');
+    EXPECT_TRUE (door->wait_for_text (caller, "Sysop dropping to Dos, please stand-by....")) << door->dump (caller);
+    EXPECT_TRUE (door->wait_for (console, [&] (const screen_t &s) {
+      return dir.exists ("shell-ran.txt") && s.contains (menu_prompt);
+    })) << door->dump (console);
+    // The shell talks to the sysop's terminal, never to the caller.
+    std::string shell_tty = dir.read ("shell-ran.txt").value_or ("");
+    EXPECT_EQ (shell_tty.rfind ("/dev/", 0), 0u) << shell_tty;
+    std::string line_tty = caller_terminal_path (door->pid (), line.line);
+    if (!line_tty.empty ()) {
+      EXPECT_NE (shell_tty, line_tty + "\n");
+    }
+    door->type (caller, "q");
+    EXPECT_TRUE (door->wait_for_text (caller, "View Top Scores for this week [Y/n]?")) << door->dump (caller);
+    EXPECT_FALSE (door->seen (caller, "shell-says-hello"));
+    EXPECT_TRUE (door->running ());
+    door->hang_up ();
+    EXPECT_EQ (door->wait_exit (), exit_t::code (0));
+  }
+}
+
 // Bytes from the caller that a local keyboard would send for the sysop's
 // keys: an extended key is NUL and a scan code there, an ALT key an ESC and
 // a letter at a terminal.
@@ -444,45 +548,52 @@ const lookalike_case lookalikes[] = {
   {"NUL and ALT-C", std::string ("\0\x2e", 2)},
   {"NUL and ALT-D", std::string ("\0\x20", 2)},
   {"NUL and the up arrow", std::string ("\0\x48", 2)},
-  {"NUL and the down arrow", std::string ("\0\x50", 2)},
   {"ESC h, ESC i, ESC c, ESC d", "\x1bh\x1bi\x1b" "c\x1b" "d"},
-  {"ESC [ A and ESC O A", "\x1b[A\x1bOA"},
-  {"xterm up and down with a modifier", "\x1b[1;3A\x1b[1;3B"},
+  {"ESC [ A, ESC [ B and ESC O A", "\x1b[A\x1b[B\x1bOA"},
+  {"xterm up with a modifier", "\x1b[1;3A"},
 };
 
 TEST_F (door_call, caller_bytes_never_act_as_sysop_keys)
 {
-  start (pty_fossil);
-  ASSERT_NO_FATAL_FAILURE (to_menu ());
-  ASSERT_NO_FATAL_FAILURE (to_machine ());
-  status_t before = status ();
-  ASSERT_TRUE (before.ok) << door->dump (console);
-  // Typed as answers at the bet prompt, where each is only a wrong bet.
-  for (const auto &c : lookalikes)
-    door->type (caller, c.bytes + "\r");
-  // Leaving the machine answers after every byte before it has been read.
-  door->type (caller, "0\r");
-  ASSERT_TRUE (door->wait_for_text (caller, "You have 20 turns left today")) << door->dump (caller);
-  for (const char *text : {"Portico Hot-Key Help Info", "Chat mode enabled", "Sysop using system",
-                           "Sysop dropping to Dos"}) {
-    EXPECT_FALSE (door->seen (caller, text)) << text;
-    EXPECT_FALSE (door->seen (console, text)) << text;
+  // The sysop's console beside a caller's pseudo-terminal, and beside a
+  // caller on standard input.
+  for (const auto &line : {pty_fossil, stdio_internal}) {
+    SCOPED_TRACE (line.name);
+    start (line);
+    ASSERT_NO_FATAL_FAILURE (to_menu ());
+    ASSERT_NO_FATAL_FAILURE (to_machine ());
+    status_t before = status ();
+    ASSERT_TRUE (before.ok) << door->dump (console);
+    // Typed as answers at the bet prompt, where each is only a wrong bet;
+    // the up arrow alone, so that a change of the time would show.
+    for (const auto &c : lookalikes)
+      door->type (caller, c.bytes + "\r");
+    // Leaving the machine answers after every byte before it has been read.
+    door->type (caller, "0\r");
+    ASSERT_TRUE (door->wait_for_text (caller, "You have 20 turns left today")) << door->dump (caller);
+    for (const char *text : {"Portico Hot-Key Help Info", "Chat mode enabled", "Sysop using system",
+                             "Sysop dropping to Dos"}) {
+      EXPECT_FALSE (door->seen (caller, text)) << text;
+      EXPECT_FALSE (door->seen (console, text)) << text;
+    }
+    int info = 0;
+    bool previous = false;
+    for (const auto &s : door->history (console)) {
+      bool shown = s.contains ("Current System Information");
+      info += shown && !previous;
+      previous = shown;
+    }
+    EXPECT_EQ (info, 1) << "the system information only at the start";
+    // One more status refresh; the clock may only have gone down.
+    std::string clock = door->screen (console).text_at (25, 70, 8);
+    ASSERT_TRUE (door->wait_for (console, [&] (const screen_t &s) { return s.text_at (25, 70, 8) != clock; }, 5));
+    status_t after = read_status (door->screen (console));
+    ASSERT_TRUE (after.ok) << door->dump (console);
+    EXPECT_TRUE (after.minutes == before.minutes || after.minutes == before.minutes - 1)
+      << before.minutes << " then " << after.minutes;
+    door->hang_up ();
+    EXPECT_EQ (door->wait_exit (), exit_t::code (0));
   }
-  int info = 0;
-  bool previous = false;
-  for (const auto &s : door->history (console)) {
-    bool shown = s.contains ("Current System Information");
-    info += shown && !previous;
-    previous = shown;
-  }
-  EXPECT_EQ (info, 1) << "the system information only at the start";
-  // One more status refresh; the clock may only have gone down.
-  std::string clock = door->screen (console).text_at (25, 70, 8);
-  ASSERT_TRUE (door->wait_for (console, [&] (const screen_t &s) { return s.text_at (25, 70, 8) != clock; }, 5));
-  status_t after = read_status (door->screen (console));
-  ASSERT_TRUE (after.ok) << door->dump (console);
-  EXPECT_TRUE (after.minutes == before.minutes || after.minutes == before.minutes - 1)
-    << before.minutes << " then " << after.minutes;
 }
 
 // One minute left, and a minute passes in a second: the door ends by itself.

@@ -81,6 +81,16 @@ TEST_F (game_exit_test, a_game_in_use_ends_and_leaves_the_flag)
   EXPECT_EQ (read_bytes ("rvinuse.flg"), "OTHER PLAYER 7\r\n");
 }
 
+TEST_F (game_exit_test, installed_twice_still_hands_on)
+{
+  set_exit_proc (previous_exit);
+  install_game_exit ();
+  install_game_exit ();
+  in_use_check ();
+  game_exit ();
+  EXPECT_EQ (get_exit_proc (), previous_exit);
+}
+
 TEST_F (game_exit_test, ways_out)
 {
   struct {

@@ -16,6 +16,7 @@
 #include "door/door_state.h"
 #include "game/game_values.h"
 #include "game/player_file.h"
+#include "platform/runtime.h"
 #include "tests/support/fake_port.h"
 
 class players_test : public ::testing::Test {
@@ -39,6 +40,7 @@ class players_test : public ::testing::Test {
     run = run_values_t ();
     game_settings = game_settings_t ();
     score_table.clear ();
+    set_exit_proc (nullptr);
   }
 
   void TearDown () override

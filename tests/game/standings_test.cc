@@ -50,6 +50,19 @@ TEST_F (standings_test, top_scores_from_the_file)
   EXPECT_THAT (text, Not (HasSubstr ("P10")));
 }
 
+TEST_F (standings_test, a_week_without_players_shows_no_rows)
+{
+  write_bytes ("rvscore.dat", encode_all ({rec ("No One", 0, 0, "10-10-92"),
+                                          rec ("No One", 0, 0, "10-10-92")}));
+  play.bankroll = 500000;
+  show_top_scores ();
+  EXPECT_THAT (caller_text (), EndsWith ("          No One with a score of $0 on 10-10-92\r\n"
+                                         "\r\n"
+                                         "               This weeks top ten scores are:\r\n"
+                                         + column_line + "\r\n"
+                                         + "               Your current score is: $500,000\r\n"));
+}
+
 TEST_F (standings_test, weekly_winners_from_the_hall_of_fame)
 {
   struct {

@@ -172,4 +172,43 @@ TEST (save_kill, files_stay_whole_through_200_kills)
   EXPECT_GT (changed, 50);
 }
 
+TEST (in_use_flag, of_nodes_starting_at_once_only_one_plays)
+{
+  temp_dir dir;
+  constexpr int nodes = 8;
+  for (int round = 0; round < 20 && !HasFailure (); ++round) {
+    SCOPED_TRACE (round);
+    std::filesystem::remove ("rvinuse.flg");
+    int gate[2];
+    ASSERT_EQ (pipe (gate), 0);
+    std::vector<pid_t> children;
+    for (int node = 1; node <= nodes; ++node) {
+      pid_t pid = fork ();
+      if (pid == 0) {
+        dup2 (gate[0], 0);
+        close (gate[0]);
+        close (gate[1]);
+        setenv ("ROLVAN_CONSOLE", "none", 1);
+        const std::string n = std::to_string (node);
+        execl (SAVE_DRIVER, SAVE_DRIVER, "flag", n.c_str (), static_cast<char *> (nullptr));
+        _exit (127);
+      }
+      children.push_back (pid);
+    }
+    close (gate[0]);
+    close (gate[1]);
+    int playing = 0, kept_out = 0;
+    for (pid_t pid : children) {
+      int status = 0;
+      ASSERT_EQ (waitpid (pid, &status, 0), pid);
+      ASSERT_TRUE (WIFEXITED (status)) << status;
+      playing += WEXITSTATUS (status) == 7;
+      kept_out += WEXITSTATUS (status) == 0;
+    }
+    EXPECT_EQ (playing, 1);
+    EXPECT_EQ (kept_out, nodes - 1);
+    EXPECT_TRUE (read_bytes ("rvinuse.flg").starts_with ("NODE PLAYER "));
+  }
+}
+
 }  // namespace

@@ -1,10 +1,13 @@
 // A driver for the kill test: in the current directory it creates the data
 // files ("init"), or loads and saves players and turns the week in an endless
 // loop ("loop", from the step given as the second parameter), telling its
-// parent on standard output when the loop starts.
+// parent on standard output when the loop starts; or, as node n ("flag n"),
+// waits for standard input to close and takes the in-use flag, ending with
+// code 7 (the flag kept) when it got the game.
 #include <string>
 #include <unistd.h>
 
+#include "game/game_exit.h"
 #include "game/game_values.h"
 #include "game/player_file.h"
 #include "game/rollover.h"
@@ -21,6 +24,16 @@ void driver_body ()
   if (param_str (1) == "init") {
     create_data_files ();
     return;
+  }
+  if (param_str (1) == "flag") {
+    char go = 0;
+    (void) !read (0, &go, 1);
+    run.player_name = "NODE PLAYER";
+    run.node_number = static_cast<int16_t> (std::stoi ("0" + param_str (2)));
+    install_game_exit ();
+    in_use_check ();
+    // Still playing: the flag stays for the others to find.
+    _exit (7);
   }
   (void) !write (1, "r", 1);
   for (unsigned i = static_cast<unsigned> (std::stoul ("0" + param_str (2)));; ++i) {

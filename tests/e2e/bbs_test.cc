@@ -1,0 +1,300 @@
+// The door under today's BBS packages: DOOR32.SYS with an inherited telnet
+// socket and with a local call, UTF-8 callers (the UTF8 key and /U) seeing
+// the same picture as code page 437 callers, the per-node log over two
+// calls, and the inactivity time-out.
+#include "tests/e2e/harness.h"
+
+#include <memory>
+#include <regex>
+
+#include <gtest/gtest.h>
+
+namespace e2e {
+namespace {
+
+// The demo's control file for DOOR32.SYS, with extra lines.
+std::string door32_ctl (const std::string &extra = "")
+{
+  return "SYSOPFIRST Dana\r\nSYSOPLAST Whitlock\r\nBBSNAME Rolvan Demo BBS\r\n"
+         "BBSTYPE DOOR32\r\nBBSPATH \r\nTURNS 20\r\nMONEY 500000\r\nANSBUL \r\nASCBUL \r\n"
+         + extra;
+}
+
+// A DOOR32.SYS for a caller: comm type, handle, minutes and node.
+std::string door32_sys (int comm, int handle, int minutes = 60, int node = 1)
+{
+  return std::to_string (comm) + "\r\n" + std::to_string (handle)
+         + "\r\n38400\r\nSynchronet BBS 3.19\r\n17\r\nJohn Smith\r\njsmith\r\n50\r\n"
+         + std::to_string (minutes) + "\r\n1\r\n" + std::to_string (node) + "\r\n";
+}
+
+// The telnet a client sends on its own: window size, terminal type, echo.
+const char negotiation_bytes[] =
+    "\xff\xfb\x1f\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0\xff\xfb\x18\xff\xfd\x01\xff\xfd\x03";
+const std::string negotiation (negotiation_bytes, sizeof negotiation_bytes - 1);
+
+bool at_prompt (const screen_t &s)
+{
+  return s.text_at (12, 23, 21) == "Your Bet (0=Quit): $ " && s.cursor_row == 12
+         && s.cursor_col == 44;
+}
+
+class bbs_call : public testing::Test {
+protected:
+  temp_dir_t dir;
+  std::unique_ptr<program_t> door;
+  side_t side = caller;
+
+  void start (const std::string &ctl, const std::string &drop, launch_t how)
+  {
+    dir.copy_demo ();
+    dir.write ("ROLVAN1.CTL", ctl);
+    dir.write ("DOOR32.SYS", drop);
+    if (how.args.empty ())
+      how.args = {"1"};
+    door = std::make_unique<program_t> (dir, how);
+  }
+
+  // A telnet caller on an inherited socket: descriptor 5, named only in
+  // DOOR32.SYS (ROLVAN_COM9 is set by the harness and never used).
+  void start_socket (const std::string &ctl, std::vector<std::string> args = {})
+  {
+    launch_t how;
+    how.line = line_t::socket;
+    how.com = 9;
+    how.socket_fd = 5;
+    how.args = std::move (args);
+    start (ctl, door32_sys (2, 5), how);
+    side = caller;
+  }
+
+  // From the title to the machine's prompt on this side.
+  void to_machine ()
+  {
+    ASSERT_TRUE (door->wait_for_text (console, "Press ENTER:")) << door->dump (console);
+    door->type (side, "\r");
+    ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection:")) << door->dump (console);
+    door->type (side, "p");
+    // A new player is greeted first; a known one goes straight to the machine.
+    ASSERT_TRUE (door->wait_for (console, [] (const screen_t &s) {
+      return at_prompt (s) || s.contains ("to last you until next monday.");
+    })) << door->dump (console);
+    if (!at_prompt (door->screen (console)))
+      door->type (side, "\r");
+    ASSERT_TRUE (door->wait_for (console, at_prompt)) << door->dump (console);
+  }
+
+  // Bets and waits for turn n + 1 on the console's panel.
+  void bet (const std::string &typed, int n)
+  {
+    door->type (side, typed);
+    std::string turn = "Turn " + std::to_string (n + 1) + " of ";
+    ASSERT_TRUE (door->wait_for (console, [turn] (const screen_t &s) {
+      return at_prompt (s) && s.text_at (5, 33, turn.size ()) == turn;
+    })) << door->dump (console);
+  }
+
+  // Leaves the machine and quits from the menu; the program ends with 0.
+  void quit ()
+  {
+    door->type (side, "0\r");
+    ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection:")) << door->dump (console);
+    door->type (side, "q");
+    ASSERT_TRUE (door->wait_for_text (console, "View Top Scores for this week [Y/n]?")) << door->dump (console);
+    door->type (side, "n");
+    ASSERT_TRUE (door->wait_for_text (console, "View Weekly Top Winners [Y/n]?")) << door->dump (console);
+    door->type (side, "n");
+    ASSERT_TRUE (door->wait_for_text (console, "Press ENTER to return to")) << door->dump (console);
+    door->type (side, "\r");
+    EXPECT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (console);
+  }
+};
+
+TEST_F (bbs_call, door32_telnet_socket_plays_without_the_negotiation)
+{
+  start_socket (door32_ctl ());
+  ASSERT_TRUE (door->wait_for_text (console, "Software....: DOOR32")) << door->dump (console);
+  EXPECT_TRUE (door->seen (console, "Drop file...: DOOR32.SYS"));
+  EXPECT_TRUE (door->seen (console, "        User: JOHN SMITH"));
+  EXPECT_TRUE (door->seen (console, "    Com Port: 1"));
+  EXPECT_TRUE (door->seen (console, "       Local: FALSE"));
+  ASSERT_TRUE (door->wait_for_text (caller, "Press ENTER:")) << door->dump (caller);
+  door->type (caller, negotiation);
+  ASSERT_NO_FATAL_FAILURE (to_machine ());
+  ASSERT_TRUE (door->wait_for (caller, at_prompt)) << door->dump (caller);
+  // Negotiation in the middle of a bet: the bet is still 100, and nothing
+  // of it is echoed.
+  ASSERT_NO_FATAL_FAILURE (bet ("1" + negotiation + "00\r", 1));
+  ASSERT_TRUE (door->wait_for (caller, at_prompt)) << door->dump (caller);
+  std::string result = door->screen (caller).row_text (13);
+  EXPECT_TRUE (std::regex_search (result, std::regex ("You lost: \\$ 100 |\\$ [0-9,]*00 ")))
+      << door->dump (caller);
+  EXPECT_EQ (door->caller_bytes ().find ("1."), std::string::npos);
+  ASSERT_NO_FATAL_FAILURE (quit ());
+  EXPECT_TRUE (door->seen (caller, "Normal Termination of"));
+  EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+}
+
+TEST_F (bbs_call, door32_local_call_plays_on_the_console)
+{
+  launch_t how;
+  start (door32_ctl (), door32_sys (0, 0), how);
+  side = console;
+  ASSERT_TRUE (door->wait_for_text (console, "       Local: TRUE")) << door->dump (console);
+  ASSERT_NO_FATAL_FAILURE (to_machine ());
+  ASSERT_NO_FATAL_FAILURE (bet ("100\r", 1));
+  ASSERT_NO_FATAL_FAILURE (quit ());
+}
+
+TEST_F (bbs_call, invalid_socket_handle_ends_before_anything_is_sent)
+{
+  launch_t how;
+  how.line = line_t::socket;
+  how.com = 9;
+  how.socket_fd = 5;
+  start (door32_ctl (), door32_sys (2, 6), how);
+  EXPECT_TRUE (door->wait_for_text (console, "ERROR: Invalid DOOR32.SYS comm handle"))
+      << door->dump (console);
+  EXPECT_EQ (door->wait_exit (), exit_t::code (0));
+  EXPECT_EQ (door->caller_bytes (), "");
+}
+
+// The picture rows of a screen, as Unicode text.
+std::vector<std::string> picture (const screen_t &s)
+{
+  std::vector<std::string> rows;
+  for (int r = 1; r <= 22; r++)
+    rows.push_back (s.text_at (r, 1, 80));
+  return rows;
+}
+
+// What a UTF-8 terminal shows of the bytes the caller received, once it
+// shows the machine's prompt.
+bool utf8_screen (const program_t &p, screen_t &out)
+{
+  for (int i = 0; i < 500; i++) {
+    terminal_t t (25, 80, false);
+    t.feed (p.caller_bytes ());
+    out = t.screen ();
+    if (at_prompt (out))
+      return true;
+    // The bytes may still be on their way.
+    std::this_thread::sleep_for (std::chrono::milliseconds (20));
+  }
+  return false;
+}
+
+TEST_F (bbs_call, utf8_caller_sees_the_code_page_437_picture)
+{
+  start_socket (door32_ctl ());
+  ASSERT_NO_FATAL_FAILURE (to_machine ());
+  ASSERT_TRUE (door->wait_for (caller, at_prompt)) << door->dump (caller);
+  const std::vector<std::string> cp437 = picture (door->screen (caller));
+  ASSERT_NO_FATAL_FAILURE (quit ());
+  std::string all;
+  for (auto &r : cp437)
+    all += r;
+  // The picture has its box lines, blocks and triple bars.
+  for (const char *glyph : {"═", "║", "█", "▓", "≡"})
+    EXPECT_NE (all.find (glyph), std::string::npos) << glyph;
+
+  struct {
+    const char *name;
+    std::string ctl;
+    std::vector<std::string> args;
+  } cases[] = {
+    {"UTF8 key", door32_ctl ("UTF8\r\n"), {}},
+    {"/U option", door32_ctl (), {"1", "/u"}},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE (c.name);
+    dir.remove ("rvscore.dat");
+    start_socket (c.ctl, c.args);
+    ASSERT_NO_FATAL_FAILURE (to_machine ());
+    screen_t s;
+    ASSERT_TRUE (utf8_screen (*door, s)) << s.text ();
+    EXPECT_EQ (picture (s), cp437) << s.text ();
+    EXPECT_EQ (door->caller_bytes ().find ('\x0c'), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE (quit ());
+  }
+}
+
+TEST_F (bbs_call, log_holds_each_call_and_grows)
+{
+  launch_t how;
+  for (int call = 1; call <= 2; call++) {
+    SCOPED_TRACE (call);
+    start (door32_ctl ("LOGFILE logs/node1.log\r\n"), door32_sys (0, 0, 60, 1), how);
+    if (call == 1)
+      dir.write ("logs/keep", "");
+    side = console;
+    ASSERT_NO_FATAL_FAILURE (to_machine ());
+    ASSERT_NO_FATAL_FAILURE (bet ("100\r", 1));
+    ASSERT_NO_FATAL_FAILURE (bet ("200\r", 2));
+    ASSERT_NO_FATAL_FAILURE (quit ());
+  }
+  std::optional<std::string> log = dir.read ("logs/node1.log");
+  ASSERT_TRUE (log.has_value ());
+  const std::string stamp = "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  ";
+  const std::string one_call =
+      stamp + "Start: JOHN SMITH, node 1, DOOR32 \\(DOOR32\\.SYS\\), local, graphics 3, "
+              "60 minutes, level 50\r\n"
+      + stamp + "Play: 2 bets, money \\d+ before, \\d+ after\r\n"
+      + stamp + "End: normal end, exit code 0\r\n";
+  EXPECT_TRUE (std::regex_match (*log, std::regex (one_call + one_call))) << *log;
+}
+
+TEST_F (bbs_call, inactivity_warns_then_ends_with_the_player_saved)
+{
+  launch_t how;
+  how.faketime = "+0 x60";
+  start (door32_ctl ("INACTIVITY 60\r\nLOGFILE node1.log\r\n"), door32_sys (0, 0, 120), how);
+  side = console;
+  ASSERT_NO_FATAL_FAILURE (to_machine ());
+  ASSERT_NO_FATAL_FAILURE (bet ("100\r", 1));
+  EXPECT_TRUE (door->wait_for_seen (console, "(*** Are you still there? Press a key within 30 seconds ***)", 20))
+      << door->dump (console);
+  EXPECT_TRUE (door->wait_for_seen (console, "(*** No key for 60 seconds, returning to BBS ***)", 20))
+      << door->dump (console);
+  EXPECT_EQ (door->wait_exit (20), exit_t::code (0)) << door->dump (console);
+  EXPECT_TRUE (door->seen (console, "Normal Termination of"));
+  EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+  std::optional<std::string> score = dir.read ("rvscore.dat");
+  ASSERT_TRUE (score.has_value ());
+  EXPECT_NE (score->find ("JOHN SMITH"), std::string::npos);
+  std::optional<std::string> log = dir.read ("node1.log");
+  ASSERT_TRUE (log.has_value ());
+  EXPECT_NE (log->find ("Play (unfinished): 1 bet, money 500000 before"), std::string::npos) << *log;
+  EXPECT_NE (log->find ("End: inactivity time-out, exit code 0"), std::string::npos) << *log;
+}
+
+
+TEST_F (bbs_call, launch_script_finds_the_drop_file_by_directory_or_name)
+{
+  // As the BBS recipes start it: the door directory, the node, and the drop
+  // file's directory (with or without its slash) or the drop file itself.
+  const char *drops[] = {"bbs/node2/", "bbs/node2", "bbs/node2/DOOR32.SYS"};
+  for (const char *drop : drops) {
+    SCOPED_TRACE (drop);
+    temp_dir_t bbs;
+    bbs.write ("door/ROLVAN2.CTL", door32_ctl ());
+    bbs.write ("bbs/node2/DOOR32.SYS", door32_sys (0, 0, 60, 2));
+    launch_t how;
+    how.program = std::string (ROLVAN_SOURCE_DIR) + "/scripts/rolvan-door";
+    how.args = {bbs.path ("door"), "2", bbs.path (drop)};
+    how.env = {{"ROLVAN", door_program ()}};
+    program_t p (bbs, how);
+    ASSERT_TRUE (p.wait_for_text (console, "Press ENTER:")) << p.dump (console);
+    EXPECT_TRUE (p.seen (console, " Node number: 2"));
+    EXPECT_TRUE (p.seen (console, "        User: JOHN SMITH"));
+    p.type (console, "\r");
+    ASSERT_TRUE (p.wait_for_text (console, "Please enter your selection:")) << p.dump (console);
+    p.type (console, "q");
+    ASSERT_TRUE (p.wait_for_text (console, "View Top Scores for this week [Y/n]?")) << p.dump (console);
+    p.type (console, "nn\r");
+    EXPECT_EQ (p.wait_exit (), exit_t::code (0)) << p.dump (console);
+  }
+}
+
+}  // namespace
+}  // namespace e2e
