@@ -268,5 +268,33 @@ TEST_F (bbs_call, inactivity_warns_then_ends_with_the_player_saved)
   EXPECT_NE (log->find ("End: inactivity time-out, exit code 0"), std::string::npos) << *log;
 }
 
+
+TEST_F (bbs_call, launch_script_finds_the_drop_file_by_directory_or_name)
+{
+  // As the BBS recipes start it: the door directory, the node, and the drop
+  // file's directory (with or without its slash) or the drop file itself.
+  const char *drops[] = {"bbs/node2/", "bbs/node2", "bbs/node2/DOOR32.SYS"};
+  for (const char *drop : drops) {
+    SCOPED_TRACE (drop);
+    temp_dir_t bbs;
+    bbs.write ("door/ROLVAN2.CTL", door32_ctl ());
+    bbs.write ("bbs/node2/DOOR32.SYS", door32_sys (0, 0, 60, 2));
+    launch_t how;
+    how.program = std::string (ROLVAN_SOURCE_DIR) + "/scripts/rolvan-door";
+    how.args = {bbs.path ("door"), "2", bbs.path (drop)};
+    how.env = {{"ROLVAN", door_program ()}};
+    program_t p (bbs, how);
+    ASSERT_TRUE (p.wait_for_text (console, "Press ENTER:")) << p.dump (console);
+    EXPECT_TRUE (p.seen (console, " Node number: 2"));
+    EXPECT_TRUE (p.seen (console, "        User: JOHN SMITH"));
+    p.type (console, "\r");
+    ASSERT_TRUE (p.wait_for_text (console, "Please enter your selection:")) << p.dump (console);
+    p.type (console, "q");
+    ASSERT_TRUE (p.wait_for_text (console, "View Top Scores for this week [Y/n]?")) << p.dump (console);
+    p.type (console, "nn\r");
+    EXPECT_EQ (p.wait_exit (), exit_t::code (0)) << p.dump (console);
+  }
+}
+
 }  // namespace
 }  // namespace e2e

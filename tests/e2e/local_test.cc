@@ -114,6 +114,69 @@ TEST_F (local_play, logon_names_the_user_on_the_system_information)
   }
 }
 
+struct info_case {
+  const char *node_parameter;
+  const char *ctl_name;
+  const char *node;
+};
+
+// Local starts and the node they give.
+const info_case info_cases[] = {
+  {"/L", "ROLVAN1.CTL", "1"},
+  {"7", "ROLVAN7.CTL", "7"},
+};
+
+TEST_F (local_play, system_information_after_the_local_logon)
+{
+  dir.copy_demo ();
+  std::string ctl = *dir.read ("ROLVAN1.CTL");
+  dir.remove ("ROLVAN1.CTL");
+  for (const auto &c : info_cases) {
+    SCOPED_TRACE (c.node_parameter);
+    dir.write (c.ctl_name, ctl);
+    start ({c.node_parameter});
+    ASSERT_NO_FATAL_FAILURE (logon ("mary ann smith"));
+    ASSERT_TRUE (door->wait_for_seen (console, "Drop Path...:")) << door->dump (console);
+    const std::vector<std::string> want = {
+      "┌────────────────────────────┐",
+      "│ Current System Information │",
+      "└────────────────────────────┘",
+      "",
+      "   Baud rate: 0",
+      "       Local: TRUE",
+      "    Graphics: 3",
+      "   Time left: 120",
+      "    Com Port: 0",
+      "        User: MARY ANNSMITH",
+      "Access level: 255",
+      std::string (" Node number: ") + c.node,
+      " Locked Baud: Not Locked",
+      "",
+      "Software....: Local",
+      "Drop file...: n/a",
+      "Drop Path...:",
+    };
+    // The screen as it stood when the last line had come, wherever it had scrolled to.
+    bool found = false;
+    for (const auto &s : door->history (console)) {
+      int top = s.find_row ("│ Current System Information │") - 1;
+      if (top < 1 || top + static_cast<int> (want.size ()) - 1 > s.rows || found)
+        continue;
+      if (s.row_text (top + want.size () - 1) != want.back ())
+        continue;
+      found = true;
+      EXPECT_EQ (s.row_text (top - 1), "");
+      for (size_t i = 0; i < want.size (); i++)
+        EXPECT_EQ (s.row_text (top + i), want[i]) << "line " << i + 1 << " of the information";
+    }
+    EXPECT_TRUE (found) << door->dump (console);
+    ASSERT_TRUE (door->wait_for_text (console, std::string ("Rolvan - Node ") + c.node)) << door->dump (console);
+    door->signal (SIGTERM);
+    EXPECT_EQ (door->wait_exit (), exit_t::code (0));
+    dir.remove (c.ctl_name);
+  }
+}
+
 struct row_case {
   int row;
   const char *runs;  // the row with its colours
@@ -197,6 +260,15 @@ INSTANTIATE_TEST_SUITE_P (e2e, local_signal, testing::Values (SIGTERM, SIGHUP),
                           [] (const testing::TestParamInfo<int> &p) {
                             return std::string (p.param == SIGTERM ? "sigterm" : "sighup");
                           });
+
+TEST_F (local_play, a_console_that_hangs_up_ends_local_play)
+{
+  ASSERT_NO_FATAL_FAILURE (to_menu ());
+  EXPECT_TRUE (dir.exists ("rvinuse.flg"));
+  door->close_console ();
+  EXPECT_EQ (door->wait_exit (), exit_t::code (0));
+  EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+}
 
 struct bad_start_case {
   const char *name;
