@@ -7,11 +7,16 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -640,6 +645,145 @@ TEST_F (door_call, a_missing_fossil_driver_is_reported_locally)
   EXPECT_TRUE (door->seen (console, "Carrier Dropped, returning to BBS."));
   EXPECT_FALSE (door->seen (caller, "Fossil was not initialized"));
   EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+}
+
+// A telnet client of the test's own, calling the door's listening port: what
+// it receives goes, without the telnet commands, into a BBS terminal.
+class telnet_caller_t {
+public:
+  explicit telnet_caller_t (int port) : term_ (25, 80, true)
+  {
+    fd_ = socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons (static_cast<uint16_t> (port));
+    addr.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+    connected_ = connect (fd_, reinterpret_cast<sockaddr *> (&addr), sizeof addr) == 0;
+  }
+  ~telnet_caller_t () { hang_up (); }
+
+  bool connected () const { return connected_; }
+  const std::string &received () const { return received_; }
+  screen_t screen () const { return term_.screen (); }
+
+  void send (std::string_view bytes)
+  {
+    if (fd_ >= 0 && ::send (fd_, bytes.data (), bytes.size (), MSG_NOSIGNAL) < 0)
+      ADD_FAILURE () << "send to the door failed";
+  }
+  void hang_up ()
+  {
+    if (fd_ >= 0)
+      close (fd_);
+    fd_ = -1;
+  }
+
+  // Reads until the screen satisfies ok or the deadline passes.
+  bool wait_for (const std::function<bool (const screen_t &)> &ok, double seconds = default_deadline)
+  {
+    auto until = std::chrono::steady_clock::now () + std::chrono::milliseconds (static_cast<int> (seconds * 1000));
+    for (;;) {
+      if (ok (term_.screen ()))
+        return true;
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds> (until - std::chrono::steady_clock::now ());
+      if (left.count () <= 0 || fd_ < 0)
+        return false;
+      pollfd p {fd_, POLLIN, 0};
+      if (poll (&p, 1, static_cast<int> (left.count ())) <= 0)
+        continue;
+      char buf[4096];
+      ssize_t n = recv (fd_, buf, sizeof buf, 0);
+      if (n <= 0)
+        return ok (term_.screen ());
+      take (std::string_view (buf, static_cast<std::size_t> (n)));
+    }
+  }
+  bool wait_for_text (const std::string &text, double seconds = default_deadline)
+  {
+    return wait_for ([&] (const screen_t &s) { return s.contains (text); }, seconds);
+  }
+
+private:
+  // Keeps every byte; the terminal gets them with IAC commands removed.
+  void take (std::string_view bytes)
+  {
+    received_ += bytes;
+    std::string text;
+    for (char c : bytes) {
+      uint8_t b = static_cast<uint8_t> (c);
+      if (iac_ == 0 && b == 255) {
+        iac_ = 1;
+      } else if (iac_ == 1) {
+        if (b == 255) {
+          text += c;
+          iac_ = 0;
+        } else {
+          iac_ = b >= 251 && b <= 254 ? 2 : 0;  // WILL WONT DO DONT take an option
+        }
+      } else if (iac_ == 2) {
+        iac_ = 0;
+      } else {
+        text += c;
+      }
+    }
+    term_.feed (text);
+  }
+
+  int fd_ = -1;
+  bool connected_ = false;
+  int iac_ = 0;
+  std::string received_;
+  terminal_t term_;
+};
+
+// The caller's line as a listening port: the door waits for a telnet caller,
+// who plays a spin with the Enter key sent as CR LF or CR NUL and then hangs
+// up at the menu.
+TEST_F (door_call, telnet_caller_on_a_listening_port)
+{
+  dir.write ("ROLVAN1.CTL", control_file (true));
+  dir.write ("node1/door.sys", door_sys ({}));
+  launch_t how;
+  how.args = {"1"};
+  how.env = {{"ROLVAN_COM1", "listen:0"}};
+  door = std::make_unique<program_t> (dir, how);
+  int port = 0;
+  ASSERT_TRUE (door->wait_for (console, [&] (const screen_t &s) {
+    std::smatch m;
+    std::string text = s.text ();
+    if (!std::regex_search (text, m, std::regex ("Waiting for a caller on port (\\d+)")))
+      return false;
+    port = std::stoi (m[1]);
+    return true;
+  })) << door->dump (console);
+  telnet_caller_t telnet (port);
+  ASSERT_TRUE (telnet.connected ());
+  ASSERT_TRUE (telnet.wait_for_text ("Press ENTER")) << telnet.screen ().text ();
+  EXPECT_EQ (telnet.received ().find ("\xff\xfb\x01"), 0u) << "IAC WILL ECHO first";
+  EXPECT_NE (telnet.received ().find ("\xff\xfb\x03"), std::string::npos) << "IAC WILL SGA";
+  telnet.send ("\r\n");
+  ASSERT_TRUE (telnet.wait_for_text (menu_prompt)) << telnet.screen ().text ();
+  telnet.send ("p");
+  ASSERT_TRUE (telnet.wait_for_text ("to last you until next monday.")) << telnet.screen ().text ();
+  telnet.send ("\r\0");
+  ASSERT_TRUE (telnet.wait_for ([] (const screen_t &s) {
+    return s.text_at (12, 23, 21) == "Your Bet (0=Quit): $ " && s.text_at (5, 33, 7) == "Turn 1 ";
+  })) << telnet.screen ().text ();
+  telnet.send ("1000\r\n");
+  ASSERT_TRUE (telnet.wait_for ([] (const screen_t &s) {
+    return s.text_at (12, 23, 21) == "Your Bet (0=Quit): $ " && s.text_at (5, 33, 7) == "Turn 2 " &&
+           s.text_at (18, 8, 5) == "1,000";
+  })) << telnet.screen ().text ();
+  panel_t p = read_panel (telnet.screen ());
+  // No stray line feed before the next answer: 0 leaves the machine.
+  telnet.send ("0\r\n");
+  ASSERT_TRUE (telnet.wait_for_text ("turns left today")) << telnet.screen ().text ();
+  telnet.hang_up ();
+  EXPECT_EQ (door->wait_exit (20), exit_t::code (0)) << door->dump (console);
+  EXPECT_TRUE (door->seen (console, "Carrier Dropped, returning to BBS."));
+  std::string score = dir.read ("rvscore.dat").value_or ("");
+  ASSERT_EQ (score.size (), 3 * 63u);
+  EXPECT_EQ (le32 (score, 2 * 63 + 59), p.bankroll);
 }
 
 // One minute left, and a minute passes in a second: the door ends by itself.
