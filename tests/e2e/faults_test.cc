@@ -373,6 +373,7 @@ const char *name_of (fault_t f)
 struct session_t {
   driver_t driver;
   line_t line;
+  bool telnet;     // a socket line that speaks telnet
   moment_t moment;
   fault_t fault;
   int delay_us;    // after reaching the moment
@@ -384,7 +385,8 @@ std::string describe (const session_t &s)
 {
   std::ostringstream o;
   o << name_of (s.fault) << " at " << name_of (s.moment) << " (+" << s.delay_us << " us, "
-    << s.spins << " spins), " << name_of (s.driver) << " driver, " << name_of (s.line) << " line";
+    << s.spins << " spins), " << name_of (s.driver) << " driver, " << name_of (s.line)
+    << (s.telnet ? " telnet" : "") << " line";
   return o.str ();
 }
 
@@ -438,6 +440,7 @@ class faults : public ::testing::Test {
     s.driver = pick (0, 1) ? driver_t::internal : driver_t::fossil;
     const line_t lines[] = {line_t::pty, line_t::stdio, line_t::socket};
     s.line = lines[pick (0, 2)];
+    s.telnet = s.line == line_t::socket && pick (0, 1);
     s.fault = faults_of_test[pick (0, static_cast<int> (faults_of_test.size ()) - 1)];
     // The spin is output alone, a matter of microseconds on these lines; the
     // save follows the two keys of "0" and ENTER, 20 ms each.
@@ -450,11 +453,13 @@ class faults : public ::testing::Test {
   }
 
   // Starts the door in dir for one caller.
-  std::unique_ptr<program_t> start (const temp_dir_t &dir, line_t l)
+  std::unique_ptr<program_t> start (const temp_dir_t &dir, line_t l, bool telnet = false)
   {
     launch_t how;
     how.args = {"1"};
     how.line = l;
+    if (telnet)
+      how.line_suffix = ",telnet";
     return std::make_unique<program_t> (dir, how);
   }
 
@@ -495,7 +500,7 @@ class faults : public ::testing::Test {
       dir.write ("slotsh.ANS", long_instructions ());
     const std::string scores_before = starting_scores ();
 
-    auto door = start (dir, s.line);
+    auto door = start (dir, s.line, s.telnet);
     const int pid = door->pid ();
     auto prepare = [&] {
       if (s.moment == moment_t::title) {
