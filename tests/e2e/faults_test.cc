@@ -149,6 +149,15 @@ std::string starting_scores ()
   return s;
 }
 
+// The places where text occurs in bytes.
+std::size_t occurrences (const std::string &bytes, const std::string &text)
+{
+  std::size_t n = 0;
+  for (std::size_t at = bytes.find (text); at != std::string::npos; at = bytes.find (text, at + 1))
+    n++;
+  return n;
+}
+
 // --- The door's set-up -------------------------------------------------------
 
 enum class driver_t { fossil, internal };
@@ -288,6 +297,29 @@ std::vector<int> processes_left (int session, const std::string &dir)
   return left;
 }
 
+// Where each thread of a process waits, for failure messages.
+std::string threads_of (int pid)
+{
+  std::string out;
+  std::string base = "/proc/" + std::to_string (pid) + "/task";
+  DIR *d = opendir (base.c_str ());
+  if (d == nullptr)
+    return "none\n";
+  while (dirent *e = readdir (d)) {
+    if (e->d_name[0] == '.')
+      continue;
+    std::ifstream w (base + "/" + e->d_name + "/wchan");
+    std::string wchan;
+    std::getline (w, wchan);
+    std::ifstream st (base + "/" + e->d_name + "/stat");
+    std::string stat;
+    std::getline (st, stat);
+    out += std::string (e->d_name) + " " + wchan + " " + stat.substr (0, 60) + "\n";
+  }
+  closedir (d);
+  return out;
+}
+
 // The memory the door uses now (VmRSS) and at most so far (VmHWM), in kB.
 struct memory_t {
   long rss = 0, hwm = 0;
@@ -407,8 +439,10 @@ class faults : public ::testing::Test {
     const line_t lines[] = {line_t::pty, line_t::stdio, line_t::socket};
     s.line = lines[pick (0, 2)];
     s.fault = faults_of_test[pick (0, static_cast<int> (faults_of_test.size ()) - 1)];
-    s.delay_us = s.moment == moment_t::spin   ? pick (0, 110000)
-                 : s.moment == moment_t::save ? pick (0, 20000)
+    // The spin is output alone, a matter of microseconds on these lines; the
+    // save follows the two keys of "0" and ENTER, 20 ms each.
+    s.delay_us = s.moment == moment_t::spin   ? pick (0, 2000)
+                 : s.moment == moment_t::save ? pick (25000, 70000)
                                               : pick (0, 200000);
     s.spins = pick (0, 2);
     s.output_line = pick (0, instruction_lines - 1);
@@ -480,7 +514,17 @@ class faults : public ::testing::Test {
         ASSERT_NO_FATAL_FAILURE (spin (*door, i + 1));
       switch (s.moment) {
       case moment_t::bet_typing: door->type (caller, "12"); break;
-      case moment_t::spin: door->type (caller, "1000\r"); break;
+      case moment_t::spin: {
+        // The lever is pulled as the spin starts: the fault follows at once.
+        door->type (caller, "1000\r");
+        const std::size_t pulls = static_cast<std::size_t> (s.spins) + 1;
+        auto until = std::chrono::steady_clock::now () + std::chrono::seconds (10);
+        while (occurrences (door->caller_bytes (), "\x1b[8;65f") < pulls
+               && std::chrono::steady_clock::now () < until)
+          std::this_thread::sleep_for (std::chrono::microseconds (200));
+        ASSERT_GE (occurrences (door->caller_bytes (), "\x1b[8;65f"), pulls) << door->dump (caller);
+        break;
+      }
       case moment_t::save: door->type (caller, "0\r"); break;
       case moment_t::output: {
         door->type (caller, "I\r");
@@ -493,8 +537,11 @@ class faults : public ::testing::Test {
       }
     };
     prepare ();
-    if (::testing::Test::HasFatalFailure ())
+    if (::testing::Test::HasFatalFailure ()) {
+      ADD_FAILURE () << "the session did not reach its moment\n" << door->dump (console)
+                     << "door threads: " << threads_of (pid);
       return out;
+    }
     if (s.delay_us > 0)
       std::this_thread::sleep_for (std::chrono::microseconds (s.delay_us));
     switch (s.fault) {
