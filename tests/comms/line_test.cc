@@ -152,6 +152,9 @@ struct echo_door {
       ::poll (nullptr, 0, 10);
     }
     pid = -1;
+    // The rest of what it said, for the messages of failed checks.
+    while (read_more (clock_type::now ())) {
+    }
     return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
   }
 
@@ -260,7 +263,7 @@ TEST (LineDevices, StandardInputAndOutput)
       write_all (to_door[1], "!");
     }
     EXPECT_TRUE (door.wait_log ("LOST")) << door.log;
-    EXPECT_EQ (door.wait_exit (), 0);
+    EXPECT_EQ (door.wait_exit (), 0) << door.log;
     if (c.hang_up_signal != 0)
       ::close (to_door[1]);
     if (c.hang_up_signal >= 0)

@@ -181,9 +181,9 @@ int turns_left (const screen_t &s)
 }
 
 // The path of the caller's terminal device of a running door: the one
-// ROLVAN_COM1 names, or its standard input on a stdio line. Empty when
+// ROLVAN_COM<com> names, or its standard input on a stdio line. Empty when
 // there is none (a socket).
-std::string caller_terminal_path (int pid, line_t line)
+std::string caller_terminal_path (int pid, line_t line, int com = 1)
 {
   std::string path;
   if (line == line_t::stdio) {
@@ -191,18 +191,18 @@ std::string caller_terminal_path (int pid, line_t line)
     path = std::filesystem::read_symlink ("/proc/" + std::to_string (pid) + "/fd/0", error).string ();
   } else if (line == line_t::pty) {
     std::ifstream env ("/proc/" + std::to_string (pid) + "/environ");
-    std::string entry;
+    std::string entry, name = "ROLVAN_COM" + std::to_string (com) + "=";
     while (std::getline (env, entry, '\0'))
-      if (entry.rfind ("ROLVAN_COM1=", 0) == 0)
-        path = entry.substr (12);
+      if (entry.rfind (name, 0) == 0)
+        path = entry.substr (name.size ());
   }
   return path;
 }
 
 // The caller's terminal device, opened beside the door; -1 when there is none.
-int open_caller_terminal (int pid, line_t line)
+int open_caller_terminal (int pid, line_t line, int com = 1)
 {
-  std::string path = caller_terminal_path (pid, line);
+  std::string path = caller_terminal_path (pid, line, com);
   return path.empty () ? -1 : open (path.c_str (), O_RDWR | O_NOCTTY | O_CLOEXEC);
 }
 
@@ -219,6 +219,21 @@ struct termios fresh_terminal_modes ()
   return t;
 }
 
+// True when some screen of a side showed these rows one below the other,
+// each exactly.
+bool shown_rows (const program_t &door, side_t side, const std::vector<std::string> &rows)
+{
+  for (const auto &s : door.history (side))
+    for (int top = 1; top + static_cast<int> (rows.size ()) - 1 <= s.rows; ++top) {
+      bool all = true;
+      for (std::size_t i = 0; i < rows.size () && all; ++i)
+        all = s.row_text (top + static_cast<int> (i)) == rows[i];
+      if (all)
+        return true;
+    }
+  return false;
+}
+
 const char *const menu_prompt = "Please enter your selection";
 
 // A door on node 1 with a DOOR.SYS caller.
@@ -227,6 +242,7 @@ protected:
   temp_dir_t dir;
   std::unique_ptr<program_t> door;
   line_case how_line = pty_fossil;
+  std::vector<std::pair<std::string, std::string>> extra_env;  // for the next start
 
   void start (const line_case &c, const caller_t &who = {}, const std::string &faketime = "",
               const std::string &ctl_extra = "")
@@ -244,6 +260,7 @@ protected:
     how.console = c.console;
     how.faketime = faketime;
     how.env = {{"COMSPEC", dir.path ("sysop-shell")}};
+    how.env.insert (how.env.end (), extra_env.begin (), extra_env.end ());
     how.com = who.port.size () > 3 && who.port[3] >= '1' && who.port[3] <= '9' ? who.port[3] - '0' : 1;
     door = std::make_unique<program_t> (dir, how);
   }
@@ -313,6 +330,13 @@ TEST_P (door_line, caller_plays_a_spin_and_quits)
   start (GetParam ());
   ASSERT_NO_FATAL_FAILURE (to_menu ());
   int terminal = open_caller_terminal (door->pid (), GetParam ().line);
+  if (GetParam ().line == line_t::pty) {
+    // A serial device runs at the caller's speed from the drop file (a
+    // BBS's terminal on standard input keeps its own).
+    struct termios running {};
+    EXPECT_EQ (tcgetattr (terminal, &running), 0);
+    EXPECT_EQ (cfgetospeed (&running), speed_t (B19200));
+  }
   expect_same_rows ("main menu");
   ASSERT_NO_FATAL_FAILURE (to_machine ());
   expect_same_rows ("machine");
@@ -430,39 +454,46 @@ TEST_F (door_call, caller_without_ansi_gets_the_plain_form)
 // The rows of the system information, as the console shows them for 250 ms.
 struct info_case {
   const char *name;
+  line_case on;
   caller_t who;
   const char *ctl_extra;
-  std::vector<std::string> rows;
+  std::vector<std::string> values;  // after the labels, in their order
+  speed_t line_speed;               // of the caller's serial device
 };
 
 const info_case info_cases[] = {
-  {"ansi caller", {}, "",
-   {"   Baud rate: 19200", "       Local: FALSE", "    Graphics: 3", "   Time left: 45",
-    "    Com Port: 1", "        User: MARY SMITH", "Access level: 30", " Node number: 1",
-    " Locked Baud: Not Locked", "Software....: DOORSYS", "Drop file...: DOOR.SYS",
-    "Drop Path...: NODE1\\"}},
-  {"plain caller on COM2, locked speed, time cut",
+  {"ansi caller", pty_fossil, {}, "",
+   {"19200", "FALSE", "3", "45", "1", "MARY SMITH", "30", "1", "Not Locked", "DOORSYS", "DOOR.SYS", "NODE1\\"},
+   B19200},
+  {"plain caller on COM2, locked speed, time cut", pty_internal,
    {"COM2:", 2400, "JOHN Q PUBLIC", 255, 90, "NG"}, "LOCKBAUD 38400\r\nMAXTIME 60\r\n",
-   {"   Baud rate: 2400", "       Local: FALSE", "    Graphics: 1", "   Time left: 60",
-    "    Com Port: 2", "        User: JOHN QPUBLIC", "Access level: 255", " Locked Baud: 38400"}},
+   {"2400", "FALSE", "1", "60", "2", "JOHN QPUBLIC", "255", "1", "38400", "DOORSYS", "DOOR.SYS", "NODE1\\"},
+   B38400},
 };
 
 TEST_F (door_call, system_information_shows_the_drop_file)
 {
+  const char *labels[] = {"   Baud rate: ", "       Local: ", "    Graphics: ", "   Time left: ",
+                          "    Com Port: ", "        User: ", "Access level: ", " Node number: ",
+                          " Locked Baud: ", "Software....: ", "Drop file...: ", "Drop Path...: "};
   for (const auto &c : info_cases) {
     SCOPED_TRACE (c.name);
-    line_case on = pty_fossil;
-    start (on, c.who, "", c.ctl_extra);
-    ASSERT_TRUE (door->wait_for_seen (console, "│ Current System Information │")) << door->dump (console);
-    for (const auto &row : c.rows)
-      EXPECT_TRUE (door->wait_for_seen (console, row, 2)) << row;
-    bool exact = false;
-    for (const auto &s : door->history (console))
-      for (int r = 1; r <= 24 && !exact; ++r)
-        exact = s.row_text (r) == c.rows[0];
-    EXPECT_TRUE (exact) << c.rows[0];
+    std::vector<std::string> rows = {"", "┌────────────────────────────┐", "│ Current System Information │",
+                                     "└────────────────────────────┘", ""};
+    for (std::size_t i = 0; i < c.values.size (); ++i) {
+      if (i == 9)
+        rows.push_back ("");
+      rows.push_back (labels[i] + c.values[i]);
+    }
+    start (c.on, c.who, "", c.ctl_extra);
     ASSERT_TRUE (door->wait_for_text (caller, "Press ENTER")) << door->dump (caller);
+    EXPECT_TRUE (shown_rows (*door, console, rows)) << door->dump (console);
     EXPECT_FALSE (door->seen (caller, "Current System Information"));
+    int terminal = open_caller_terminal (door->pid (), line_t::pty, c.who.port[3] - '0');
+    struct termios modes {};
+    EXPECT_EQ (tcgetattr (terminal, &modes), 0);
+    EXPECT_EQ (cfgetospeed (&modes), c.line_speed);
+    close (terminal);
     door->hang_up ();
     EXPECT_EQ (door->wait_exit (), exit_t::code (0));
   }
@@ -594,6 +625,21 @@ TEST_F (door_call, caller_bytes_never_act_as_sysop_keys)
     door->hang_up ();
     EXPECT_EQ (door->wait_exit (), exit_t::code (0));
   }
+}
+
+// No FOSSIL driver resident: the sysop is told on the local screen, the door
+// carries on and, finding no carrier on the port, ends.
+TEST_F (door_call, a_missing_fossil_driver_is_reported_locally)
+{
+  extra_env = {{"ROLVAN_FOSSIL", "none"}};
+  start (pty_fossil);
+  EXPECT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (console);
+  EXPECT_TRUE (shown_rows (*door, console, {"", "Fossil was not initialized properly! You should change to INTERNAL",
+                                             "communications routines."}))
+    << door->dump (console);
+  EXPECT_TRUE (door->seen (console, "Carrier Dropped, returning to BBS."));
+  EXPECT_FALSE (door->seen (caller, "Fossil was not initialized"));
+  EXPECT_FALSE (dir.exists ("rvinuse.flg"));
 }
 
 // One minute left, and a minute passes in a second: the door ends by itself.

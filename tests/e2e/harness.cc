@@ -358,6 +358,10 @@ void terminal_t::snapshot ()
     return;
   }
   history_.push_back (std::move (s));
+  if (history_.size () > history_limit) {
+    history_.erase (history_.begin (), history_.begin () + 1000);
+    dropped_ += 1000;
+  }
 }
 
 // Feeds libvterm, keeping the screen as it was before every clear of the
@@ -1061,7 +1065,24 @@ bool program_t::wait_for_seen (side_t side, std::string_view text, double second
   auto until = deadline_in (seconds);
   std::unique_lock<std::mutex> g (lock_);
   side_io_t *s = io (side);
-  return changed_.wait_until (g, until, [&] { return seen_in (s->term, text); });
+  // Screens and lines already looked at are not looked at again; the last
+  // screen of the history is, since it is replaced while only the cursor moves.
+  size_t screens = 0, lines = 0;
+  auto found = [&] {
+    const terminal_t &t = s->term;
+    const auto &h = t.history ();
+    size_t first = screens > t.history_dropped () ? screens - t.history_dropped () : 0;
+    for (size_t i = first; i < h.size (); i++)
+      if (h[i].contains (text))
+        return true;
+    screens = t.history_dropped () + (h.empty () ? 0 : h.size () - 1);
+    const auto &sb = t.scrollback ();
+    for (; lines < sb.size (); lines++)
+      if (sb[lines].find (text) != std::string::npos)
+        return true;
+    return t.screen ().contains (text);
+  };
+  return changed_.wait_until (g, until, found);
 }
 
 bool program_t::wait_for_bytes (std::string_view bytes, double seconds)

@@ -94,8 +94,12 @@ public:
   void feed (std::string_view bytes);
   // The screen now.
   screen_t screen () const;
-  // Every distinct screen seen since the start, oldest first (the current one last).
+  // Every distinct screen seen since the start, oldest first (the current
+  // one last); after `history_limit` screens the oldest thousand are dropped.
   const std::vector<screen_t> &history () const { return history_; }
+  // Screens dropped from the front of the history so far.
+  size_t history_dropped () const { return dropped_; }
+  static constexpr size_t history_limit = 4000;
   // Lines scrolled off the top, as UTF-8, oldest first.
   const std::vector<std::string> &scrollback () const { return scrollback_; }
   // Bell characters received.
@@ -122,6 +126,7 @@ private:
   bool dirty_ = false;
   int bells_ = 0;
   std::vector<screen_t> history_;
+  size_t dropped_ = 0;
   std::vector<std::string> scrollback_;
   friend struct terminal_callbacks;
 };

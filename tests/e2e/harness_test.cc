@@ -83,6 +83,17 @@ TEST (harness_adapter, a_cleared_screen_stays_in_the_history)
   EXPECT_FALSE (t.screen ().contains ("short-lived"));
 }
 
+TEST (harness_adapter, a_long_history_keeps_its_newest_screens)
+{
+  terminal_t t (25, 80, true);
+  size_t screens = terminal_t::history_limit + 500;
+  for (size_t i = 0; i < screens; i++)
+    t.feed ("\f" + std::to_string (i));
+  EXPECT_LE (t.history ().size (), terminal_t::history_limit);
+  EXPECT_EQ (t.history_dropped () + t.history ().size (), screens + 1);  // and the first, blank one
+  EXPECT_TRUE (t.history ().back ().contains (std::to_string (screens - 1)));
+}
+
 struct colour_case {
   const char *sequence;
   int fg, bg;
