@@ -15,10 +15,10 @@
 #include "platform/dos_file.h"
 #include "platform/line_options.h"
 
-const char door32_missing_message[] = "Cannot load DOOR32.SYS";
-const char door32_bad_handle_message[] = "Invalid DOOR32.SYS comm handle";
-
 namespace {
+
+const char missing_message[] = "Cannot load DOOR32.SYS";
+const char bad_handle_message[] = "Invalid DOOR32.SYS comm handle";
 
 constexpr int comm_local = 0, comm_serial = 1, comm_telnet = 2;
 constexpr int highest_com_port = 9;
@@ -43,7 +43,7 @@ void read_door32 ()
   door_local_writeln ("Opening \"DOOR32.SYS\".");
   text_reader file;
   if (file.open_checked (d.bbs_path + "DOOR32.SYS") != dos_ok)
-    drop_file_error (door32_missing_message);
+    drop_file_error (missing_message);
   std::string lines[12];
   for (int n = 1; n <= 11 && !file.eof (); ++n)
     lines[n] = file.read_line ();
@@ -54,14 +54,14 @@ void read_door32 ()
   int32_t baud = number_line (lines[3]);
   if (comm_type == comm_telnet) {
     if (!line_handle_is_socket (handle))
-      drop_file_error (door32_bad_handle_message);
+      drop_file_error (bad_handle_message);
     d.local_mode = false;
     d.com_port = 1;
     // The handle is the caller: it takes the place of any LINE setting.
     door_extras.line = "fd:" + number_text (handle) + ",telnet";
   } else if (comm_type == comm_serial) {
     if (handle < 1 || handle > highest_com_port)
-      drop_file_error (door32_bad_handle_message);
+      drop_file_error (bad_handle_message);
     d.local_mode = false;
     d.com_port = static_cast<uint8_t> (handle);
   } else {

@@ -2,13 +2,7 @@
 // local, a COM port or an inherited telnet socket, and the caller.
 #pragma once
 
-#include <string>
-
 // Reads DOOR32.SYS (BBS type DOOR32) into the Door state; a socket handle
 // becomes the caller's line. A handle that is no open socket (or no COM port
 // 1-9) ends the program with a drop-file error before anything is sent.
 void read_door32 ();
-
-// The drop-file error texts of DOOR32.SYS.
-extern const char door32_missing_message[];
-extern const char door32_bad_handle_message[];

@@ -146,6 +146,29 @@ TEST_F (bbs_call, door32_local_call_plays_on_the_console)
   ASSERT_NO_FATAL_FAILURE (quit ());
 }
 
+TEST_F (bbs_call, line_key_names_the_callers_line)
+{
+  // DOOR.SYS names COM 1; the control file's LINE puts COM 1 on the socket
+  // (ROLVAN_COM1 is not set, so without LINE the door would try /dev/ttyS0).
+  launch_t how;
+  how.line = line_t::socket;
+  how.com = 9;
+  how.socket_fd = 5;
+  std::string ctl = door32_ctl ("LINE fd:5\r\n");
+  ctl.replace (ctl.find ("BBSTYPE DOOR32"), 14, "BBSTYPE DOORSYS");
+  dir.copy_demo ();
+  dir.write ("ROLVAN1.CTL", ctl);
+  dir.write ("DOOR.SYS", "COM1:\r\n38400\r\n8\r\n1\r\n38400\r\nY\r\nY\r\nY\r\nY\r\n"
+                         "Mary Jones\r\nTown\r\n\r\n\r\n\r\n20\r\n1\r\n\r\n\r\n45\r\nGR\r\n");
+  how.args = {"1"};
+  door = std::make_unique<program_t> (dir, how);
+  ASSERT_TRUE (door->wait_for_text (caller, "Press ENTER:")) << door->dump (caller);
+  EXPECT_TRUE (door->seen (console, "        User: MARY JONES"));
+  side = caller;
+  ASSERT_NO_FATAL_FAILURE (to_machine ());
+  ASSERT_NO_FATAL_FAILURE (quit ());
+}
+
 TEST_F (bbs_call, invalid_socket_handle_ends_before_anything_is_sent)
 {
   launch_t how;

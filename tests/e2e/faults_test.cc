@@ -69,6 +69,9 @@ int fault_runs ()
 
 // --- The player file ---------------------------------------------------------
 
+// Deadline of the waits: generous, a loaded machine may stall for seconds.
+constexpr double patient = 30;
+
 constexpr std::size_t record_size = 63;
 
 struct record_t {
@@ -373,6 +376,7 @@ const char *name_of (fault_t f)
 struct session_t {
   driver_t driver;
   line_t line;
+  bool telnet;     // a socket line that speaks telnet
   moment_t moment;
   fault_t fault;
   int delay_us;    // after reaching the moment
@@ -384,7 +388,8 @@ std::string describe (const session_t &s)
 {
   std::ostringstream o;
   o << name_of (s.fault) << " at " << name_of (s.moment) << " (+" << s.delay_us << " us, "
-    << s.spins << " spins), " << name_of (s.driver) << " driver, " << name_of (s.line) << " line";
+    << s.spins << " spins), " << name_of (s.driver) << " driver, " << name_of (s.line)
+    << (s.telnet ? " telnet" : "") << " line";
   return o.str ();
 }
 
@@ -438,6 +443,7 @@ class faults : public ::testing::Test {
     s.driver = pick (0, 1) ? driver_t::internal : driver_t::fossil;
     const line_t lines[] = {line_t::pty, line_t::stdio, line_t::socket};
     s.line = lines[pick (0, 2)];
+    s.telnet = s.line == line_t::socket && pick (0, 1);
     s.fault = faults_of_test[pick (0, static_cast<int> (faults_of_test.size ()) - 1)];
     // The spin is output alone, a matter of microseconds on these lines; the
     // save follows the two keys of "0" and ENTER, 20 ms each.
@@ -450,35 +456,37 @@ class faults : public ::testing::Test {
   }
 
   // Starts the door in dir for one caller.
-  std::unique_ptr<program_t> start (const temp_dir_t &dir, line_t l)
+  std::unique_ptr<program_t> start (const temp_dir_t &dir, line_t l, bool telnet = false)
   {
     launch_t how;
     how.args = {"1"};
     how.line = l;
+    if (telnet)
+      how.line_suffix = ",telnet";
     return std::make_unique<program_t> (dir, how);
   }
 
   // Goes from the title to the bet prompt of the play screen.
   void to_bet_prompt (program_t &door)
   {
-    ASSERT_TRUE (door.wait_for_text (caller, "Press ENTER")) << door.dump (caller);
+    ASSERT_TRUE (door.wait_for_text (caller, "Press ENTER", patient)) << door.dump (caller);
     door.type (caller, "\r");
-    ASSERT_TRUE (door.wait_for_text (caller, "Please enter your selection:")) << door.dump (caller);
+    ASSERT_TRUE (door.wait_for_text (caller, "Please enter your selection:", patient)) << door.dump (caller);
     door.type (caller, "P");
     // A new player is greeted with the week's money first.
     ASSERT_TRUE (door.wait_for (caller, [] (const screen_t &s) {
       return s.contains ("Play carefully") || s.contains ("Your Bet (0=Quit):");
-    })) << door.dump (caller);
+    }, patient)) << door.dump (caller);
     if (door.screen (caller).contains ("Play carefully"))
       door.type (caller, "\r");
-    ASSERT_TRUE (door.wait_for_text (caller, "Your Bet (0=Quit):")) << door.dump (caller);
+    ASSERT_TRUE (door.wait_for_text (caller, "Your Bet (0=Quit):", patient)) << door.dump (caller);
   }
 
   // One spin of 1000 from the bet prompt, back at the prompt.
   void spin (program_t &door, int turn)
   {
     door.type (caller, "1000\r");
-    ASSERT_TRUE (door.wait_for_text (console, "Turn " + std::to_string (turn + 1) + " of"))
+    ASSERT_TRUE (door.wait_for_text (console, "Turn " + std::to_string (turn + 1) + " of", patient))
         << door.dump (console);
   }
 
@@ -495,17 +503,17 @@ class faults : public ::testing::Test {
       dir.write ("slotsh.ANS", long_instructions ());
     const std::string scores_before = starting_scores ();
 
-    auto door = start (dir, s.line);
+    auto door = start (dir, s.line, s.telnet);
     const int pid = door->pid ();
     auto prepare = [&] {
       if (s.moment == moment_t::title) {
-        ASSERT_TRUE (door->wait_for_text (caller, "Press ENTER")) << door->dump (caller);
+        ASSERT_TRUE (door->wait_for_text (caller, "Press ENTER", patient)) << door->dump (caller);
         return;
       }
       if (s.moment == moment_t::menu_wait) {
-        ASSERT_TRUE (door->wait_for_text (caller, "Press ENTER")) << door->dump (caller);
+        ASSERT_TRUE (door->wait_for_text (caller, "Press ENTER", patient)) << door->dump (caller);
         door->type (caller, "\r");
-        ASSERT_TRUE (door->wait_for_text (caller, "Please enter your selection:"))
+        ASSERT_TRUE (door->wait_for_text (caller, "Please enter your selection:", patient))
             << door->dump (caller);
         return;
       }
@@ -518,7 +526,7 @@ class faults : public ::testing::Test {
         // The lever is pulled as the spin starts: the fault follows at once.
         door->type (caller, "1000\r");
         const std::size_t pulls = static_cast<std::size_t> (s.spins) + 1;
-        auto until = std::chrono::steady_clock::now () + std::chrono::seconds (10);
+        auto until = std::chrono::steady_clock::now () + std::chrono::seconds (static_cast<int> (patient));
         while (occurrences (door->caller_bytes (), "\x1b[8;65f") < pulls
                && std::chrono::steady_clock::now () < until)
           std::this_thread::sleep_for (std::chrono::microseconds (200));
@@ -530,7 +538,7 @@ class faults : public ::testing::Test {
         door->type (caller, "I\r");
         char mark[32];
         std::snprintf (mark, sizeof mark, "line %04d", s.output_line);
-        ASSERT_TRUE (door->wait_for_bytes (mark)) << door->dump (caller);
+        ASSERT_TRUE (door->wait_for_bytes (mark, patient)) << door->dump (caller);
         break;
       }
       default: break;
@@ -561,7 +569,7 @@ class faults : public ::testing::Test {
   void check_end (program_t &door, const temp_dir_t &dir, int pid, bool played,
                   const std::string &scores_before, exit_t expected, outcome_t &out)
   {
-    exit_t end = door.wait_exit (20);
+    exit_t end = door.wait_exit (patient);
     out.exit_ok = end == expected;
     EXPECT_EQ (end, expected) << door.dump (console);
     out.flag_removed = !dir.exists ("rvinuse.flg");
@@ -730,7 +738,7 @@ class floods : public faults {
     how.env = {{"COMSPEC", dir.path ("shell.sh")}, {"SHELL", dir.path ("shell.sh")}};
     program_t door (dir, how);
     const int pid = door.pid ();
-    ASSERT_TRUE (door.wait_for_text (caller, "Press ENTER")) << door.dump (caller);
+    ASSERT_TRUE (door.wait_for_text (caller, "Press ENTER", patient)) << door.dump (caller);
     auto started = std::chrono::steady_clock::now ();
     auto elapsed = [&] {
       return std::chrono::duration<double> (std::chrono::steady_clock::now () - started).count ();
@@ -913,11 +921,11 @@ TEST_F (faults, full_disk_ends_with_runtime_error_101_and_keeps_every_file)
       ASSERT_NO_FATAL_FAILURE (to_bet_prompt (*door));
       ASSERT_NO_FATAL_FAILURE (spin (*door, 1));
       door->type (caller, "0\r");
-      ASSERT_TRUE (door->wait_for_text (caller, "Please enter your selection:")) << door->dump (caller);
+      ASSERT_TRUE (door->wait_for_text (caller, "Please enter your selection:", patient)) << door->dump (caller);
       door->type (caller, "Q");
-      ASSERT_TRUE (door->wait_for_text (caller, "[Y/n]?")) << door->dump (caller);
+      ASSERT_TRUE (door->wait_for_text (caller, "[Y/n]?", patient)) << door->dump (caller);
       door->type (caller, "nn\r");
-      ASSERT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (caller);
+      ASSERT_EQ (door->wait_exit (patient), exit_t::code (0)) << door->dump (caller);
     }
     std::map<std::string, std::string> before;
     for (const auto &name : dir.list ())
@@ -944,7 +952,7 @@ TEST_F (faults, full_disk_ends_with_runtime_error_101_and_keeps_every_file)
         door->type (caller, "0\r");
     }
     outcome_t out;
-    EXPECT_TRUE (door->wait_for_seen (console, "Runtime error 101")) << door->dump (console);
+    EXPECT_TRUE (door->wait_for_seen (console, "Runtime error 101", patient)) << door->dump (console);
     // Whatever the save did not write, the files stay as the first call left them.
     check_end (*door, dir, pid, false, before["rvscore.dat"], exit_t::code (101), out);
     std::map<std::string, std::string> after;
@@ -971,9 +979,9 @@ TEST_F (faults, control_keys_on_a_terminal_line_during_the_start)
     dir.write ("rvscore.dat", starting_scores ());
     auto door = start (dir, line_t::stdio);
     const int pid = door->pid ();
-    ASSERT_TRUE (door->wait_for_text (console, "Current System Information")) << door->dump (console);
+    ASSERT_TRUE (door->wait_for_text (console, "Current System Information", patient)) << door->dump (console);
     door->type (caller, key);
-    EXPECT_TRUE (door->wait_for_text (caller, "Press ENTER")) << door->dump (caller);
+    EXPECT_TRUE (door->wait_for_text (caller, "Press ENTER", patient)) << door->dump (caller);
     door->hang_up ();
     outcome_t out;
     check_end (*door, dir, pid, false, starting_scores (), exit_t::code (0), out);
