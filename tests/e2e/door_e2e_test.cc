@@ -1,26 +1,26 @@
 // The game as a real door for a remote caller: a DOOR.SYS drop file, the
-// caller on a pseudo-terminal or on standard input and output, both serial
-// drivers; the caller's and the sysop's screens row by row, the plain form,
-// the system information, the status line and the time keys, a hang-up, the
-// time limit, and caller bytes that must never act as sysop keys.
+// caller on a pseudo-terminal, on standard input and output, on an inherited
+// socket or a telnet port, through both serial drivers; the caller's and the
+// sysop's screens row by row, the plain form, the system information, the
+// status line and the time keys, the sysop's shell, a hang-up, the time
+// limit, and caller bytes that must never act as sysop keys.
 #include "tests/e2e/harness.h"
 
-#include <fcntl.h>
-#include <pty.h>
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <memory>
 #include <ostream>
 #include <regex>
@@ -71,17 +71,18 @@ struct line_case {
   bool internal;  // INTERNAL in the control file: the door's own UART driver
 };
 
+void PrintTo (const line_case &c, std::ostream *os) { *os << c.name; }
+
+// A BBS on standard input has the sysop's console named, or none at all.
 const line_case pty_fossil = {"pty_fossil", line_t::pty, console_t::tty, false};
 const line_case pty_internal = {"pty_internal", line_t::pty, console_t::tty, true};
 const line_case stdio_fossil = {"stdio_fossil", line_t::stdio, console_t::none, false};
 const line_case stdio_internal = {"stdio_internal", line_t::stdio, console_t::named, true};
-
-void PrintTo (const line_case &c, std::ostream *os) { *os << c.name; }
-
 const line_case socket_fossil = {"socket_fossil", line_t::socket, console_t::tty, false};
 const line_case socket_internal = {"socket_internal", line_t::socket, console_t::tty, true};
 
-const line_case every_line[] = {pty_fossil, pty_internal, stdio_fossil, stdio_internal, socket_fossil, socket_internal};
+const line_case every_line[] = {pty_fossil,     pty_internal,  stdio_fossil,
+                                stdio_internal, socket_fossil, socket_internal};
 
 // The status line's parts: the name, the door and node, minutes:seconds.
 struct status_t {
@@ -786,18 +787,38 @@ TEST_F (door_call, telnet_caller_on_a_listening_port)
   EXPECT_EQ (le32 (score, 2 * 63 + 59), p.bankroll);
 }
 
-// One minute left, and a minute passes in a second: the door ends by itself.
+// Ways the caller's time runs out; the door then ends by itself.
+struct time_limit_case {
+  const char *name;
+  int minutes;             // in DOOR.SYS
+  const char *faketime;
+  bool sysop_down_arrow;   // pressed at the title
+};
+
+const time_limit_case time_limit_cases[] = {
+  {"one minute left, and a minute passes in a second", 1, "+0 x60", false},
+  {"two minutes left, and the sysop takes two away", 2, "", true},
+};
+
 TEST_F (door_call, time_limit_ends_the_call)
 {
-  caller_t who;
-  who.minutes = 1;
-  start (pty_fossil, who, "+0 x60");
-  EXPECT_EQ (door->wait_exit (30), exit_t::code (0)) << door->dump (console);
-  EXPECT_TRUE (door->seen (caller, "(*** Time limit exceeded ***)")) << door->dump (caller);
-  EXPECT_TRUE (door->seen (console, "(*** Time limit exceeded ***)")) << door->dump (console);
-  EXPECT_TRUE (door->seen (caller, "Normal Termination of Rolvan, Back to Rolvan Demo BBS we go!"))
-    << door->dump (caller);
-  EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+  for (const auto &c : time_limit_cases) {
+    SCOPED_TRACE (c.name);
+    caller_t who;
+    who.minutes = c.minutes;
+    start (pty_fossil, who, c.faketime);
+    if (c.sysop_down_arrow) {
+      ASSERT_TRUE (door->wait_for_text (console, "Press ENTER")) << door->dump (console);
+      door->key (console, key_t::down);
+    }
+    EXPECT_EQ (door->wait_exit (30), exit_t::code (0)) << door->dump (console);
+    EXPECT_TRUE (door->seen (caller, "(*** Time limit exceeded ***)")) << door->dump (caller);
+    EXPECT_TRUE (door->seen (console, "(*** Time limit exceeded ***)")) << door->dump (console);
+    EXPECT_TRUE (door->seen (caller, "Normal Termination of Rolvan, Back to Rolvan Demo BBS we go!"))
+      << door->dump (caller);
+    EXPECT_FALSE (door->seen (console, "Carrier Dropped"));
+    EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+  }
 }
 
 }  // namespace
