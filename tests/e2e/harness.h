@@ -185,7 +185,7 @@ struct launch_t {
   std::vector<std::string> args;                                // after the program's name
   std::vector<std::pair<std::string, std::string>> env;         // added to a minimal environment
   std::string program;                                          // default: the door, build/rolvan
-  std::string faketime;    // a libfaketime time spec, such as "+0 x60" or "@2026-12-21 10:00:00"
+  std::string faketime;    // the libfaketime FAKETIME value, such as "+0 x60" or "@2026-12-21 10:00:00"
   console_t console = console_t::tty;
   line_t line = line_t::none;
   int com = 1;             // n of ROLVAN_COM<n>
