@@ -571,6 +571,48 @@ TEST_F (door_call, the_call_goes_on_after_the_sysops_shell)
   }
 }
 
+// A BBS that hands the caller over on standard input, a terminal that is
+// also the door's controlling terminal, without naming a console: the local
+// screen is then kept from the caller's terminal, asked for or not.
+TEST_F (door_call, the_callers_terminal_is_never_the_sysops_console)
+{
+  for (const char *setting : {"", "tty"}) {
+    SCOPED_TRACE (std::string ("ROLVAN_CONSOLE=") + setting);
+    extra_env = {{"ROLVAN_CONSOLE", setting}};
+    start (stdio_fossil);
+    ASSERT_NO_FATAL_FAILURE (to_menu ());
+    door->type (caller, "q");
+    ASSERT_TRUE (door->wait_for_text (caller, "View Top Scores for this week [Y/n]?")) << door->dump (caller);
+    std::string bytes = door->caller_bytes ();
+    // A console terminal would show UTF-8 box lines and private modes.
+    EXPECT_EQ (bytes.find ("\xe2\x95"), std::string::npos);
+    EXPECT_EQ (bytes.find ("\x1b[?"), std::string::npos);
+    EXPECT_FALSE (door->seen (caller, "Rolvan - Node 1")) << "the status line";
+    door->hang_up ();
+    EXPECT_EQ (door->wait_exit (), exit_t::code (0));
+  }
+}
+
+// The sysop's console terminal (not the door's controlling terminal) goes
+// away during a call: the caller plays on to the end.
+TEST_F (door_call, the_call_outlives_the_sysops_console)
+{
+  for (const auto &line : {line_case {"pty_named_console", line_t::pty, console_t::named, false}, stdio_internal}) {
+    SCOPED_TRACE (line.name);
+    start (line);
+    ASSERT_NO_FATAL_FAILURE (to_menu ());
+    door->close_console ();
+    ASSERT_NO_FATAL_FAILURE (to_machine ());
+    door->type (caller, "0\r");
+    ASSERT_TRUE (door->wait_for_text (caller, "turns left today")) << door->dump (caller);
+    door->type (caller, "qnn");
+    ASSERT_TRUE (door->wait_for_text (caller, "Press ENTER to return to Rolvan Demo BBS")) << door->dump (caller);
+    door->type (caller, "\r");
+    EXPECT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (caller);
+    EXPECT_TRUE (door->seen (caller, "Normal Termination of Rolvan")) << door->dump (caller);
+  }
+}
+
 // Bytes from the caller that a local keyboard would send for the sysop's
 // keys: an extended key is NUL and a scan code there, an ALT key an ESC and
 // a letter at a terminal.
