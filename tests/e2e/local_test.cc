@@ -291,7 +291,9 @@ TEST_F (local_play, a_missing_node_parameter_gives_exit_code_4)
     EXPECT_TRUE (door->seen (console, " Parameters were forgotten, either enter the valid *.CTL"))
       << door->dump (console);
     EXPECT_TRUE (door->seen (console, " filename or \"/L\" for local play.  See documentation for more info."));
+    // Nothing of the game has started, so no farewell.
     EXPECT_FALSE (door->seen (console, "Local Logon"));
+    EXPECT_FALSE (door->seen (console, "Back to"));
     expect_terminal_restored ();
     door.reset ();
   }
@@ -318,6 +320,7 @@ TEST_F (local_play, a_missing_control_file_is_runtime_error_2)
   EXPECT_EQ (door->wait_exit (), exit_t::code (2)) << door->dump (console);
   EXPECT_TRUE (door->seen (console, "Runtime error 2")) << door->dump (console);
   EXPECT_TRUE (door->screen (console).contains ("Runtime error 2"));
+  EXPECT_FALSE (door->seen (console, "Back to"));
   expect_terminal_restored ();
 }
 
