@@ -249,13 +249,17 @@ protected:
   std::unique_ptr<program_t> door;
   line_case how_line = pty_fossil;
   std::vector<std::pair<std::string, std::string>> extra_env;  // for the next start
+  bool drop_file = true;                                        // the next start has DOOR.SYS
 
   void start (const line_case &c, const caller_t &who = {}, const std::string &faketime = "",
               const std::string &ctl_extra = "")
   {
     how_line = c;
     dir.write ("ROLVAN1.CTL", control_file (c.internal, ctl_extra));
-    dir.write ("node1/door.sys", door_sys (who));
+    if (drop_file)
+      dir.write ("node1/door.sys", door_sys (who));
+    else if (dir.exists ("node1/door.sys"))
+      dir.remove ("node1/door.sys");
     // A new player every time: the greeting before the machine.
     for (const char *data : {"rvscore.dat", "rvhof.dat"})
       if (dir.exists (data))
@@ -675,19 +679,41 @@ TEST_F (door_call, caller_bytes_never_act_as_sysop_keys)
   }
 }
 
-// No FOSSIL driver resident: the sysop is told on the local screen, the door
-// carries on and, finding no carrier on the port, ends.
-TEST_F (door_call, a_missing_fossil_driver_is_reported_locally)
+// Start-up problems the sysop is told of on the local screen only.
+struct start_problem_case {
+  const char *name;
+  std::vector<std::pair<std::string, std::string>> env;
+  bool drop_file;                   // DOOR.SYS written
+  std::vector<std::string> rows;    // shown one below the other
+  bool port_opened;                 // the caller's line was used at all
+};
+
+const start_problem_case start_problems[] = {
+  // The door carries on and, finding no carrier on the port, ends.
+  {"no FOSSIL driver resident", {{"ROLVAN_FOSSIL", "none"}}, true,
+   {"", "Fossil was not initialized properly! You should change to INTERNAL", "communications routines."},
+   true},
+  // Nothing reaches the line: the port is not open yet.
+  {"no drop file", {}, false, {"ERROR: Cannot load DOOR.SYS"}, false},
+};
+
+TEST_F (door_call, start_up_problems_are_reported_locally)
 {
-  extra_env = {{"ROLVAN_FOSSIL", "none"}};
-  start (pty_fossil);
-  EXPECT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (console);
-  EXPECT_TRUE (shown_rows (*door, console, {"", "Fossil was not initialized properly! You should change to INTERNAL",
-                                             "communications routines."}))
-    << door->dump (console);
-  EXPECT_TRUE (door->seen (console, "Carrier Dropped, returning to BBS."));
-  EXPECT_FALSE (door->seen (caller, "Fossil was not initialized"));
-  EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+  for (const auto &c : start_problems) {
+    SCOPED_TRACE (c.name);
+    extra_env = c.env;
+    drop_file = c.drop_file;
+    start (pty_fossil);
+    EXPECT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (console);
+    EXPECT_TRUE (shown_rows (*door, console, c.rows)) << door->dump (console);
+    EXPECT_FALSE (door->seen (caller, c.rows.back ()));
+    if (c.port_opened) {
+      EXPECT_TRUE (door->seen (console, "Carrier Dropped, returning to BBS."));
+    } else {
+      EXPECT_EQ (door->caller_bytes (), "");
+    }
+    EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+  }
 }
 
 // A telnet client of the test's own, calling the door's listening port: what
