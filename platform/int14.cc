@@ -6,6 +6,7 @@
 // effect (status reports no carrier).
 #include "platform/int14.h"
 
+#include <atomic>
 #include <string>
 
 #include "platform/host/host.h"
@@ -56,7 +57,28 @@ uint16_t status (int n)
 
 }  // namespace
 
+namespace {
+
+std::atomic<software_interrupt> int14_handler {fossil_driver};
+
+}  // namespace
+
 void int14 (registers &r)
+{
+  int14_handler.load () (r);
+}
+
+software_interrupt get_int14_handler ()
+{
+  return int14_handler.load ();
+}
+
+void set_int14_handler (software_interrupt handler)
+{
+  int14_handler.store (handler != nullptr ? handler : fossil_driver);
+}
+
+void fossil_driver (registers &r)
 {
   if (!resident () || r.dx >= max_ports)
     return;

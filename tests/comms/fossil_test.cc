@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <future>
+#include <ostream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,38 @@ registers fossil_call (uint8_t ah, uint16_t dx)
   r.dx = dx;
   int14 (r);
   return r;
+}
+
+// A resident program that takes interrupt 14h over, notes every call and
+// chains to the driver.
+struct fossil_call_note {
+  uint8_t ah, al;
+  uint16_t dx;
+  bool operator== (const fossil_call_note &) const = default;
+};
+
+std::vector<fossil_call_note> calls;
+software_interrupt driver_before = nullptr;
+
+void noting_handler (registers &r)
+{
+  calls.push_back ({r.ah (), r.al (), r.dx});
+  driver_before (r);
+}
+
+struct noting_calls {
+  noting_calls ()
+  {
+    calls.clear ();
+    driver_before = get_int14_handler ();
+    set_int14_handler (noting_handler);
+  }
+  ~noting_calls () { set_int14_handler (driver_before); }
+};
+
+std::ostream &operator<< (std::ostream &out, const fossil_call_note &c)
+{
+  return out << "AH " << std::hex << int (c.ah) << " AL " << int (c.al) << " DX " << c.dx;
 }
 
 class Fossil : public ::testing::Test {
@@ -67,6 +101,24 @@ TEST_F (Fossil, LinesThatCannotOpenAreNotInitialised)
   }
 }
 
+TEST_F (Fossil, SetSpeedRegisters)
+{
+  struct {
+    uint32_t baud;
+    uint8_t al;
+  } cases[] = {
+      {300, 0x43},   {1200, 0x83},  {2400, 0xa3}, {4800, 0xc3}, {9600, 0xe3},
+      {19200, 0x03}, {38400, 0x03}, {110, 0x03},  {0, 0x03},
+  };
+  fossil_select_port (4);
+  noting_calls noting;
+  for (auto &c : cases) {
+    calls.clear ();
+    fossil_set_speed (c.baud);
+    EXPECT_EQ (calls, (std::vector<fossil_call_note> {{0x00, c.al, 4}})) << c.baud;
+  }
+}
+
 TEST_F (Fossil, SetSpeedGivesTheLineSetting)
 {
   struct {
@@ -105,9 +157,17 @@ TEST_F (Fossil, ReceiveNeverWaitsForData)
   peer_send (5, "k");
   ASSERT_TRUE (wait_for ([] { return fossil_char_ready (); }));
   uint8_t ch = 0;
-  EXPECT_TRUE (fossil_receive (ch));
-  EXPECT_EQ (ch, 'k');
-  EXPECT_FALSE (fossil_char_ready ());
+  {
+    noting_calls noting;
+    EXPECT_TRUE (fossil_receive (ch));
+    EXPECT_EQ (ch, 'k');
+    EXPECT_EQ (calls, (std::vector<fossil_call_note> {{0x03, 0, 4}, {0x02, 0, 4}}));
+    calls.clear ();
+    EXPECT_FALSE (fossil_receive (ch));
+    EXPECT_EQ (ch, 0);
+    EXPECT_EQ (calls, (std::vector<fossil_call_note> {{0x03, 0, 4}}))
+        << "receive called without data";
+  }
 }
 
 TEST_F (Fossil, SendFlushPurgeAndCarrier)
@@ -136,12 +196,20 @@ TEST_F (Fossil, PortOpenDeinitialisesTheStoredPortFirst)
   fossil_select_port (0);  // the start value
   ASSERT_EQ (fossil_call (0x04, 0).ax, 0x1954);
   port_use_fossil ();
-  port_open (1);  // de-initialise 0, then initialise 0: served
+  {
+    noting_calls noting;
+    port_open (1);  // de-initialise 0, then initialise 0: served
+    EXPECT_EQ (calls, (std::vector<fossil_call_note> {{0x05, 0, 0}, {0x04, 0, 0}}));
+  }
   EXPECT_TRUE (port_opened ());
   EXPECT_EQ (fossil_port_number (), 0);
   EXPECT_TRUE (fossil_call (0x03, 0).al () & 0x80);
 
-  port_open (2);  // de-initialise 0, initialise 1
+  {
+    noting_calls noting;
+    port_open (2);  // de-initialise 0, initialise 1
+    EXPECT_EQ (calls, (std::vector<fossil_call_note> {{0x05, 0, 0}, {0x04, 0, 1}}));
+  }
   EXPECT_TRUE (port_opened ());
   EXPECT_EQ (fossil_port_number (), 1);
   EXPECT_FALSE (fossil_call (0x03, 0).al () & 0x80) << "port 0 still initialised";

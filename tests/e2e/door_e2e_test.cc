@@ -205,12 +205,24 @@ std::string caller_terminal_path (int pid, line_t line, int com = 1)
   return path;
 }
 
-// The caller's terminal device, opened beside the door; -1 when there is none.
-int open_caller_terminal (int pid, line_t line, int com = 1)
-{
-  std::string path = caller_terminal_path (pid, line, com);
-  return path.empty () ? -1 : open (path.c_str (), O_RDWR | O_NOCTTY | O_CLOEXEC);
-}
+// The caller's terminal device, opened beside the door; fd -1 when there is
+// none. Closed at the end of the scope.
+struct caller_terminal_t {
+  int fd = -1;
+  caller_terminal_t (int pid, line_t line, int com = 1)
+  {
+    std::string path = caller_terminal_path (pid, line, com);
+    if (!path.empty ())
+      fd = open (path.c_str (), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  }
+  ~caller_terminal_t ()
+  {
+    if (fd >= 0)
+      close (fd);
+  }
+  caller_terminal_t (const caller_terminal_t &) = delete;
+  caller_terminal_t &operator= (const caller_terminal_t &) = delete;
+};
 
 // The modes a new pseudo-terminal has, as the caller's had before the door.
 struct termios fresh_terminal_modes ()
@@ -339,12 +351,12 @@ TEST_P (door_line, caller_plays_a_spin_and_quits)
 {
   start (GetParam ());
   ASSERT_NO_FATAL_FAILURE (to_menu ());
-  int terminal = open_caller_terminal (door->pid (), GetParam ().line);
+  caller_terminal_t terminal (door->pid (), GetParam ().line);
   if (GetParam ().line == line_t::pty) {
     // A serial device runs at the caller's speed from the drop file (a
     // BBS's terminal on standard input keeps its own).
     struct termios running {};
-    EXPECT_EQ (tcgetattr (terminal, &running), 0);
+    EXPECT_EQ (tcgetattr (terminal.fd, &running), 0);
     EXPECT_EQ (cfgetospeed (&running), speed_t (B19200));
   }
   expect_same_rows ("main menu");
@@ -376,15 +388,14 @@ TEST_P (door_line, caller_plays_a_spin_and_quits)
     << door->dump (caller);
   EXPECT_FALSE (dir.exists ("rvinuse.flg"));
   // The BBS gets its terminal back as it handed it over.
-  if (terminal >= 0) {
+  if (terminal.fd >= 0) {
     struct termios now {}, before = fresh_terminal_modes ();
-    EXPECT_EQ (tcgetattr (terminal, &now), 0);
+    EXPECT_EQ (tcgetattr (terminal.fd, &now), 0);
     EXPECT_EQ (now.c_iflag, before.c_iflag);
     EXPECT_EQ (now.c_oflag, before.c_oflag);
     EXPECT_EQ (now.c_cflag, before.c_cflag);
     EXPECT_EQ (now.c_lflag, before.c_lflag);
     EXPECT_EQ (cfgetospeed (&now), cfgetospeed (&before));
-    close (terminal);
   }
   std::string score = dir.read ("rvscore.dat").value_or ("");
   ASSERT_EQ (score.size (), 3 * 63u);
@@ -499,11 +510,12 @@ TEST_F (door_call, system_information_shows_the_drop_file)
     ASSERT_TRUE (door->wait_for_text (caller, "Press ENTER")) << door->dump (caller);
     EXPECT_TRUE (shown_rows (*door, console, rows)) << door->dump (console);
     EXPECT_FALSE (door->seen (caller, "Current System Information"));
-    int terminal = open_caller_terminal (door->pid (), line_t::pty, c.who.port[3] - '0');
-    struct termios modes {};
-    EXPECT_EQ (tcgetattr (terminal, &modes), 0);
-    EXPECT_EQ (cfgetospeed (&modes), c.line_speed);
-    close (terminal);
+    {
+      caller_terminal_t terminal (door->pid (), line_t::pty, c.who.port[3] - '0');
+      struct termios modes {};
+      EXPECT_EQ (tcgetattr (terminal.fd, &modes), 0);
+      EXPECT_EQ (cfgetospeed (&modes), c.line_speed);
+    }
     door->hang_up ();
     EXPECT_EQ (door->wait_exit (), exit_t::code (0));
   }
