@@ -204,6 +204,13 @@ const row_case menu_rows[] = {
 TEST_F (local_play, main_menu_rows_and_colours)
 {
   ASSERT_NO_FATAL_FAILURE (to_menu ());
+  // The whole menu, once the display has caught up with it.
+  door->wait_for (console, [] (const screen_t &now) {
+    for (const auto &c : menu_rows)
+      if (now.colour_runs (c.row) != c.runs)
+        return false;
+    return now.cursor_row == 19 && now.cursor_col == 49;
+  });
   screen_t s = door->screen (console);
   for (int r = 1; r <= 5; r++)
     EXPECT_EQ (s.row_text (r), "") << "row " << r << "\n" << door->dump (console);
@@ -413,7 +420,7 @@ TEST_F (local_play, time_limit_ends_the_game)
   // One minute passes in one second.
   start ({"/L"}, "+0 x60");
   ASSERT_NO_FATAL_FAILURE (logon (""));
-  EXPECT_TRUE (door->wait_for_seen (console, "Current System Information")) << door->dump (console);
+  EXPECT_TRUE (door->wait_for_seen (console, "Drop file...: n/a")) << door->dump (console);
   EXPECT_TRUE (shown_row (*door, "   Time left: 1")) << door->dump (console);
   EXPECT_EQ (door->wait_exit (20), exit_t::code (0)) << door->dump (console);
   EXPECT_TRUE (door->seen (console, "(*** Time limit exceeded ***)")) << door->dump (console);
