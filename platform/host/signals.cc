@@ -17,9 +17,12 @@ namespace {
 int wake_pipe[2] = {-1, -1};
 std::once_flag pipe_once;
 
-volatile sig_atomic_t stop_seen = 0;
-volatile sig_atomic_t hangup_seen = 0;
-volatile sig_atomic_t resize_seen = 0;
+// Set by the signal handler, read by the program and the line device thread:
+// lock-free atomics are safe in a handler and between threads.
+std::atomic<int> stop_seen {0};
+std::atomic<int> hangup_seen {0};
+std::atomic<int> resize_seen {0};
+static_assert (std::atomic<int>::is_always_lock_free);
 
 void make_pipe ()
 {
