@@ -245,10 +245,12 @@ int main (int argc, char **argv)
   printf ("door idle at the main menu for %.1f s (%d threads)\n", took, after.threads);
   printf ("  cpu time          %.6f s = %.4f %% of a core   (target: under 0.05 %%)\n",
           cpu_s, 100.0 * cpu_s / took);
-  printf ("  wake-ups          %ld = %.2f a second (times on a processor, schedstat)   (target: at most 2)\n",
-          periods, periods / took);
-  printf ("  context switches  %ld voluntary + %ld involuntary = %.2f a second\n",
-          vol, invol, (vol + invol) / took);
+  // A wake-up is a sleep that ends: a voluntary switch. The run periods also
+  // count the times other load preempted the door (involuntary switches).
+  printf ("  wake-ups          %ld = %.2f a second (voluntary context switches)   (target: at most 2)\n",
+          vol, vol / took);
+  printf ("  on a processor    %ld times = %.2f a second (schedstat run periods; %ld involuntary switches)\n",
+          periods, periods / took, invol);
   if (!latencies.empty ())
     printf ("key typed on the console to screen change, %zu keys: min %.2f ms, median %.2f ms, max %.2f ms"
             "   (target: 20 ms key-read pause + 1 ms)\n",
