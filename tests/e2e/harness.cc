@@ -618,6 +618,8 @@ static void open_pty (int &master, int &slave, int rows, int cols)
 program_t::program_t (const temp_dir_t &dir, launch_t how)
 {
   std::string program = how.program.empty () ? door_program () : how.program;
+  // A write to a line the program has closed fails instead of ending the test.
+  ::signal (SIGPIPE, SIG_IGN);
   if (how.line == line_t::stdio && how.console == console_t::tty)
     how.console = console_t::named;  // the controlling terminal is the caller's then
 
@@ -878,24 +880,50 @@ void program_t::reader ()
   }
 }
 
-// Writes bytes to one side's line, all of them.
+// The moment a wait of this many seconds ends.
+static std::chrono::steady_clock::time_point deadline_in (double seconds)
+{
+  return std::chrono::steady_clock::now ()
+    + std::chrono::microseconds (static_cast<long long> (seconds * 1e6));
+}
+
+// Writes bytes to one side's line, all of them, without ever blocking: a
+// line that takes nothing for the default deadline is an error.
 void program_t::send (side_t side, std::string_view bytes)
 {
-  int fd;
-  {
-    std::lock_guard<std::mutex> g (lock_);
-    fd = io (side)->fd;
-  }
-  if (fd < 0)
-    throw std::logic_error ("the line is closed");
+  auto until = deadline_in (default_deadline);
   while (!bytes.empty ()) {
-    ssize_t w = write (fd, bytes.data (), bytes.size ());
-    if (w < 0) {
-      if (errno == EINTR || errno == EAGAIN)
-        continue;
-      throw std::runtime_error ("write: " + std::string (strerror (errno)));
+    int fd;
+    {
+      std::lock_guard<std::mutex> g (lock_);
+      fd = io (side)->fd;
     }
-    bytes.remove_prefix (w);
+    if (fd < 0)
+      throw std::logic_error ("the line is closed");
+    pollfd p {fd, POLLOUT, 0};
+    int ready = poll (&p, 1, 20);
+    {
+      // The write under the lock: the reader closes the descriptor under it.
+      std::lock_guard<std::mutex> g (lock_);
+      if (io (side)->fd != fd)
+        throw std::logic_error ("the line is closed");
+      if (ready > 0 && (p.revents & POLLOUT)) {
+        int flags = fcntl (fd, F_GETFL);
+        fcntl (fd, F_SETFL, flags | O_NONBLOCK);
+        ssize_t w = write (fd, bytes.data (), bytes.size ());
+        int error = errno;
+        fcntl (fd, F_SETFL, flags);
+        if (w > 0) {
+          bytes.remove_prefix (w);
+          until = deadline_in (default_deadline);
+          continue;
+        }
+        if (w < 0 && error != EAGAIN && error != EINTR)
+          throw std::runtime_error ("write: " + std::string (strerror (error)));
+      }
+    }
+    if (std::chrono::steady_clock::now () > until)
+      throw std::runtime_error ("the program has taken no input for " + std::to_string (default_deadline) + " s");
   }
 }
 
@@ -1026,12 +1054,6 @@ void program_t::close_console ()
 {
   side_io_t *s = io (console);
   close_side (lock_, changed_, wake_pipe_[1], s->close_requested, s->fd);
-}
-
-static std::chrono::steady_clock::time_point deadline_in (double seconds)
-{
-  return std::chrono::steady_clock::now ()
-    + std::chrono::microseconds (static_cast<long long> (seconds * 1e6));
 }
 
 bool program_t::wait_for (side_t side, const std::function<bool (const screen_t &)> &ok, double seconds)

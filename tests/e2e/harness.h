@@ -228,7 +228,8 @@ public:
 
   int pid () const { return pid_; }
 
-  // Typing. `type` sends the bytes as they are; on the console, `key` and
+  // Typing. `type` sends the bytes as they are (it throws when the line is
+  // closed or takes nothing for the default deadline); on the console, `key` and
   // `alt` send what an xterm sends in the program's current modes; on the
   // caller's side `key` sends ANSI (ESC [ A for up) and `alt` ESC + letter.
   void type (side_t side, std::string_view bytes);

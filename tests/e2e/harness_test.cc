@@ -253,6 +253,21 @@ TEST (harness_process, caller_on_stdio_is_the_controlling_terminal)
   EXPECT_EQ (p.wait_exit (), exit_t::code (0));
 }
 
+TEST (harness_process, typing_at_a_line_nobody_reads_fails_instead_of_hanging)
+{
+  temp_dir_t dir;
+  launch_t how = shell ("exec 5>&-; echo closed; exec sleep 30");
+  how.line = line_t::socket;
+  program_t p (dir, how);
+  ASSERT_TRUE (p.wait_for_text (console, "closed"));
+  EXPECT_ANY_THROW ({
+    for (int i = 0; i < 100; i++)
+      p.type (caller, std::string (65536, 'x'));
+  });
+  p.signal (SIGKILL);
+  EXPECT_EQ (p.wait_exit (), exit_t::signal (SIGKILL));
+}
+
 TEST (harness_process, hang_up_closes_the_line)
 {
   temp_dir_t dir;
