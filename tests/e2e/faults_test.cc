@@ -1,6 +1,7 @@
 // Faults a door meets when it runs unattended, end to end: callers who hang
 // up at random moments (at the title, in the menu's key wait, while typing a
-// bet, during the spin, during the save, in the middle of a long output), on
+// bet, during the spin, during the save, in the middle of a long output, at
+// the quit questions), on
 // both serial drivers and on pseudo-terminal, stdio and socket lines; SIGTERM
 // and SIGHUP at the same moments; callers flooding the line with random bytes
 // and telnet commands; and a disk that fills up during a save.
@@ -9,7 +10,8 @@
 // record as the sysop's screen last showed it (when the player had played),
 // and no process left behind. Random choices come from a seed printed in the
 // output (ROLVAN_FAULT_SEED repeats a run); ROLVAN_FAULT_RUNS sets the number
-// of random sessions per test, ROLVAN_FLOOD_BYTES the size of the floods.
+// of random sessions per test, ROLVAN_FLOOD_SECONDS the length of the raw
+// flood and ROLVAN_FLOOD_BYTES the size of the telnet flood.
 #include "tests/e2e/harness.h"
 
 #include <dirent.h>
@@ -64,7 +66,7 @@ uint32_t fault_seed ()
 // Random sessions per test: a few in CI, hundreds in bench/faults.sh.
 int fault_runs ()
 {
-  return static_cast<int> (std::max (1L, env_number ("ROLVAN_FAULT_RUNS", 6)));
+  return static_cast<int> (std::max (1L, env_number ("ROLVAN_FAULT_RUNS", 7)));
 }
 
 // --- The player file ---------------------------------------------------------
@@ -349,9 +351,10 @@ std::optional<memory_t> memory_of (int pid)
 // --- One session --------------------------------------------------------------
 
 // Where in the game the fault strikes.
-enum class moment_t { title, menu_wait, bet_typing, spin, save, output };
+enum class moment_t { title, menu_wait, bet_typing, spin, save, output, quit_questions };
 constexpr moment_t moments[] = {moment_t::title, moment_t::menu_wait, moment_t::bet_typing,
-                                moment_t::spin, moment_t::save, moment_t::output};
+                                moment_t::spin, moment_t::save, moment_t::output,
+                                moment_t::quit_questions};
 const char *name_of (moment_t m)
 {
   switch (m) {
@@ -361,6 +364,7 @@ const char *name_of (moment_t m)
   case moment_t::spin: return "spin";
   case moment_t::save: return "save";
   case moment_t::output: return "long output";
+  case moment_t::quit_questions: return "quit questions";
   }
   return "?";
 }
@@ -534,6 +538,14 @@ class faults : public ::testing::Test {
         break;
       }
       case moment_t::save: door->type (caller, "0\r"); break;
+      case moment_t::quit_questions:
+        door->type (caller, "0\r");
+        ASSERT_TRUE (door->wait_for_text (caller, "Please enter your selection:", patient))
+            << door->dump (caller);
+        door->type (caller, "Q");
+        ASSERT_TRUE (door->wait_for_text (caller, "View Top Scores for this week [Y/n]?", patient))
+            << door->dump (caller);
+        break;
       case moment_t::output: {
         door->type (caller, "I\r");
         char mark[32];
