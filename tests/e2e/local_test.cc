@@ -96,6 +96,14 @@ TEST_F (local_play, logon_names_the_user_on_the_system_information)
     start ({"/L"});
     ASSERT_TRUE (door->wait_for_text (console, "┌───────────────────────────────┐"));
     ASSERT_TRUE (door->wait_for_text (console, "│          Local Logon          │")) << door->dump (console);
+    ASSERT_TRUE (door->wait_for_text (console, "└───────────────────────────────┘")) << door->dump (console);
+    {
+      screen_t s = door->screen (console);
+      int top = s.find_row ("┌───────────────────────────────┐");
+      EXPECT_EQ (s.row_text (top + 1), "│          Local Logon          │");
+      EXPECT_EQ (s.row_text (top + 2), "└───────────────────────────────┘");
+      EXPECT_EQ (s.row_text (top + 3), "");
+    }
     if (c.prompt) {
       EXPECT_TRUE (door->wait_for_text (console, c.prompt)) << door->dump (console);
     }
