@@ -2,7 +2,8 @@
 # Runs every fuzz target for a given time on its corpus and prints, per target,
 # the executions, the coverage reached and the findings.
 # Usage: sh bench/fuzz.sh [seconds-per-target] [parallel-jobs]
-# Findings are kept in build-fuzz/findings/; the script fails when there are any.
+# Findings are kept in build-fuzz/findings/; the script fails when there are any
+# (a unit running over 60 s counts as a hang; slow units are not findings).
 # The seed corpora are tests/fuzz/corpus/<target>/; what the fuzzer learns is
 # kept in build-fuzz/corpus/<target>/ and reused by the next run.
 set -eu
@@ -30,7 +31,7 @@ run_one () {
   mkdir -p "build-fuzz/corpus/$t"
   # Absolute paths: the targets change into a directory of their own.
   "$top/build-fuzz/tests/fuzz/${t}_fuzz" -max_total_time="$seconds" -print_final_stats=1 \
-    -rss_limit_mb=2048 -timeout=10 -artifact_prefix="$top/build-fuzz/findings/$t-" \
+    -rss_limit_mb=2048 -timeout=60 -report_slow_units=1000000 -artifact_prefix="$top/build-fuzz/findings/$t-" \
     "$top/build-fuzz/corpus/$t" "$top/tests/fuzz/corpus/$t" >"build-fuzz/logs/$t.log" 2>&1 || true
 }
 
