@@ -20,7 +20,8 @@ namespace {
 const char missing_message[] = "Cannot load DOOR32.SYS";
 const char bad_handle_message[] = "Invalid DOOR32.SYS comm handle";
 
-constexpr int comm_local = 0, comm_serial = 1, comm_telnet = 2;
+// Comm types; 0 (local) and any unknown type run the call locally.
+constexpr int comm_serial = 1, comm_telnet = 2;
 constexpr int highest_com_port = 9;
 
 // A number line: surrounding spaces and tabs removed, then the standard

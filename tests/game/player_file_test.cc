@@ -78,7 +78,7 @@ TEST (date_string, month_day_and_two_year_digits)
 TEST (player_record, layout_of_the_63_bytes)
 {
   player_record r;
-  r.week_number = 38389;
+  r.week_number = static_cast<int16_t> (38389);  // stored as its low 16 bits
   r.date = "10-10-92";
   r.total_won = 70000;
   r.total_lost = -2;
