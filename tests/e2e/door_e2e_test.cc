@@ -84,28 +84,6 @@ const line_case socket_internal = {"socket_internal", line_t::socket, console_t:
 const line_case every_line[] = {pty_fossil,     pty_internal,  stdio_fossil,
                                 stdio_internal, socket_fossil, socket_internal};
 
-// The status line's parts: the name, the door and node, minutes:seconds.
-struct status_t {
-  bool ok = false;
-  std::string name, door;
-  int minutes = 0, seconds = 0;
-};
-
-status_t read_status (const screen_t &s)
-{
-  static const std::regex form ("^(\\S.*\\S) +(Rolvan - Node \\d+) +(-?\\d+):(\\d+)$");
-  std::smatch m;
-  std::string row = s.row_text (25);
-  status_t st;
-  if (!std::regex_match (row, m, form))
-    return st;
-  st.ok = true;
-  st.name = m[1];
-  st.door = m[2];
-  st.minutes = std::stoi (m[3]);
-  st.seconds = std::stoi (m[4]);
-  return st;
-}
 
 // The amount in a panel text such as " 1,000  ", commas removed; -1 for none.
 long amount_in (const std::string &text)

@@ -14,6 +14,7 @@
 #include <ostream>
 #include <poll.h>
 #include <pty.h>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <sys/ioctl.h>
@@ -1229,6 +1230,22 @@ bool program_t::terminal_restored () const
   return now.c_iflag == was.c_iflag && now.c_oflag == was.c_oflag
     && now.c_cflag == was.c_cflag && now.c_lflag == was.c_lflag
     && now.c_cc[VMIN] == was.c_cc[VMIN] && now.c_cc[VTIME] == was.c_cc[VTIME];
+}
+
+status_t read_status (const screen_t &s)
+{
+  static const std::regex form ("^(\\S.*\\S) +(Rolvan - Node \\d+) +(-?\\d+):(\\d+)$");
+  std::smatch m;
+  std::string row = s.row_text (25);
+  status_t st;
+  if (!std::regex_match (row, m, form))
+    return st;
+  st.ok = true;
+  st.name = m[1];
+  st.door = m[2];
+  st.minutes = std::stoi (m[3]);
+  st.seconds = std::stoi (m[4]);
+  return st;
 }
 
 }  // namespace e2e

@@ -81,6 +81,14 @@ struct screen_t {
   std::string colour_runs (int row) const;
 };
 
+// The local status line on row 25: the name, the door and node, minutes:seconds.
+struct status_t {
+  bool ok = false;  // row 25 has the status line's form
+  std::string name, door;
+  int minutes = 0, seconds = 0;
+};
+status_t read_status (const screen_t &s);
+
 // A terminal emulator fed with bytes: libvterm, behind the caller's adapter
 // when `bbs` is set. Usable alone (the harness's own tests feed it bytes).
 class terminal_t {

@@ -351,28 +351,6 @@ TEST_F (local_play, an_unknown_bbs_type_is_an_invalid_parameter)
   expect_terminal_restored ();
 }
 
-// The status line's parts: the name, the door and node, minutes:seconds.
-struct status_t {
-  bool ok = false;
-  std::string name, door;
-  int minutes = 0, seconds = 0;
-};
-
-status_t read_status (const screen_t &s)
-{
-  static const std::regex form ("^(\\S.*\\S) +(Rolvan - Node \\d+) +(-?\\d+):(\\d+)$");
-  std::smatch m;
-  std::string row = s.row_text (25);
-  status_t st;
-  if (!std::regex_match (row, m, form))
-    return st;
-  st.ok = true;
-  st.name = m[1];
-  st.door = m[2];
-  st.minutes = std::stoi (m[3]);
-  st.seconds = std::stoi (m[4]);
-  return st;
-}
 
 TEST_F (local_play, status_line_shows_the_caller_and_the_time_left)
 {
