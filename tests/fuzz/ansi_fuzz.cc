@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t *data, std::size_t size)
       std::abort ();
   } else {
     ansi_play (text);
-    speaker_clear_events ();
   }
+  speaker_clear_events ();
   return 0;
 }
