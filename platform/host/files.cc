@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,29 @@ mode_t new_file_mode ()
   mode_t mask = ::umask (022);
   ::umask (mask);
   return 0666 & ~mask;
+}
+
+// Removes temporary files an earlier rewrite of the same file left behind
+// when the process was killed before its rename. Only files older than a
+// minute go, so a rewrite in progress elsewhere is never touched.
+void remove_stale_temporaries (const std::string &dir, const std::string &base)
+{
+  DIR *d = ::opendir (dir.c_str ());
+  if (d == nullptr)
+    return;
+  const std::string prefix = "." + base + ".";
+  const std::size_t length = prefix.size () + 6;  // mkostemp's six characters
+  const time_t cutoff = ::time (nullptr) - 60;
+  while (dirent *e = ::readdir (d)) {
+    std::string name = e->d_name;
+    if (name.size () != length || name.compare (0, prefix.size (), prefix) != 0)
+      continue;
+    std::string full = (dir == "/" ? std::string () : dir) + "/" + name;
+    struct stat st;
+    if (::lstat (full.c_str (), &st) == 0 && S_ISREG (st.st_mode) && st.st_mtime < cutoff)
+      ::unlink (full.c_str ());
+  }
+  ::closedir (d);
 }
 
 }  // namespace
@@ -183,6 +207,7 @@ int host_rewrite_file (const std::string &link_path, const std::string &bytes)
     ::fsync (dfd);
     ::close (dfd);
   }
+  remove_stale_temporaries (dir, base_of (path));
   return dos_ok;
 }
 

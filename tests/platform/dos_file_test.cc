@@ -1,6 +1,7 @@
 // DOS names, DOS error codes, text lines, record files and whole-file
 // rewrites, on a scratch directory mapped as drive C.
 #include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -238,6 +239,19 @@ TEST_F (dos_file_test, rewrite_replaces_atomically_under_another_case)
   EXPECT_EQ (dos_rewrite_file_checked ("C:ADIR", "x"), 5);
   EXPECT_EQ (listing (), (std::set<std::string> {"Score.DAT", "Fresh.Dat", "ADIR"}));
   EXPECT_TRUE (listing ("ADIR").empty ());
+}
+
+TEST_F (dos_file_test, rewrite_removes_temporaries_a_killed_rewrite_left)
+{
+  make_file (".rvscore.dat.AbC123", "left by a kill");
+  make_file (".rvscore.dat.XyZ789", "a rewrite in progress");
+  make_file (".rvhof.dat.AbC123", "another file's");
+  struct timespec old[2] = {{0, UTIME_OMIT}, {::time (nullptr) - 3600, 0}};
+  ASSERT_EQ (utimensat (AT_FDCWD, (dir + "/.rvscore.dat.AbC123").c_str (), old, 0), 0);
+  ASSERT_EQ (utimensat (AT_FDCWD, (dir + "/.rvhof.dat.AbC123").c_str (), old, 0), 0);
+  ASSERT_EQ (dos_rewrite_file_checked ("C:rvscore.dat", "new"), 0);
+  EXPECT_EQ (listing (), (std::set<std::string> {"rvscore.dat", ".rvscore.dat.XyZ789",
+                                                 ".rvhof.dat.AbC123"}));
 }
 
 TEST_F (dos_file_test, rewrite_through_a_link_keeps_the_link)
