@@ -264,12 +264,14 @@ TEST_F (players_play, a_player_through_days_and_weeks)
 
   // W: the hall of fame.
   door->type (console, "w");
-  ASSERT_TRUE (door->wait_for_text (console, "All Time High Weekly Scores are:")) << door->dump (console);
+  // The winner's line is the last one drawn: once it shows, the screen is whole.
+  const std::string winner_line = "          " + leader.date + "  " + leader.name
+                                  + std::string (35 - leader.name.size (), ' ') + "$"
+                                  + with_commas (leader.money);
+  ASSERT_TRUE (door->wait_for_text (console, winner_line)) << door->dump (console);
   s = door->screen (console);
+  EXPECT_TRUE (s.contains ("All Time High Weekly Scores are:")) << door->dump (console);
   EXPECT_TRUE (s.contains ("                      Game Began on: 12-21-26")) << door->dump (console);
-  EXPECT_TRUE (s.contains ("          " + leader.date + "  " + leader.name
-                           + std::string (35 - leader.name.size (), ' ') + "$" + with_commas (leader.money)))
-    << door->dump (console);
   door->key (console, key_t::enter);
   ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection: ")) << door->dump (console);
 
