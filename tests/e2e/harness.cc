@@ -571,6 +571,7 @@ struct program_t::side_io_t {
   int slave = -1;       // a pty slave the harness keeps open (so the master never reads EIO)
   bool close_requested = false;
   std::string raw;      // every byte received
+  unsigned long feeds = 0;  // reads fed to the terminal so far
   side_io_t (int rows, int cols, bool bbs) : term (rows, cols, bbs) {}
 };
 
@@ -852,6 +853,7 @@ void program_t::reader ()
             if (which[i] == caller)
               io->raw.append (buf, r);
             io->term.feed (std::string_view (buf, r));
+            io->feeds++;
             answers[which[i]] = io->term.take_output ();
           }
         } else if (r == 0 || (errno != EAGAIN && errno != EINTR)) {
@@ -1062,6 +1064,19 @@ bool program_t::wait_for (side_t side, const std::function<bool (const screen_t 
   auto until = deadline_in (seconds);
   std::unique_lock<std::mutex> g (lock_);
   side_io_t *s = io (side);
+  if (!changed_.wait_until (g, until, [&] { return ok (s->term.screen ()); }))
+    return false;
+  // A screen can be caught half drawn: let the program finish what it is
+  // writing (nothing new for 40 ms, at most 150 ms: tests under a fast fake
+  // clock must not lose time here), then look again.
+  auto settle_until = std::chrono::steady_clock::now () + std::chrono::milliseconds (150);
+  for (;;) {
+    unsigned long before = s->feeds;
+    auto quiet = std::chrono::steady_clock::now () + std::chrono::milliseconds (40);
+    changed_.wait_until (g, std::min (quiet, settle_until), [&] { return s->feeds != before; });
+    if (s->feeds == before || std::chrono::steady_clock::now () >= settle_until)
+      break;
+  }
   return changed_.wait_until (g, until, [&] { return ok (s->term.screen ()); });
 }
 
