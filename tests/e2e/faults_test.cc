@@ -791,9 +791,11 @@ class floods : public faults {
       played = played || s.contains ("Your Bet (0=Quit):");
     outcome_t out;
     check_end (door, dir, pid, played, starting_scores (), exit_t::code (0), out);
-    // The game's own ways out: the quit path's farewell, or the carrier's.
-    EXPECT_TRUE (door.seen (console, ended_by_game ? "Normal Termination of" : "User dropped carrier"))
-        << door.dump (console);
+    // The game's own ways out: the quit path's farewell, or the carrier's. A
+    // game that quits by itself just as the caller hangs up shows the former.
+    bool normal_end = door.seen (console, "Normal Termination of");
+    bool carrier_end = door.seen (console, "User dropped carrier");
+    EXPECT_TRUE (ended_by_game ? normal_end : (carrier_end || normal_end)) << door.dump (console);
 
     // Nothing the caller sent ran a sysop function or changed the time.
     EXPECT_FALSE (dir.exists ("SHELL-RAN"));
