@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -254,6 +256,36 @@ TEST_F (sysop_e2e, ansi_screen_drawn_on_the_console_as_for_the_caller)
 
   screen_t local = door->screen (console), remote = door->screen (caller);
   EXPECT_EQ (remote.row_text (5), "         green at 5,10");
+  for (int row = 1; row <= 24; ++row) {
+    EXPECT_EQ (local.row_text (row), remote.row_text (row)) << "row " << row;
+    for (int col = 1; col <= 80; ++col) {
+      const cell_t &l = local.cell (row, col), &r = remote.cell (row, col);
+      EXPECT_EQ (l.bg, r.bg) << "background at row " << row << " column " << col;
+      if (r.ch != ' ') {
+        EXPECT_EQ (l.fg, r.fg) << "colour at row " << row << " column " << col;
+      }
+    }
+  }
+  door->type (caller, "\r");
+  caller_quits ();
+}
+
+// The demo's own ANSI instructions: drawn on the console as the caller sees them.
+TEST_F (sysop_e2e, demo_ansi_instructions_drawn_on_the_console_as_for_the_caller)
+{
+  std::ifstream f (std::string (ROLVAN_SOURCE_DIR) + "/demo/slotsh.ANS", std::ios::binary);
+  ASSERT_TRUE (f) << "demo/slotsh.ANS";
+  std::string art ((std::istreambuf_iterator<char> (f)), std::istreambuf_iterator<char> ());
+  dir.write ("slotsh.ANS", art);
+  start ();
+  door->type (caller, "I");
+  for (side_t side : {caller, console})
+    ASSERT_TRUE (door->wait_for (side, [] (const screen_t &s) {
+      return s.contains ("how to play") && s.contains ("Press ENTER");
+    })) << door->dump (side);
+  EXPECT_NE (door->caller_bytes ().find (art), std::string::npos);
+
+  screen_t local = door->screen (console), remote = door->screen (caller);
   for (int row = 1; row <= 24; ++row) {
     EXPECT_EQ (local.row_text (row), remote.row_text (row)) << "row " << row;
     for (int col = 1; col <= 80; ++col) {
