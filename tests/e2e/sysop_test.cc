@@ -55,6 +55,22 @@ int occurrences (const std::string &s, const std::string &text)
 }
 
 // The door on node 1 with a caller on a pseudo-terminal, at the main menu.
+// Rows 1-24 of the console and the caller's screen agree: text, backgrounds,
+// and the colour of every character that is not a blank.
+void expect_same_picture (const screen_t &local, const screen_t &remote)
+{
+  for (int row = 1; row <= 24; ++row) {
+    EXPECT_EQ (local.row_text (row), remote.row_text (row)) << "row " << row;
+    for (int col = 1; col <= 80; ++col) {
+      const cell_t &l = local.cell (row, col), &r = remote.cell (row, col);
+      EXPECT_EQ (l.bg, r.bg) << "background at row " << row << " column " << col;
+      if (r.ch != ' ') {
+        EXPECT_EQ (l.fg, r.fg) << "colour at row " << row << " column " << col;
+      }
+    }
+  }
+}
+
 class sysop_e2e : public ::testing::Test {
  protected:
   void start (std::vector<std::pair<std::string, std::string>> env = {}, int level = 1)
@@ -254,18 +270,9 @@ TEST_F (sysop_e2e, ansi_screen_drawn_on_the_console_as_for_the_caller)
     })) << door->dump (side);
   EXPECT_NE (door->caller_bytes ().find (art), std::string::npos);
 
-  screen_t local = door->screen (console), remote = door->screen (caller);
+  screen_t remote = door->screen (caller);
   EXPECT_EQ (remote.row_text (5), "         green at 5,10");
-  for (int row = 1; row <= 24; ++row) {
-    EXPECT_EQ (local.row_text (row), remote.row_text (row)) << "row " << row;
-    for (int col = 1; col <= 80; ++col) {
-      const cell_t &l = local.cell (row, col), &r = remote.cell (row, col);
-      EXPECT_EQ (l.bg, r.bg) << "background at row " << row << " column " << col;
-      if (r.ch != ' ') {
-        EXPECT_EQ (l.fg, r.fg) << "colour at row " << row << " column " << col;
-      }
-    }
-  }
+  expect_same_picture (door->screen (console), remote);
   door->type (caller, "\r");
   caller_quits ();
 }
@@ -285,17 +292,7 @@ TEST_F (sysop_e2e, demo_ansi_instructions_drawn_on_the_console_as_for_the_caller
     })) << door->dump (side);
   EXPECT_NE (door->caller_bytes ().find (art), std::string::npos);
 
-  screen_t local = door->screen (console), remote = door->screen (caller);
-  for (int row = 1; row <= 24; ++row) {
-    EXPECT_EQ (local.row_text (row), remote.row_text (row)) << "row " << row;
-    for (int col = 1; col <= 80; ++col) {
-      const cell_t &l = local.cell (row, col), &r = remote.cell (row, col);
-      EXPECT_EQ (l.bg, r.bg) << "background at row " << row << " column " << col;
-      if (r.ch != ' ') {
-        EXPECT_EQ (l.fg, r.fg) << "colour at row " << row << " column " << col;
-      }
-    }
-  }
+  expect_same_picture (door->screen (console), door->screen (caller));
   door->type (caller, "\r");
   caller_quits ();
 }
