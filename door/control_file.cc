@@ -274,6 +274,9 @@ void apply_command_line_options ()
         door_state.node = static_cast<uint8_t> (text_to_int (value));
         break;
       case 'P':
+        // The path keeps the case it was given in, so that of two
+        // directories whose names differ only in case the one named is read.
+        value = param_str (i).substr (2);
         if (value.empty () || value.back () != '\\')
           value += '\\';
         door_state.bbs_path = cut (value, bbs_path_cap);

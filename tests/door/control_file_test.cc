@@ -201,11 +201,12 @@ TEST_F (control_file_test, command_line_options_override_the_file)
   }
 }
 
-TEST_F (control_file_test, path_option_is_upper_case_with_a_backslash)
+TEST_F (control_file_test, path_option_keeps_its_case_and_gains_a_backslash)
 {
   const std::pair<const char *, const char *> cases[] = {
-    { "/Pc:\\bbs", "C:\\BBS\\" },
-    { "/Pc:\\bbs\\", "C:\\BBS\\" },
+    { "/Pc:\\bbs", "c:\\bbs\\" },
+    { "/pC:\\Bbs\\", "C:\\Bbs\\" },
+    { "/P/srv/bbs/node1/", "/srv/bbs/node1/\\" },
     { "/P", "\\" },
   };
   for (const auto &[option, path] : cases) {
