@@ -292,26 +292,57 @@ TEST_F (bbs_call, inactivity_warns_then_ends_with_the_player_saved)
 }
 
 
-TEST_F (bbs_call, launch_script_finds_the_drop_file_by_directory_or_name)
+// A DORINFO<n>.DEF of a local caller.
+std::string dorinfo_def (const std::string &first, const std::string &last)
+{
+  return "Rolvan Demo BBS\r\nDANA\r\nWHITLOCK\r\nCOM0\r\n0 BAUD,N,8,1\r\n0\r\n" + first + "\r\n"
+         + last + "\r\nSpringfield\r\n1\r\n10\r\n60\r\n";
+}
+
+TEST_F (bbs_call, launch_script_reads_the_named_node_drop_file)
 {
   // As the BBS recipes start it: the door directory, the node, and the drop
   // file's directory (with or without its slash) or the drop file itself.
-  const char *drops[] = {"bbs/node2/", "bbs/node2", "bbs/node2/DOOR32.SYS"};
-  for (const char *drop : drops) {
-    SCOPED_TRACE (drop);
+  // The directory is read as named, beside one whose name differs in case
+  // only, and the node reaches the door for DORINFO<n>.DEF and the screens.
+  struct launch_case {
+    const char *node, *drop, *user, *drop_file;
+  };
+  const launch_case cases[] = {
+    {"2", "bbs/node2/", "JOHN SMITH", "DOOR32.SYS"},
+    {"2", "bbs/node2", "JOHN SMITH", "DOOR32.SYS"},
+    {"2", "bbs/node2/DOOR32.SYS", "JOHN SMITH", "DOOR32.SYS"},
+    {"2", "bbs/NODE2", "MARY JONES", "DOOR32.SYS"},
+    {"2", "bbs/rbbs", "BOB TWO", "DORINFO2.DEF"},
+    {"3", "bbs/rbbs/", "CAROL THREE", "DORINFO3.DEF"},
+  };
+  for (const launch_case &c : cases) {
+    SCOPED_TRACE (std::string ("node ") + c.node + ", " + c.drop);
     temp_dir_t bbs;
-    bbs.write ("door/ROLVAN2.CTL", door32_ctl ());
+    const std::string node = c.node;
+    bbs.write ("door/ROLVAN" + node + ".CTL",
+               std::string (c.drop_file) == "DOOR32.SYS"
+                   ? door32_ctl ()
+                   : "SYSOPFIRST Dana\r\nSYSOPLAST Whitlock\r\nBBSTYPE RBBS\r\nTURNS 20\r\nMONEY 500000\r\n");
     bbs.write ("bbs/node2/DOOR32.SYS", door32_sys (0, 0, 60, 2));
+    bbs.write ("bbs/NODE2/DOOR32.SYS",
+               "0\r\n0\r\n38400\r\nSynchronet BBS 3.19\r\n18\r\nMary Jones\r\nmjones\r\n50\r\n60\r\n1\r\n2\r\n");
+    bbs.write ("bbs/rbbs/DORINFO1.DEF", dorinfo_def ("ANN", "ONE"));
+    bbs.write ("bbs/rbbs/DORINFO2.DEF", dorinfo_def ("BOB", "TWO"));
+    bbs.write ("bbs/rbbs/DORINFO3.DEF", dorinfo_def ("CAROL", "THREE"));
     launch_t how;
-    how.program = std::string (ROLVAN_SOURCE_DIR) + "/scripts/rolvan-door";
-    how.args = {bbs.path ("door"), "2", bbs.path (drop)};
-    how.env = {{"ROLVAN", door_program ()}};
+    how.program = door_script_program ();  // runs the door beside it
+    how.args = {bbs.path ("door"), node, bbs.path (c.drop)};
     program_t p (bbs, how);
     ASSERT_TRUE (p.wait_for_text (console, "Press ENTER:")) << p.dump (console);
-    EXPECT_TRUE (p.seen (console, " Node number: 2"));
-    EXPECT_TRUE (p.seen (console, "        User: JOHN SMITH"));
+    EXPECT_TRUE (p.seen (console, " Node number: " + node)) << p.dump (console);
+    EXPECT_TRUE (p.seen (console, std::string ("        User: ") + c.user)) << p.dump (console);
+    EXPECT_TRUE (p.seen (console, std::string ("Drop file...: ") + c.drop_file)) << p.dump (console);
     p.type (console, "\r");
     ASSERT_TRUE (p.wait_for_text (console, "Please enter your selection:")) << p.dump (console);
+    EXPECT_TRUE (p.wait_for (console, [&] (const screen_t &s) {
+      return read_status (s).door == "Rolvan - Node " + node;
+    })) << p.dump (console);
     p.type (console, "q");
     ASSERT_TRUE (p.wait_for_text (console, "View Top Scores for this week [Y/n]?")) << p.dump (console);
     p.type (console, "nn\r");

@@ -466,6 +466,11 @@ std::string installer_program ()
   return ROLVAN_INSTALL_BIN;
 }
 
+std::string door_script_program ()
+{
+  return ROLVAN_DOOR_SCRIPT;
+}
+
 temp_dir_t::temp_dir_t ()
 {
   const char *tmp = getenv ("TMPDIR");

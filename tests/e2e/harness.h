@@ -224,6 +224,8 @@ enum class key_t {
 // The paths of the programs under test.
 std::string door_program ();
 std::string installer_program ();
+// The built rolvan-door, beside the door program.
+std::string door_script_program ();
 
 // One running program and its terminals. The destructor kills it (SIGKILL)
 // when it is still running.
