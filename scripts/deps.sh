@@ -1,12 +1,13 @@
 #!/bin/sh
 # Installs the Debian packages Rolvan needs to build and test, when missing.
 # Needs root, or sudo for apt-get; says so plainly otherwise.
-# Usage: sh scripts/deps.sh [test]   ("test" adds what the fuzz targets need)
+# Usage: sh scripts/deps.sh [test]   ("test" adds what the fuzz targets and
+# the man-page check need)
 set -eu
 
 packages="cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest libvterm-dev faketime telnet"
 if [ "${1:-}" = test ]; then
-  packages="$packages clang libclang-rt-14-dev"
+  packages="$packages clang libclang-rt-14-dev man-db groff-base"
 fi
 
 missing=""

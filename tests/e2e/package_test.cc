@@ -1,0 +1,254 @@
+// The programs as a sysop meets them: --help, -h and --version of the door,
+// the installer and rolvan-door on standard output, and the tree that
+// `cmake --install` makes in a temporary prefix, run from there: the
+// programs, the demo door with its sample drop files, and the man pages.
+#include "tests/e2e/harness.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "rolvan/version.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// How a program run without a terminal ended, and what it wrote.
+struct captured_t {
+  exit_t end;
+  std::string out, err;
+};
+
+// Runs a program in its own session (no terminal) with standard output and
+// standard error on two pipes, until it ends; past the deadline it is killed.
+captured_t run_captured (const std::vector<std::string> &argv,
+                         const std::vector<std::string> &env = {}, double seconds = 60)
+{
+  std::vector<char *> args, envp;
+  for (const std::string &a : argv)
+    args.push_back (const_cast<char *> (a.c_str ()));
+  args.push_back (nullptr);
+  for (char **e = environ; *e != nullptr; ++e)
+    envp.push_back (*e);
+  for (const std::string &e : env)
+    envp.push_back (const_cast<char *> (e.c_str ()));
+  envp.push_back (nullptr);
+  int out[2], err[2];
+  if (pipe2 (out, O_CLOEXEC) != 0 || pipe2 (err, O_CLOEXEC) != 0)
+    throw std::runtime_error ("pipe failed");
+  pid_t pid = fork ();
+  if (pid == 0) {
+    setsid ();
+    int null = open ("/dev/null", O_RDONLY);
+    dup2 (null, 0);
+    dup2 (out[1], 1);
+    dup2 (err[1], 2);
+    execve (args[0], args.data (), envp.data ());
+    _exit (127);
+  }
+  close (out[1]);
+  close (err[1]);
+  captured_t r;
+  std::string *into[2] = {&r.out, &r.err};
+  struct pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  auto deadline = std::chrono::steady_clock::now () + std::chrono::duration<double> (seconds);
+  int open_pipes = 2;
+  while (open_pipes > 0) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds> (
+        deadline - std::chrono::steady_clock::now ());
+    if (left.count () <= 0)
+      break;
+    if (poll (fds, 2, static_cast<int> (left.count ())) <= 0)
+      continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0)
+        continue;
+      char buf[4096];
+      ssize_t n = read (fds[i].fd, buf, sizeof buf);
+      if (n > 0) {
+        into[i]->append (buf, static_cast<size_t> (n));
+      } else {
+        close (fds[i].fd);
+        fds[i].fd = -1;
+        --open_pipes;
+      }
+    }
+  }
+  for (const struct pollfd &f : fds)
+    if (f.fd >= 0)
+      close (f.fd);
+  if (open_pipes > 0)
+    kill (pid, SIGKILL);
+  int status = 0;
+  waitpid (pid, &status, 0);
+  if (open_pipes > 0)
+    r.end = exit_t {};  // still running at the deadline
+  else if (WIFSIGNALED (status))
+    r.end = exit_t::signal (WTERMSIG (status));
+  else
+    r.end = exit_t::code (WEXITSTATUS (status));
+  return r;
+}
+
+struct program_case {
+  std::string name, path;
+};
+
+std::vector<program_case> built_programs ()
+{
+  return {{"rolvan", door_program ()},
+          {"rolvan-install", installer_program ()},
+          {"rolvan-door", door_script_program ()}};
+}
+
+TEST (program_info, help_and_version_go_to_standard_output_and_exit_0)
+{
+  for (const program_case &p : built_programs ()) {
+    SCOPED_TRACE (p.name);
+    captured_t version = run_captured ({p.path, "--version"});
+    EXPECT_EQ (version.end, exit_t::code (0));
+    EXPECT_EQ (version.out, p.name + " " + ROLVAN_VERSION + "\n");
+    EXPECT_EQ (version.err, "");
+    captured_t help = run_captured ({p.path, "--help"});
+    EXPECT_EQ (help.end, exit_t::code (0));
+    EXPECT_EQ (help.err, "");
+    EXPECT_EQ (help.out.rfind ("Usage: " + p.name, 0), 0u) << help.out;
+    for (const char *part : {"Environment:", "Exit status"})
+      EXPECT_NE (help.out.find (part), std::string::npos) << part << "\n" << help.out;
+    captured_t h = run_captured ({p.path, "-h"});
+    EXPECT_EQ (h.end, exit_t::code (0));
+    EXPECT_EQ (h.out, help.out);
+  }
+}
+
+// The version in the man pages' title lines is the programs' own.
+std::string man_page_title (const fs::path &page)
+{
+  std::ifstream f (page);
+  std::string line;
+  while (std::getline (f, line))
+    if (line.rfind (".TH ", 0) == 0)
+      return line;
+  return "";
+}
+
+// From the system-information screen to the menu, then the quit questions
+// answered no, to the normal end.
+void play_to_the_end (program_t &p)
+{
+  ASSERT_TRUE (p.wait_for_text (console, "Press ENTER:")) << p.dump (console);
+  p.type (console, "\r");
+  ASSERT_TRUE (p.wait_for_text (console, "Please enter your selection:")) << p.dump (console);
+  p.type (console, "q");
+  ASSERT_TRUE (p.wait_for_text (console, "View Top Scores for this week [Y/n]?")) << p.dump (console);
+  p.type (console, "nn\r");
+  EXPECT_EQ (p.wait_exit (), exit_t::code (0)) << p.dump (console);
+}
+
+class installed_tree : public testing::Test {
+protected:
+  temp_dir_t prefix;
+
+  void SetUp () override
+  {
+    captured_t install =
+        run_captured ({ROLVAN_CMAKE, "--install", ROLVAN_BUILD_DIR, "--prefix", prefix.path ()});
+    ASSERT_EQ (install.end, exit_t::code (0)) << install.out << install.err;
+  }
+
+  std::string bin (const std::string &name) const { return prefix.path ("bin/" + name); }
+  fs::path share () const { return fs::path (prefix.path ("share/rolvan")); }
+
+  // A door directory made from the installed demo, with a control file.
+  void make_door (const temp_dir_t &door, const std::string &control) const
+  {
+    for (const auto &e : fs::directory_iterator (share ()))
+      if (e.is_regular_file ())
+        fs::copy_file (e.path (), fs::path (door.path ()) / e.path ().filename ());
+    if (!control.empty ())
+      door.write ("ROLVAN1.CTL", control);
+  }
+};
+
+TEST_F (installed_tree, programs_answer_from_the_prefix)
+{
+  for (const char *name : {"rolvan", "rolvan-install", "rolvan-door"}) {
+    SCOPED_TRACE (name);
+    captured_t v = run_captured ({bin (name), "--version"});
+    EXPECT_EQ (v.end, exit_t::code (0));
+    EXPECT_EQ (v.out, std::string (name) + " " + ROLVAN_VERSION + "\n");
+  }
+}
+
+TEST_F (installed_tree, demo_door_plays_locally)
+{
+  temp_dir_t door;
+  make_door (door, "");
+  launch_t how;
+  how.program = bin ("rolvan");
+  how.args = {"/L"};
+  program_t p (door, how);
+  ASSERT_TRUE (p.wait_for_text (console, "Local Logon")) << p.dump (console);
+  ASSERT_TRUE (p.wait_for_text (console, ">")) << p.dump (console);
+  p.type (console, "mary smith\r");
+  play_to_the_end (p);
+}
+
+TEST_F (installed_tree, rolvan_door_runs_the_installed_door_on_the_sample_drop_files)
+{
+  // rolvan-door finds the rolvan beside it, with no ROLVAN and no PATH to it.
+  const std::pair<const char *, const char *> cases[] = {
+    {"DOOR32", "DOOR32.SYS"},
+    {"DOORSYS", "DOOR.SYS"},
+  };
+  for (const auto &[type, drop] : cases) {
+    SCOPED_TRACE (drop);
+    temp_dir_t door;
+    make_door (door, std::string ("SYSOPFIRST Dana\r\nSYSOPLAST Whitlock\r\nBBSNAME Rolvan Demo BBS\r\n"
+                                  "BBSTYPE ") + type + "\r\nTURNS 20\r\nMONEY 500000\r\n");
+    launch_t how;
+    how.program = bin ("rolvan-door");
+    how.args = {door.path (), "1", (share () / "samples" / drop).string ()};
+    program_t p (door, how);
+    ASSERT_TRUE (p.wait_for_text (console, "Press ENTER:")) << p.dump (console);
+    EXPECT_TRUE (p.seen (console, "        User: JANE DOE")) << p.dump (console);
+    EXPECT_TRUE (p.seen (console, "       Local: TRUE")) << p.dump (console);
+    play_to_the_end (p);
+  }
+}
+
+TEST_F (installed_tree, every_man_page_renders_without_warnings)
+{
+  const std::pair<const char *, const char *> expected[] = {
+    {"man6", "rolvan.6"}, {"man8", "rolvan-door.8"}, {"man8", "rolvan-install.8"}};
+  for (const auto &[dir, page] : expected)
+    EXPECT_TRUE (fs::exists (prefix.path (std::string ("share/man/") + dir + "/" + page))) << page;
+  ASSERT_EQ (access ("/usr/bin/man", X_OK), 0) << "man is missing: sh scripts/deps.sh test installs man-db";
+  for (const auto &e : fs::recursive_directory_iterator (prefix.path ("share/man"))) {
+    if (!e.is_regular_file ())
+      continue;
+    SCOPED_TRACE (e.path ().string ());
+    EXPECT_NE (man_page_title (e.path ()).find (std::string ("Rolvan ") + ROLVAN_VERSION),
+               std::string::npos);
+    captured_t man = run_captured ({"/usr/bin/man", "--warnings", "-l", e.path ().string ()},
+                                   {"MANWIDTH=80", "LANG=C.UTF-8", "MAN_DISABLE_SECCOMP=1"});
+    EXPECT_EQ (man.end, exit_t::code (0)) << man.err;
+    EXPECT_EQ (man.err, "");
+    EXPECT_NE (man.out.find ("NAME"), std::string::npos) << man.out;
+  }
+}
+
+}  // namespace
+}  // namespace e2e
