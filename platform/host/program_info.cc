@@ -9,6 +9,7 @@
 
 #include "rolvan/version.h"
 
+// Prints the usage text for --help and -h, the name and version for --version.
 std::optional<int> program_info_answer (int argc, char **argv, const char *name,
                                         const char *usage)
 {
