@@ -1,6 +1,6 @@
 // The host's side of the caller's lines: what ROLVAN_COM<n> connects to, as
-// descriptors, and the connection step for each kind of line. The rest of the
-// platform sees lines through platform/line.h only.
+// descriptors, and the connection step for each kind of line. The model
+// sees lines through platform/host/line.h only.
 #pragma once
 
 #include <termios.h>
