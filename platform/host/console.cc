@@ -62,7 +62,7 @@ struct console_state {
 
 console_state con;
 
-// The PC's colour numbers 0-7 as curses colours.
+// The page's colour numbers 0-7 as curses colours.
 const short curses_colour[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
                                 COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 

@@ -84,8 +84,8 @@ struct console_key_sink {
   void (*reset) ();
 };
 
-// The console (ROLVAN_CONSOLE): started by run_program with what it shows
-// and where its keys go, ended by host_exit.
+// The console (ROLVAN_CONSOLE): started with what it shows and where its
+// keys go when the program starts, ended by host_exit.
 void console_start (const console_page_source &page, const console_key_sink &keys);
 void console_end ();
 // The page or cursor changed: shown at once when 30 ms have passed since the

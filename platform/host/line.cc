@@ -35,8 +35,8 @@ constexpr size_t batch_bytes = 4096;    // written at once when this much is pen
 constexpr uint64_t batch_delay_ms = 10;  // the longest a byte waits for its batch
 constexpr size_t input_limit = 8192;    // beyond this, bytes wait in the descriptor
 // The output buffer: on a serial device, where the speed is real, little
-// more than the chip's own buffer, so that discarding output (a caller's
-// abort) takes effect at once; elsewhere a few screens.
+// more than a serial port's own buffer, so that discarding output (a
+// caller's abort) takes effect at once; elsewhere a few screens.
 constexpr size_t device_output_capacity = 512;
 constexpr size_t output_capacity = 16384;
 
@@ -264,8 +264,8 @@ void modem_watch (int n, int fd)
 }
 
 // Before the program sleeps: every line's batch goes out, except where the
-// internal driver is still feeding the chip (it waits for room, not for a
-// key); the batch timer covers those.
+// device is still feeding the line (it waits for room, not for a key); the
+// batch timer covers those.
 void flush_hook ()
 {
   const line_device *dev = device.load ();
@@ -282,8 +282,8 @@ void flush_hook ()
   }
 }
 
-// Starts the device thread once (a device delivers interrupts even when its
-// line could not be opened).
+// Starts the device thread once (a registered device runs on it even when
+// its line could not be opened).
 void device_thread_start ()
 {
   static std::once_flag once;

@@ -1,7 +1,7 @@
-// COM n's line (n = 1-9) as the serial hardware and the FOSSIL driver see it:
-// bytes arriving, bytes to send, the carrier, the speed and DTR. What the line
-// is (a terminal device, standard input and output, a socket, a telnet
-// caller) is the host's business; ROLVAN_COM<n> chooses it.
+// COM n's line (n = 1-9) as the model above sees it: bytes arriving, bytes
+// to send, the carrier, the speed and DTR, and the device thread that serves
+// them. What the line is (a terminal device, standard input and output, a
+// socket, a telnet caller) is the host's business; ROLVAN_COM<n> chooses it.
 #pragma once
 
 #include <cstdint>
@@ -41,9 +41,9 @@ void line_close_all ();
 // True while the caller's carrier is present.
 bool line_carrier (int n);
 
-// The speed the driver programs (a terminal device follows it).
+// The speed the model programs (a terminal device follows it).
 void line_set_speed (int n, uint32_t baud);
-// The character format the driver programs: data bits 5-8, parity letter
+// The character format the model programs: data bits 5-8, parity letter
 // N E O M S, stop bits 1 or 2 (a terminal device follows it).
 void line_set_format (int n, int data_bits, char parity, int stop_bits);
 // Data terminal ready (a terminal device follows it; dropping it hangs up).
