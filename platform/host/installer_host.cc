@@ -10,13 +10,7 @@
 
 host_error host_set_executable (const std::string &path)
 {
-  if (chmod (path.c_str (), 0755) == 0)
-    return host_error::none;
-  switch (errno) {
-    case ENOENT: return host_error::no_file;
-    case ENOTDIR: return host_error::no_path;
-    default: return host_error::denied;
-  }
+  return chmod (path.c_str (), 0755) == 0 ? host_error::none : host_error_of (errno, false);
 }
 
 std::string host_real_path (const std::string &path)
