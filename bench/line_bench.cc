@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "comms/port.h"
-#include "platform/host/line.h"
+#include "platform/host/line_connect.h"
 #include "platform/idle.h"
 
 extern char **environ;

@@ -54,12 +54,12 @@ void read_door32 ()
   int32_t handle = number_line (lines[2]);
   int32_t baud = number_line (lines[3]);
   if (comm_type == comm_telnet) {
-    if (!line_handle_is_socket (handle))
+    if (!com_handle_is_socket (handle))
       drop_file_error (bad_handle_message);
     d.local_mode = false;
     d.com_port = 1;
     // The handle is the caller: it takes the place of any LINE setting.
-    door_extras.line = "fd:" + number_text (handle) + ",telnet";
+    door_extras.line = com_line_for_telnet_handle (handle);
   } else if (comm_type == comm_serial) {
     if (handle < 1 || handle > highest_com_port)
       drop_file_error (bad_handle_message);

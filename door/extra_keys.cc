@@ -49,8 +49,8 @@ void door_extras_start ()
   const door_state_t &d = door_state;
   if (!d.local_mode) {
     if (!door_extras.line.empty ())
-      line_set_setting (d.com_port, door_extras.line);
-    line_set_utf8 (d.com_port, door_extras.utf8);
+      com_use_line (d.com_port, door_extras.line);
+    com_send_utf8 (d.com_port, door_extras.utf8);
   }
   call_log_start ();
 }

@@ -9,6 +9,7 @@
 #include "platform/crt.h"
 #include "platform/installer_host.h"
 #include "platform/keyboard.h"
+#include "platform/runtime.h"
 
 void run_installer ()
 {

@@ -44,6 +44,14 @@ void crt_clr_eol ();
 // Cursor shape: start and end scan lines; start 0x20 hides it.
 void crt_set_cursor_shape (int start, int end);
 
+// The cursor as the screen shows it: screen column and row (1-based), hidden
+// when the shape's start line has bit 5 set, and the shape's scan lines.
+int crt_cursor_x ();
+int crt_cursor_y ();
+bool crt_cursor_hidden ();
+int crt_cursor_start ();
+int crt_cursor_end ();
+
 // Video mode: crt_mode_co80 (25 rows) or crt_mode_font8x8 (50 rows).
 void crt_set_mode (int mode);
 int crt_mode ();

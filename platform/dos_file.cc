@@ -1,12 +1,13 @@
 // DOS files over the host's file system: DOS names (drive letters, both
 // separators, case-insensitive components), text lines, fixed-size records,
-// whole-file rewrites and the little-endian field helpers. The host does the
-// actual reading and writing and turns its errors into DOS error codes.
+// whole-file rewrites, appends and the little-endian field helpers. The host
+// does the actual reading and writing; its errors become DOS error codes here.
 #include "platform/dos_file.h"
 
 #include <algorithm>
 #include <vector>
 
+#include "platform/append_file.h"
 #include "platform/host/host.h"
 #include "platform/runtime.h"
 
@@ -44,10 +45,10 @@ std::string join (const std::string &dir, const std::string &name)
 std::string find_component (const std::string &dir, const std::string &component)
 {
   host_kind kind;
-  if (host_kind_of (join (dir, component), kind) == dos_ok && kind != host_kind::missing)
+  if (host_kind_of (join (dir, component), kind) == host_error::none && kind != host_kind::missing)
     return component;
   std::vector<std::string> names;
-  if (host_list_dir (dir.empty () ? "." : dir, names) != dos_ok)
+  if (host_list_dir (dir.empty () ? "." : dir, names) != host_error::none)
     return "";
   std::sort (names.begin (), names.end ());
   std::string found;
@@ -117,7 +118,7 @@ int dos_resolve (const std::string &dos_name, std::string &host_path)
     path = join (path, name);
     if (!last) {
       host_kind kind;
-      if (host_kind_of (path, kind) != dos_ok || kind != host_kind::directory)
+      if (host_kind_of (path, kind) != host_error::none || kind != host_kind::directory)
         return dos_path_not_found;
     }
   }
@@ -125,21 +126,34 @@ int dos_resolve (const std::string &dos_name, std::string &host_path)
   return dos_ok;
 }
 
+int dos_error_of (host_error error)
+{
+  switch (error) {
+    case host_error::none: return dos_ok;
+    case host_error::no_file: return dos_file_not_found;
+    case host_error::no_path: return dos_path_not_found;
+    case host_error::too_many_open: return dos_too_many_open_files;
+    case host_error::write_failed: return dos_disk_write_error;
+    case host_error::denied: break;
+  }
+  return dos_access_denied;
+}
+
 bool dos_file_exists (const std::string &dos_name)
 {
   std::string path;
   host_kind kind;
-  if (dos_resolve (dos_name, path) != dos_ok || host_kind_of (path, kind) != dos_ok)
+  if (dos_resolve (dos_name, path) != dos_ok || host_kind_of (path, kind) != host_error::none)
     return false;
   std::string bytes;
-  return kind == host_kind::file && host_read_file (path, bytes) == dos_ok;
+  return kind == host_kind::file && host_read_file (path, bytes) == host_error::none;
 }
 
 int dos_delete_checked (const std::string &dos_name)
 {
   std::string path;
   int code = dos_resolve (dos_name, path);
-  return code != dos_ok ? code : host_delete (path);
+  return code != dos_ok ? code : dos_error_of (host_delete (path));
 }
 
 void dos_delete (const std::string &dos_name)
@@ -151,7 +165,7 @@ int dos_read_file_checked (const std::string &dos_name, std::string &bytes)
 {
   std::string path;
   int code = dos_resolve (dos_name, path);
-  return code != dos_ok ? code : host_read_file (path, bytes);
+  return code != dos_ok ? code : dos_error_of (host_read_file (path, bytes));
 }
 
 std::string dos_read_file (const std::string &dos_name)
@@ -165,7 +179,7 @@ int dos_rewrite_file_checked (const std::string &dos_name, const std::string &by
 {
   std::string path;
   int code = dos_resolve (dos_name, path);
-  return code != dos_ok ? code : host_rewrite_file (path, bytes);
+  return code != dos_ok ? code : dos_error_of (host_rewrite_file (path, bytes));
 }
 
 void dos_rewrite_file (const std::string &dos_name, const std::string &bytes)
@@ -177,7 +191,14 @@ int dos_create_exclusive_checked (const std::string &dos_name, const std::string
 {
   std::string path;
   int code = dos_resolve (dos_name, path);
-  return code != dos_ok ? code : host_create_exclusive (path, bytes);
+  return code != dos_ok ? code : dos_error_of (host_create_exclusive (path, bytes));
+}
+
+int dos_append_file_checked (const std::string &dos_name, const std::string &bytes)
+{
+  std::string path;
+  int code = dos_resolve (dos_name, path);
+  return code != dos_ok ? code : dos_error_of (host_append_file (path, bytes));
 }
 
 // Text files.

@@ -19,6 +19,11 @@ enum dos_error : int {
   dos_disk_write_error = 101,
 };
 
+// How the host reports a failed file operation (platform/host/host.h).
+enum class host_error;
+// The DOS error code for what the host reported.
+int dos_error_of (host_error error);
+
 // The host path a DOS name resolves to (case-insensitive lookup of every
 // component, both separators, drive letters through ROLVAN_DRIVE_<X>). For a
 // name that does not exist yet, the missing parts keep the case as written.

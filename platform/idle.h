@@ -9,8 +9,3 @@ void wait_event (int timeout_ms);
 
 // Wakes a wait_event in progress (or the next one) from another thread.
 void wake_event ();
-
-// Registers a procedure that wait_event calls before it sleeps and halt calls
-// before the process ends: the place where pending output of the caller's line
-// is written out.
-void idle_add_flush_hook (void (*flush) ());

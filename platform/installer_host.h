@@ -20,7 +20,3 @@ std::string current_directory ();
 // True when keys can come from the console's terminal (false with the
 // console "none").
 bool console_keyboard_present ();
-
-// Ends the program at once with the code, the message shown on a line of its
-// own after the last screen (on standard error when nothing is shown).
-[[noreturn]] void stop_with_message (int code, const std::string &message);

@@ -11,7 +11,7 @@
 
 #include "platform/host/host.h"
 #include "platform/idle.h"
-#include "platform/line.h"
+#include "platform/host/line.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // Alt keys, UTF-8 characters into code page 437.
 #include "platform/key_decoder.h"
 
-#include "platform/cp437.h"
+#include "platform/host/cp437.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include <deque>
 
+#include "platform/console_model.h"
 #include "platform/crt.h"
 #include "platform/host/host.h"
 #include "platform/idle.h"
@@ -17,12 +18,17 @@ std::deque<uint8_t> buffer;
 void collect ()
 {
   std::string codes;
-  console_take_keys (codes);
+  console_model_take_keys (codes);
   for (char c : codes)
     buffer.push_back (static_cast<uint8_t> (c));
 }
 
 }  // namespace
+
+bool console_hung_up ()
+{
+  return console_gone ();
+}
 
 bool kbd_key_pressed ()
 {

@@ -1,28 +1,20 @@
 // What the door runtime may say about a caller's line beyond the hardware:
 // the line COM n is connected to (in place of ROLVAN_COM<n>), code page 437
-// sent to a UTF-8 terminal, and whether a descriptor handed over by a BBS
-// is an open socket. Set before the line is opened.
+// sent to a UTF-8 terminal, and whether a handle handed over by a BBS is an
+// open socket. Said before the line is opened.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-// COM n's line setting, in the forms of ROLVAN_COM<n>; it takes the place of
-// that variable when the line is opened. An empty setting removes it.
-void line_set_setting (int n, const std::string &setting);
-// The setting given for COM n; false when none was given.
-bool line_setting (int n, std::string &setting);
+// The line setting that makes an inherited telnet socket COM n's line.
+std::string com_line_for_telnet_handle (long handle);
+
+// Uses a line setting (a LINE value, or the one above) for COM n in place of
+// ROLVAN_COM<n>; an empty setting removes it.
+void com_use_line (int n, const std::string &setting);
 
 // Whether bytes sent on COM n are code page 437 translated to UTF-8.
-void line_set_utf8 (int n, bool on);
-bool line_utf8 (int n);
+void com_send_utf8 (int n, bool on);
 
-// Appends a code page 437 byte as a UTF-8 terminal must receive it: ASCII,
-// BEL, BS, HT, LF, CR and ESC unchanged (NUL too, which both kinds of
-// terminal ignore); the other control codes, DEL and 128-255 as their glyphs;
-// a form feed as ESC[2J ESC[H (clear and home).
-void line_utf8_append (uint8_t byte, std::string &out);
-
-// True when descriptor fd of this process is an open stream socket.
-bool line_handle_is_socket (long fd);
-
+// True when a handle handed over by a BBS is an open stream socket.
+bool com_handle_is_socket (long handle);

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/console_model.h"
 #include "platform/host/host.h"
+#include "platform/host/line.h"
 
 namespace {
 
@@ -42,12 +44,21 @@ struct exit_chain_unwind {};
   host_exit (exit_code_now, stop_message);
 }
 
+// The first exit procedure, so the last to run: the lines are handed back
+// as they were found, their last output sent, after every procedure that
+// still writes to them (the door's shutdown drains its port).
+void close_lines ()
+{
+  line_close_all ();
+}
+
 }  // namespace
 
 int run_program (int argc, char **argv, void (*body) ())
 {
   set_params_for_test (argc, argv);
-  console_start ();
+  set_exit_proc (close_lines);
+  console_model_start ();
   body ();
   halt (0);
 }
@@ -73,8 +84,13 @@ void halt (int code)
 
 void run_error (int code)
 {
+  stop_with_message (code, "Runtime error " + std::to_string (code));
+}
+
+void stop_with_message (int code, const std::string &message)
+{
   exit_code_now = code;
-  stop_message = "Runtime error " + std::to_string (code);
+  stop_message = message;
   if (in_exit_chain)
     throw exit_chain_unwind ();
   run_exit_chain ();

@@ -28,6 +28,10 @@ void set_exit_proc (exit_proc proc);
 // line of its own on the console and exits with n.
 [[noreturn]] void run_error (int code);
 
+// Ends the program with the code like halt, the message shown on a line of
+// its own after the last screen (on standard error when nothing is shown).
+[[noreturn]] void stop_with_message (int code, const std::string &message);
+
 // The exit code halt was given, as the exit procedures see it.
 int exit_code ();
 

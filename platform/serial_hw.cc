@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "platform/io_ports.h"
-#include "platform/line.h"
+#include "platform/host/line.h"
 #include "platform/pic8259.h"
 #include "platform/uart8250.h"
 #include "platform/vectors.h"
@@ -110,7 +110,9 @@ void wire (com_chip &c)
       return;
   }
   bool has_line = line_open (com_of (c));
-  device_thread_start ();
+  static const line_device chips_device {serial_hw_enter_device_thread, serial_hw_service,
+                                         serial_hw_transmitting};
+  line_device_start (chips_device);
   std::lock_guard<std::mutex> hold (hw_lock);
   c.wired = true;
   c.has_line = has_line;

@@ -1,5 +1,5 @@
 // The PC's serial hardware as one machine: four 8250 models wired to COM 1-4's
-// lines and to one 8259. The platform's device thread runs serial_hw_service
+// lines and to one 8259. The lines' device thread runs serial_hw_service
 // whenever a line has news or the program has made an interrupt pending.
 #pragma once
 
@@ -11,13 +11,6 @@ bool serial_hw_service ();
 // True while the chip wired to COM n has its transmitter interrupt on: its
 // driver has more to send, so the line's batch is not complete yet.
 bool serial_hw_transmitting (int n);
-
-// Starts the device thread once (a chip delivers interrupts even when its
-// line could not be opened).
-void device_thread_start ();
-
-// Asks the device thread to run serial_hw_service soon (from any thread).
-void line_kick ();
 
 // For the device thread: disables interrupts when no one else has them
 // disabled; otherwise false, and the next enable_interrupts kicks the device

@@ -3,6 +3,7 @@
 // matching disable is ignored, as STI on an already enabled processor.
 #include "platform/vectors.h"
 
+#include "platform/host/line.h"
 #include "platform/serial_hw.h"
 
 #include <atomic>

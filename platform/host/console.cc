@@ -1,8 +1,8 @@
-// The console: the text page shown through ncursesw on a terminal (the
-// controlling terminal, or the device ROLVAN_CONSOLE names) with code page
-// 437 glyphs and PC colours, and the keys typed there, decoded into BIOS
-// codes. With "none" the page stays in memory and no key ever arrives. The
-// terminal is put back as it was at every end.
+// The console: the page the model registers shown through ncursesw on a
+// terminal (the controlling terminal, or the device ROLVAN_CONSOLE names)
+// with code page 437 glyphs and its colours, and the bytes typed there handed
+// to the model's key sink. With "none" the page stays in memory and no key
+// ever arrives. The terminal is put back as it was at every end.
 #define NCURSES_WIDECHAR 1
 
 #include <curses.h>
@@ -24,18 +24,15 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
-#include "platform/cp437.h"
-#include "platform/crt.h"
+#include "platform/host/cp437.h"
 #include "platform/host/host.h"
-#include "platform/key_decoder.h"
-#include "platform/keyboard.h"
 
 namespace {
 
 constexpr int update_interval_ms = 30;
 constexpr int esc_wait_ms = 60;
-constexpr int page_bytes = crt_columns * crt_max_rows * 2;
 
 struct console_state {
   bool active = false;      // ncurses runs on the terminal
@@ -48,23 +45,24 @@ struct console_state {
   bool colours = false;
   bool colours16 = false;
   bool alternate_screen = false;
+  // What is shown, and where keys go.
+  const console_page_source *page = nullptr;
+  const console_key_sink *keys = nullptr;
   // What the terminal shows now.
-  uint8_t shown[page_bytes];
+  std::vector<uint8_t> shown;
   bool shown_valid = false;
   int shown_rows = 0, shown_x = 0, shown_y = 0;
   bool shown_hidden = false;
   int lines = 0, cols = 0;
   // When the first change not yet shown was made (0: everything is shown).
   uint64_t changed_since = 0;
-  // Keys.
-  key_decoder decoder;
-  std::string keys;
+  // When the terminal last sent a byte.
   uint64_t last_byte = 0;
 };
 
 console_state con;
 
-// The PC's colour numbers 0-7 as curses colours.
+// The page's colour numbers 0-7 as curses colours.
 const short curses_colour[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
                                 COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
@@ -220,18 +218,19 @@ void check_size ()
 // Draws the page and the cursor; only what differs reaches the terminal.
 void draw ()
 {
-  int rows = crt_rows ();
+  const int columns = con.page->columns;
+  int rows = con.page->rows ();
   int lines = LINES, cols = COLS;
-  bool small = lines < rows || cols < crt_columns;
+  bool small = lines < rows || cols < columns;
   int show_rows = small ? std::min (rows, std::max (lines - 1, 0)) : rows;
-  int show_cols = std::min (cols, crt_columns);
+  int show_cols = std::min (cols, columns);
   bool full = !con.shown_valid || con.shown_rows != rows;
   if (full)
     erase ();
-  const uint8_t *page = crt_page ();
+  const uint8_t *page = con.page->cells ();
   for (int y = 0; y < show_rows; y++) {
     for (int x = 0; x < show_cols; x++) {
-      int i = (y * crt_columns + x) * 2;
+      int i = (y * columns + x) * 2;
       const uint8_t *c = &page[i];
       if (!full && c[0] == con.shown[i] && c[1] == con.shown[i + 1])
         continue;
@@ -245,7 +244,7 @@ void draw ()
   }
   if (small && lines > 0 && full) {
     std::string note = "[terminal " + std::to_string (cols) + "x" + std::to_string (lines) +
-                       ": top-left part of the " + std::to_string (crt_columns) + "x" +
+                       ": top-left part of the " + std::to_string (columns) + "x" +
                        std::to_string (rows) + " screen]";
     move (lines - 1, 0);
     clrtoeol ();
@@ -253,19 +252,22 @@ void draw ()
     mvaddnstr (lines - 1, 0, note.c_str (), cols - 1);
     attrset (A_NORMAL);
   }
-  int cx = crt_cursor_x () - 1, cy = crt_cursor_y () - 1;
-  bool hidden = crt_cursor_hidden () || cx >= show_cols || cy >= show_rows;
+  int cursor_x, cursor_y;
+  bool cursor_hidden;
+  con.page->cursor (cursor_x, cursor_y, cursor_hidden);
+  int cx = cursor_x - 1, cy = cursor_y - 1;
+  bool hidden = cursor_hidden || cx >= show_cols || cy >= show_rows;
   curs_set (hidden ? 0 : 1);
   if (!hidden)
     move (cy, cx);
   refresh ();
 
-  std::memcpy (con.shown, page, page_bytes);
+  std::memcpy (con.shown.data (), page, con.shown.size ());
   con.shown_valid = true;
   con.shown_rows = rows;
-  con.shown_x = crt_cursor_x ();
-  con.shown_y = crt_cursor_y ();
-  con.shown_hidden = crt_cursor_hidden ();
+  con.shown_x = cursor_x;
+  con.shown_y = cursor_y;
+  con.shown_hidden = cursor_hidden;
 }
 
 bool drawing ()
@@ -276,7 +278,7 @@ bool drawing ()
 void hang_up ()
 {
   con.hung_up = true;
-  con.decoder.reset ();
+  con.keys->reset ();
 }
 
 // Reads what the terminal has sent; a hang-up ends reading.
@@ -285,7 +287,7 @@ void read_terminal ()
   char buf[256];
   ssize_t n = ::read (con.fd, buf, sizeof buf);
   if (n > 0) {
-    con.decoder.feed (std::string_view (buf, static_cast<std::size_t> (n)), con.keys);
+    con.keys->feed (buf, static_cast<std::size_t> (n));
     con.last_byte = host_monotonic_ms ();
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
     hang_up ();
@@ -294,25 +296,26 @@ void read_terminal ()
 
 void finish_pending_key ()
 {
-  if (con.decoder.pending () && host_monotonic_ms () - con.last_byte >= esc_wait_ms)
-    con.decoder.expire (con.keys);
+  if (con.keys->pending () && host_monotonic_ms () - con.last_byte >= esc_wait_ms)
+    con.keys->expire ();
 }
 
 // Writes the page as plain lines, for a terminal whose alternate screen took
 // the program's display away at the end.
 void print_last_page ()
 {
-  const uint8_t *page = crt_page ();
-  int rows = crt_rows ();
+  const int columns = con.page->columns;
+  const uint8_t *page = con.page->cells ();
+  int rows = con.page->rows ();
   std::string out;
   int last = -1;
-  std::string lines[crt_max_rows];
+  std::vector<std::string> lines (rows);
   for (int y = 0; y < rows; y++) {
-    int end = crt_columns;
-    while (end > 0 && (page[(y * crt_columns + end - 1) * 2] == ' ' || page[(y * crt_columns + end - 1) * 2] == 0))
+    int end = columns;
+    while (end > 0 && (page[(y * columns + end - 1) * 2] == ' ' || page[(y * columns + end - 1) * 2] == 0))
       end--;
     for (int x = 0; x < end; x++) {
-      uint32_t u = cp437_to_unicode (page[(y * crt_columns + x) * 2]);
+      uint32_t u = cp437_to_unicode (page[(y * columns + x) * 2]);
       if (u < 0x80) {
         lines[y] += static_cast<char> (u);
       } else if (u < 0x800) {
@@ -340,11 +343,14 @@ void print_last_page ()
 
 }  // namespace
 
-void console_start ()
+void console_start (const console_page_source &page, const console_key_sink &keys)
 {
   signals_install ();
   if (con.active)
     return;
+  con.page = &page;
+  con.keys = &keys;
+  con.shown.assign (static_cast<std::size_t> (page.columns) * page.max_rows * 2, 0);
   std::string device;
   if (!console_device (device))
     return;
@@ -441,10 +447,13 @@ void console_flush ()
     return;
   con.changed_since = 0;
   check_size ();
-  int rows = crt_rows ();
-  if (con.shown_valid && con.shown_rows == rows && con.shown_x == crt_cursor_x () &&
-      con.shown_y == crt_cursor_y () && con.shown_hidden == crt_cursor_hidden () &&
-      std::memcmp (con.shown, crt_page (), crt_columns * rows * 2) == 0)
+  int rows = con.page->rows ();
+  int x, y;
+  bool hidden;
+  con.page->cursor (x, y, hidden);
+  if (con.shown_valid && con.shown_rows == rows && con.shown_x == x && con.shown_y == y &&
+      con.shown_hidden == hidden &&
+      std::memcmp (con.shown.data (), con.page->cells (), con.page->columns * rows * 2) == 0)
     return;
   draw ();
 }
@@ -460,7 +469,7 @@ bool console_has_keyboard ()
   return con.active && !con.hung_up;
 }
 
-void console_take_keys (std::string &codes)
+void console_read_keys ()
 {
   if (con.active && !con.hung_up && !con.suspended) {
     pollfd p {con.fd, POLLIN, 0};
@@ -468,8 +477,6 @@ void console_take_keys (std::string &codes)
       read_terminal ();
     finish_pending_key ();
   }
-  codes.swap (con.keys);
-  con.keys.clear ();
 }
 
 int console_input_fd ()
@@ -479,7 +486,7 @@ int console_input_fd ()
 
 int console_input_wait_ms ()
 {
-  if (!con.decoder.pending ())
+  if (con.keys == nullptr || !con.keys->pending ())
     return -1;
   uint64_t waited = host_monotonic_ms () - con.last_byte;
   return waited >= esc_wait_ms ? 0 : static_cast<int> (esc_wait_ms - waited);
@@ -504,7 +511,7 @@ bool console_show_message (const std::string &message)
   return ::write (con.fd, line.data (), line.size ()) == static_cast<ssize_t> (line.size ());
 }
 
-bool console_hung_up ()
+bool console_gone ()
 {
   return con.hung_up || signals_stop_received ();
 }
@@ -532,6 +539,6 @@ void console_resume ()
   reset_prog_mode ();
   clearok (curscr, TRUE);
   con.shown_valid = false;
-  con.decoder.reset ();
+  con.keys->reset ();
   console_flush ();
 }

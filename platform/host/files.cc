@@ -1,6 +1,6 @@
-// POSIX files for the DOS file layer: directory listings, whole-file reads,
+// POSIX files under the file layer: directory listings, whole-file reads,
 // the atomic rewrite (temporary file, fsync, rename, directory fsync), the
-// exclusive create, deletes, and errno turned into DOS error codes.
+// exclusive create, deletes, and errno turned into the host's file errors.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file.h"
 #include "platform/host/host.h"
 
 namespace {
@@ -82,57 +81,57 @@ void remove_stale_temporaries (const std::string &dir, const std::string &base)
 
 }  // namespace
 
-int host_dos_error (int err, bool writing)
+host_error host_error_of (int err, bool writing)
 {
   switch (err) {
   case 0:
-    return dos_ok;
+    return host_error::none;
   case ENOENT:
-    return dos_file_not_found;
+    return host_error::no_file;
   case ENOTDIR:
-    return dos_path_not_found;
+    return host_error::no_path;
   case EMFILE:
   case ENFILE:
-    return dos_too_many_open_files;
+    return host_error::too_many_open;
   case EACCES:
   case EPERM:
   case EROFS:
   case EISDIR:
-    return dos_access_denied;
+    return host_error::denied;
   case ENOSPC:
   case EFBIG:
   case EDQUOT:
-    return writing ? dos_disk_write_error : dos_access_denied;
+    return writing ? host_error::write_failed : host_error::denied;
   case EIO:
-    return writing ? dos_disk_write_error : dos_access_denied;
+    return writing ? host_error::write_failed : host_error::denied;
   default:
-    return dos_access_denied;
+    return host_error::denied;
   }
 }
 
-int host_list_dir (const std::string &dir, std::vector<std::string> &names)
+host_error host_list_dir (const std::string &dir, std::vector<std::string> &names)
 {
   names.clear ();
   DIR *d = ::opendir (dir.c_str ());
   if (d == nullptr)
-    return host_dos_error (errno == ENOENT ? ENOTDIR : errno, false);
+    return host_error_of (errno == ENOENT ? ENOTDIR : errno, false);
   while (dirent *e = ::readdir (d)) {
     std::string n = e->d_name;
     if (n != "." && n != "..")
       names.push_back (n);
   }
   ::closedir (d);
-  return dos_ok;
+  return host_error::none;
 }
 
-int host_kind_of (const std::string &path, host_kind &kind)
+host_error host_kind_of (const std::string &path, host_kind &kind)
 {
   struct stat st;
   if (::stat (path.c_str (), &st) != 0) {
     kind = host_kind::missing;
     if (errno == ENOENT)
-      return dos_ok;
-    return host_dos_error (errno, false);
+      return host_error::none;
+    return host_error_of (errno, false);
   }
   if (S_ISREG (st.st_mode))
     kind = host_kind::file;
@@ -140,15 +139,15 @@ int host_kind_of (const std::string &path, host_kind &kind)
     kind = host_kind::directory;
   else
     kind = host_kind::other;
-  return dos_ok;
+  return host_error::none;
 }
 
-int host_read_file (const std::string &path, std::string &bytes)
+host_error host_read_file (const std::string &path, std::string &bytes)
 {
   bytes.clear ();
   int fd = ::open (path.c_str (), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
-    return host_dos_error (errno, false);
+    return host_error_of (errno, false);
   char buf[65536];
   for (;;) {
     ssize_t n = ::read (fd, buf, sizeof buf);
@@ -157,17 +156,17 @@ int host_read_file (const std::string &path, std::string &bytes)
         continue;
       int err = errno;
       ::close (fd);
-      return host_dos_error (err, false);
+      return host_error_of (err, false);
     }
     if (n == 0)
       break;
     bytes.append (buf, static_cast<std::size_t> (n));
   }
   ::close (fd);
-  return dos_ok;
+  return host_error::none;
 }
 
-int host_rewrite_file (const std::string &link_path, const std::string &bytes)
+host_error host_rewrite_file (const std::string &link_path, const std::string &bytes)
 {
   // A data file that is a symbolic link is rewritten where the link points,
   // so the link stays.
@@ -185,7 +184,7 @@ int host_rewrite_file (const std::string &link_path, const std::string &bytes)
   name.push_back ('\0');
   int fd = ::mkostemp (name.data (), O_CLOEXEC);
   if (fd < 0)
-    return host_dos_error (errno == ENOENT ? ENOTDIR : errno, true);
+    return host_error_of (errno == ENOENT ? ENOTDIR : errno, true);
 
   struct stat old;
   mode_t mode = ::stat (path.c_str (), &old) == 0 ? (old.st_mode & 07777) : new_file_mode ();
@@ -200,7 +199,7 @@ int host_rewrite_file (const std::string &link_path, const std::string &bytes)
     err = errno;
   if (err != 0) {
     ::unlink (name.data ());
-    return host_dos_error (err, true);
+    return host_error_of (err, true);
   }
   int dfd = ::open (dir.c_str (), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
@@ -208,14 +207,14 @@ int host_rewrite_file (const std::string &link_path, const std::string &bytes)
     ::close (dfd);
   }
   remove_stale_temporaries (dir, base_of (path));
-  return dos_ok;
+  return host_error::none;
 }
 
-int host_create_exclusive (const std::string &path, const std::string &bytes)
+host_error host_create_exclusive (const std::string &path, const std::string &bytes)
 {
   int fd = ::open (path.c_str (), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0)
-    return errno == EEXIST ? dos_access_denied : host_dos_error (errno, true);
+    return errno == EEXIST ? host_error::denied : host_error_of (errno, true);
   int err = 0;
   if (!write_all (fd, bytes))
     err = errno;
@@ -223,14 +222,14 @@ int host_create_exclusive (const std::string &path, const std::string &bytes)
     err = errno;
   if (err != 0) {
     ::unlink (path.c_str ());
-    return host_dos_error (err, true);
+    return host_error_of (err, true);
   }
-  return dos_ok;
+  return host_error::none;
 }
 
-int host_delete (const std::string &path)
+host_error host_delete (const std::string &path)
 {
   if (::unlink (path.c_str ()) != 0)
-    return host_dos_error (errno, false);
-  return dos_ok;
+    return host_error_of (errno, false);
+  return host_error::none;
 }

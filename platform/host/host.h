@@ -1,8 +1,11 @@
 // The Linux services under the PC model: environment, process end, files,
-// clocks and the console. Only platform/*.cc and platform/host/*.cc include
-// this; everything above the platform sees the PC interfaces instead.
+// clocks, the console and sleeping. The host knows nothing of the PC: what
+// it shows and where typed bytes go come through the callback tables the
+// model registers. Only platform/*.cc and platform/host/*.cc include this;
+// everything above the platform sees the PC interfaces instead.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,20 +20,33 @@ bool host_getenv (const std::string &name, std::string *value);
 // What a host path names.
 enum class host_kind { missing, file, directory, other };
 
-// The names in a directory (without "." and ".."), or a DOS error code.
-int host_list_dir (const std::string &dir, std::vector<std::string> &names);
-// What a path names; a DOS error code when the path itself cannot be looked at.
-int host_kind_of (const std::string &path, host_kind &kind);
+// How a file operation ended: done, no such file, a missing directory on the
+// way, out of descriptors, refused, or a write that failed (a full disk).
+enum class host_error { none, no_file, no_path, too_many_open, denied, write_failed };
+
+// The names in a directory (without "." and "..").
+host_error host_list_dir (const std::string &dir, std::vector<std::string> &names);
+// What a path names; an error when the path itself cannot be looked at.
+host_error host_kind_of (const std::string &path, host_kind &kind);
 // Reads a whole file.
-int host_read_file (const std::string &path, std::string &bytes);
+host_error host_read_file (const std::string &path, std::string &bytes);
 // Rewrites a file through a flushed temporary file renamed over it.
-int host_rewrite_file (const std::string &path, const std::string &bytes);
+host_error host_rewrite_file (const std::string &path, const std::string &bytes);
 // Creates a file that must not exist yet.
-int host_create_exclusive (const std::string &path, const std::string &bytes);
+host_error host_create_exclusive (const std::string &path, const std::string &bytes);
 // Deletes a file.
-int host_delete (const std::string &path);
-// The DOS error code for a host error number (writing: ENOSPC, EIO... give 101).
-int host_dos_error (int err, bool writing);
+host_error host_delete (const std::string &path);
+// Appends bytes to a file in one write, creating it when it is missing.
+host_error host_append_file (const std::string &path, const std::string &bytes);
+// Makes a file executable for everyone and writable by its owner (0755).
+host_error host_set_executable (const std::string &path);
+// The error for a host error number (writing: ENOSPC, EIO... are write failures).
+host_error host_error_of (int err, bool writing);
+
+// The absolute, resolved form of a path; empty when it cannot be resolved.
+std::string host_real_path (const std::string &path);
+// The absolute current directory; empty when it cannot be found.
+std::string host_current_directory ();
 
 // The local date and time of day.
 struct host_time {
@@ -42,8 +58,35 @@ uint64_t host_monotonic_ms ();
 // Nanoseconds of the real-time clock, for seeding.
 uint64_t host_nanoseconds ();
 
-// The console (ROLVAN_CONSOLE): started by run_program, ended by host_exit.
-void console_start ();
+// What the console shows, registered by the model above: a page of cells
+// (a character code and an attribute byte each, row after row), the glyph of
+// a character code, and the cursor. The attribute is foreground bits 0-3,
+// background bits 4-6, blink bit 7.
+struct console_page_source {
+  int columns;   // cells in a row
+  int max_rows;  // the most rows the page ever has
+  const uint8_t *(*cells) ();
+  int (*rows) ();
+  // Screen column and row (1-based) of the cursor; hidden when not shown.
+  void (*cursor) (int &x, int &y, bool &hidden);
+};
+
+// Where the bytes typed on the console's terminal go, registered by the
+// model above, which decodes them into its keys.
+struct console_key_sink {
+  // Bytes the terminal sent.
+  void (*feed) (const char *bytes, size_t n);
+  // True while the bytes fed so far wait for the rest of a key sequence.
+  bool (*pending) ();
+  // Nothing more came in time: the pending bytes stand for themselves.
+  void (*expire) ();
+  // Forgets pending bytes (the terminal was away).
+  void (*reset) ();
+};
+
+// The console (ROLVAN_CONSOLE): started with what it shows and where its
+// keys go when the program starts, ended by host_exit.
+void console_start (const console_page_source &page, const console_key_sink &keys);
 void console_end ();
 // The page or cursor changed: shown at once when 30 ms have passed since the
 // last update, otherwise at the next console_flush.
@@ -54,25 +97,28 @@ void console_flush ();
 void console_bell ();
 // True while keys can come from the console's terminal.
 bool console_has_keyboard ();
-// Moves the keys decoded so far (BIOS codes) to codes; never waits.
-void console_take_keys (std::string &codes);
+// Hands what the terminal has sent so far to the key sink; never waits.
+void console_read_keys ();
+// True when the console's terminal hung up, or SIGTERM, SIGHUP or SIGINT
+// arrived.
+bool console_gone ();
 
-// Runs the procedures registered with idle_add_flush_hook (pending output of
-// the caller's line), before a sleep and before the process ends.
+// Sleeps at most timeout_ms milliseconds, until something happens (a key on
+// the console, news from a line, a signal, idle_wake); pending output is
+// flushed first.
+void idle_wait (int timeout_ms);
+// Wakes an idle_wait in progress (or the next one), from any thread.
+void idle_wake ();
+// Registers a procedure that idle_wait calls before it sleeps and the
+// process end calls before it exits (pending output of the caller's line).
+void idle_add_flush_hook (void (*flush) ());
+// Runs the procedures registered with idle_add_flush_hook.
 void idle_run_flush_hooks ();
-
-// The cursor of the text page as the console shows it: screen column and row
-// (1-based), hidden when the shape's start line has bit 5 set.
-int crt_cursor_x ();
-int crt_cursor_y ();
-bool crt_cursor_hidden ();
-int crt_cursor_start ();
-int crt_cursor_end ();
 
 // Signals: SIGTERM, SIGINT, SIGHUP and SIGWINCH are noted and wake
 // wait_event through a self-pipe; SIGPIPE is ignored.
 void signals_install ();
-// The reading end of the self-pipe that signals and wake_event write to.
+// The reading end of the self-pipe that signals and idle_wake write to.
 int signals_wake_fd ();
 // Writes one byte into the self-pipe (from any thread or a signal handler).
 void signals_wake ();
@@ -80,6 +126,8 @@ void signals_wake ();
 void signals_drain ();
 // True once SIGTERM, SIGINT or SIGHUP has arrived.
 bool signals_stop_received ();
+// True once SIGHUP or SIGTERM has arrived: the call ends as on a lost carrier.
+bool hangup_signal_received ();
 // True (once) after the terminal's size changed.
 bool signals_take_resize ();
 // SIGINT and SIGQUIT ignored (true) or handled again (false), around a child
@@ -100,6 +148,11 @@ void console_input_ready (bool readable);
 // Writes a line on the console's terminal after it has been restored; false
 // when there is no console terminal to write on.
 bool console_show_message (const std::string &message);
+
+// Runs the command interpreter (COMSPEC, else SHELL, else /bin/sh) on the
+// console's terminal in its normal mode and waits until it ends; the screen
+// is shown again afterwards. False when nothing could be run.
+bool host_run_shell ();
 
 // The console's terminal for a child process: its descriptor (-1 with no
 // console or after a hang-up); suspend puts it in its normal mode, resume

@@ -1,7 +1,7 @@
-// wait_event, the PC's HLT: pending output is flushed, then one poll() sleeps
-// on the console's terminal and the self-pipe that signals and wake_event
-// write to, until something happens or the timeout passes. No timer and no
-// thread of its own: an idle program costs nothing between events.
+// Sleeping until something happens: pending output is flushed, then one
+// poll() sleeps on the console's terminal and the self-pipe that signals and
+// idle_wake write to, until something happens or the timeout passes. No
+// timer and no thread of its own: an idle program costs nothing between events.
 #include <poll.h>
 
 #include <algorithm>
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/host/host.h"
-#include "platform/idle.h"
 
 namespace {
 
@@ -37,7 +36,7 @@ void idle_run_flush_hooks ()
     hook ();
 }
 
-void wait_event (int timeout_ms)
+void idle_wait (int timeout_ms)
 {
   idle_run_flush_hooks ();
   console_flush ();
@@ -63,7 +62,7 @@ void wait_event (int timeout_ms)
   console_input_ready (readable);
 }
 
-void wake_event ()
+void idle_wake ()
 {
   signals_wake ();
 }

@@ -5,7 +5,7 @@
 // writes batched output at most 10 ms after its first byte, notices hang-ups,
 // runs the serial hardware and wakes the program's wait_event. An idle line
 // costs no wake-ups.
-#include "platform/line.h"
+#include "platform/host/line.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -24,13 +24,9 @@
 #include <vector>
 
 #include "platform/host/host.h"
-#include "platform/host/line.h"
+#include "platform/host/line_connect.h"
 #include "platform/host/line_telnet.h"
-#include "platform/idle.h"
-#include "platform/runtime.h"
-#include "platform/line_options.h"
-#include "platform/serial_hw.h"
-#include "platform/signals.h"
+#include "platform/host/line_options.h"
 
 namespace {
 
@@ -39,8 +35,8 @@ constexpr size_t batch_bytes = 4096;    // written at once when this much is pen
 constexpr uint64_t batch_delay_ms = 10;  // the longest a byte waits for its batch
 constexpr size_t input_limit = 8192;    // beyond this, bytes wait in the descriptor
 // The output buffer: on a serial device, where the speed is real, little
-// more than the chip's own buffer, so that discarding output (a caller's
-// abort) takes effect at once; elsewhere a few screens.
+// more than a serial port's own buffer, so that discarding output (a
+// caller's abort) takes effect at once; elsewhere a few screens.
 constexpr size_t device_output_capacity = 512;
 constexpr size_t output_capacity = 16384;
 
@@ -62,7 +58,7 @@ struct line_state {
 std::mutex lines_lock;
 line_state *lines = new line_state[max_lines + 1];
 std::atomic<int> kick_fd {-1};
-bool exit_installed = false;
+std::atomic<const line_device *> device {nullptr};
 std::atomic<bool> kicked {false};
 
 line_state *line_of (int n)
@@ -156,7 +152,7 @@ bool read_in (line_state &l)
 
 void device_thread ()
 {
-  serial_hw_enter_device_thread ();
+  const line_device *entered = nullptr;
   std::vector<pollfd> fds;
   std::vector<int> owner;
   for (;;) {
@@ -236,9 +232,15 @@ void device_thread ()
         }
       }
     }
-    news |= serial_hw_service ();
+    if (const line_device *dev = device.load ()) {
+      if (entered != dev) {
+        entered = dev;
+        dev->enter ();
+      }
+      news |= dev->tick ();
+    }
     if (news)
-      wake_event ();
+      idle_wake ();
   }
 }
 
@@ -255,19 +257,20 @@ void modem_watch (int n, int fd)
         lose_carrier (lines[n]);
     }
     line_kick ();
-    wake_event ();
+    idle_wake ();
     if (!dcd)
       return;
   }
 }
 
 // Before the program sleeps: every line's batch goes out, except where the
-// internal driver is still feeding the chip (it waits for room, not for a
-// key); the batch timer covers those.
+// device is still feeding the line (it waits for room, not for a key); the
+// batch timer covers those.
 void flush_hook ()
 {
+  const line_device *dev = device.load ();
   for (int n = 1; n <= max_lines; n++) {
-    if (serial_hw_transmitting (n))
+    if (dev != nullptr && dev->feeding (n))
       continue;
     std::lock_guard<std::mutex> hold (lines_lock);
     line_state &l = lines[n];
@@ -279,25 +282,8 @@ void flush_hook ()
   }
 }
 
-
-// The exit procedure installed with the first line. The lines go last: the
-// procedures installed before it (the door's shutdown, which drains the
-// port) run first, here, and then the lines are handed back as they were
-// found, their last output sent.
-exit_proc exit_before_lines = nullptr;
-
-void lines_exit ()
-{
-  set_exit_proc (exit_before_lines);
-  while (exit_proc next = get_exit_proc ()) {
-    set_exit_proc (nullptr);
-    next ();
-  }
-  line_close_all ();
-}
-
-}  // namespace
-
+// Starts the device thread once (a registered device runs on it even when
+// its line could not be opened).
 void device_thread_start ()
 {
   static std::once_flag once;
@@ -307,6 +293,15 @@ void device_thread_start ()
     std::atexit (line_close_all);
     std::thread (device_thread).detach ();
   });
+}
+
+}  // namespace
+
+void line_device_start (const line_device &dev)
+{
+  device_thread_start ();
+  if (device.exchange (&dev) != &dev)
+    line_kick ();
 }
 
 void line_kick ()
@@ -339,11 +334,6 @@ bool line_open (int n)
     return false;
   l.fds = fds;
   l.open = true;
-  if (!exit_installed) {
-    exit_installed = true;
-    exit_before_lines = get_exit_proc ();
-    set_exit_proc (lines_exit);
-  }
   l.carrier = true;
   if (fds.telnet && setting.rfind ("listen:", 0) == 0) {
     l.output = telnet_greeting ();

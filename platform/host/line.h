@@ -1,36 +1,73 @@
-// The host's side of the caller's lines: what ROLVAN_COM<n> connects to, as
-// descriptors, and the connection step for each kind of line. The rest of the
-// platform sees lines through platform/line.h only.
+// COM n's line (n = 1-9) as the model above sees it: bytes arriving, bytes
+// to send, the carrier, the speed and DTR, and the device thread that serves
+// them. What the line is (a terminal device, standard input and output, a
+// socket, a telnet caller) is the host's business; ROLVAN_COM<n> chooses it.
 #pragma once
 
-#include <termios.h>
-
+#include <cstdint>
 #include <string>
 
-// One connected line as line_connect leaves it.
-struct host_line_fds {
-  int in_fd = -1, out_fd = -1;
-  bool telnet = false;  // speaks telnet (listen:PORT, or the ,telnet option)
-  bool modem = false;   // a terminal device with modem lines (DCD, DTR)
-  bool tty = false;     // a terminal device (speed and DTR apply)
-  bool is_socket = false;
-  bool restore_termios = false;  // in_fd's modes are put back at the end
-  termios saved {};
-  int saved_in_flags = -1, saved_out_flags = -1;  // descriptor flags to put back
+// Opens COM n's line when it is not open yet; false when it cannot be opened
+// (no such device, refused, bad setting). A line stays open for the run.
+bool line_open (int n);
+// True once COM n's line has been opened.
+bool line_is_open (int n);
+
+// The next byte received, or -1 when none is waiting.
+int line_read (int n);
+// True when a received byte is waiting.
+bool line_data_ready (int n);
+// Discards bytes received and not yet read.
+void line_purge_input (int n);
+
+// Queues a byte for sending; false when the output buffer is full. Output to
+// a line without carrier is discarded (and accepted).
+bool line_write (int n, uint8_t byte);
+// Bytes queued and not yet handed to the line.
+int line_output_pending (int n);
+// True when the output buffer is full (line_write would refuse a byte).
+bool line_output_full (int n);
+// Discards queued output.
+void line_purge_output (int n);
+// Hands queued output of every line to the host at once.
+void line_flush_all ();
+
+// At the end of the process: hands every line's pending output over (waiting
+// at most two seconds for a slow line), and puts terminal modes and
+// descriptor flags back as they were. The run-time library calls it after
+// every other exit procedure.
+void line_close_all ();
+
+// True while the caller's carrier is present.
+bool line_carrier (int n);
+
+// The speed the model programs (a terminal device follows it).
+void line_set_speed (int n, uint32_t baud);
+// The character format the model programs: data bits 5-8, parity letter
+// N E O M S, stop bits 1 or 2 (a terminal device follows it).
+void line_set_format (int n, int data_bits, char parity, int stop_bits);
+// Data terminal ready (a terminal device follows it; dropping it hangs up).
+void line_set_dtr (int n, bool on);
+
+// The device the lines serve, registered by the model above them (its serial
+// chips): what the device thread runs besides moving the lines' bytes.
+struct line_device {
+  // Once, on the device thread, before its first tick.
+  void (*enter) ();
+  // On every pass of the device thread; true when something happened that
+  // a sleeper must see.
+  bool (*tick) ();
+  // True while the device still feeds COM n's line: its batch is not
+  // complete yet, so a sleep does not send it.
+  bool (*feeding) (int n);
 };
 
-// Connects COM n's line by its setting (the value of ROLVAN_COM<n>, or the
-// default device). False when it cannot be connected.
-bool line_connect (int n, const std::string &setting, host_line_fds &fds);
+// Starts the device thread once, and from now on runs device on it.
+void line_device_start (const line_device &device);
 
-// Puts a terminal device at the nearest standard speed.
-void line_tty_speed (int fd, uint32_t baud);
-// Puts a terminal device at a character format.
-void line_tty_format (int fd, int data_bits, char parity, int stop_bits);
-// Raises or drops DTR on a terminal device with modem lines.
-void line_tty_dtr (int fd, bool on);
-// True when the modem lines report carrier (DCD).
-bool line_tty_dcd (int fd);
+// Asks the device thread for a pass soon (from any thread).
+void line_kick ();
 
-// Write system calls made on COM n's line so far (for the benchmarks).
-long line_write_calls (int n);
+// Where a line shows what it waits for (a caller on a listening port) on
+// the local screen; nowhere until set.
+void line_set_notice (void (*show) (const std::string &text));

@@ -16,12 +16,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/crt.h"
 #include "platform/host/host.h"
 #include "platform/host/line.h"
-#include "platform/signals.h"
+#include "platform/host/line_connect.h"
 
 namespace {
+
+// Where waiting for a caller is shown on the local screen.
+void (*notice) (const std::string &text) = nullptr;
 
 // A whole decimal number, or -1.
 long parse_number (const std::string &text)
@@ -135,8 +137,8 @@ bool connect_listen (const std::string &number, host_line_fds &fds)
     ::close (lfd);
     return false;
   }
-  crt_write ("Waiting for a caller on port " + std::to_string (ntohs (addr.sin_port))
-             + "\r\n");
+  if (notice != nullptr)
+    notice ("Waiting for a caller on port " + std::to_string (ntohs (addr.sin_port)) + "\r\n");
   console_flush ();
 
   int fd = -1;
@@ -162,6 +164,11 @@ bool connect_listen (const std::string &number, host_line_fds &fds)
 }
 
 }  // namespace
+
+void line_set_notice (void (*show) (const std::string &text))
+{
+  notice = show;
+}
 
 bool line_connect (int n, const std::string &setting, host_line_fds &fds)
 {

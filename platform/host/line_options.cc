@@ -1,14 +1,14 @@
 // The door runtime's choices for a caller's line: a setting per COM port in
 // place of ROLVAN_COM<n>, UTF-8 output of code page 437, the socket check of
 // a handed-over descriptor.
-#include "platform/line_options.h"
+#include "platform/host/line_options.h"
 
 #include <sys/socket.h>
 
 #include <atomic>
 #include <mutex>
 
-#include "platform/cp437.h"
+#include "platform/host/cp437.h"
 
 namespace {
 
@@ -46,6 +46,12 @@ void line_set_setting (int n, const std::string &setting)
     return;
   std::lock_guard<std::mutex> hold (settings_lock);
   settings[n] = setting;
+}
+
+// The fd:N,telnet form of an inherited socket.
+std::string line_telnet_handle_setting (long fd)
+{
+  return "fd:" + std::to_string (fd) + ",telnet";
 }
 
 // COM n's line setting, when one was given.

@@ -14,7 +14,6 @@
 #include <string>
 
 #include "platform/host/host.h"
-#include "platform/shell.h"
 
 namespace {
 
@@ -60,7 +59,7 @@ void take_terminal_back (int tty)
 
 }  // namespace
 
-bool run_command_interpreter ()
+bool host_run_shell ()
 {
   int tty = console_terminal_fd ();
   if (tty < 0)

@@ -1,6 +1,6 @@
 // Signals and the self-pipe: the stop signals (SIGTERM, SIGINT, SIGQUIT, SIGHUP) and
-// the terminal's resize are noted in flags and wake wait_event by writing a
-// byte into a pipe that wait_event polls; wake_event writes the same pipe.
+// the terminal's resize are noted in flags and wake idle_wait by writing a
+// byte into a pipe that idle_wait polls; idle_wake writes the same pipe.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -10,7 +10,6 @@
 #include <mutex>
 
 #include "platform/host/host.h"
-#include "platform/signals.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "comms/fossil.h"
 #include "comms/port.h"
-#include "platform/host/line.h"
+#include "platform/host/line_connect.h"
 #include "platform/idle.h"
 #include "platform/int14.h"
 #include "tests/comms/comms_test.h"

@@ -19,7 +19,7 @@
 #include "door/extra_keys.h"
 #include "door/inactivity.h"
 #include "platform/dos_file.h"
-#include "platform/line_options.h"
+#include "platform/host/line_options.h"
 #include "tests/door/door_test_support.h"
 
 namespace {

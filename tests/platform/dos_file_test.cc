@@ -152,7 +152,7 @@ TEST (dos_error_test, host_errors_map_to_dos_codes)
     {EBUSY, true, 5},
   };
   for (const auto &c : cases)
-    EXPECT_EQ (host_dos_error (c.err, c.writing), c.code) << c.err;
+    EXPECT_EQ (dos_error_of (host_error_of (c.err, c.writing)), c.code) << c.err;
 }
 
 TEST_F (dos_file_test, text_lines_end_at_lf_ctrl_z_and_255_characters)

@@ -13,7 +13,6 @@
 #include "platform/host/host.h"
 #include "platform/idle.h"
 #include "platform/keyboard.h"
-#include "platform/signals.h"
 
 namespace {
 

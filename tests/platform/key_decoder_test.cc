@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cp437.h"
+#include "platform/host/cp437.h"
 #include "platform/key_decoder.h"
 
 namespace {

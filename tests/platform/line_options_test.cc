@@ -13,8 +13,8 @@
 
 #include "platform/append_file.h"
 #include "platform/dos_file.h"
-#include "platform/line.h"
-#include "platform/line_options.h"
+#include "platform/host/line.h"
+#include "platform/host/line_options.h"
 
 namespace {
 

@@ -87,6 +87,14 @@ TEST (exit_chain_death_test, run_error_shows_its_line_after_the_chain)
                "^\\[b\\]\\[a\\]Runtime error 2\n$");
 }
 
+TEST (exit_chain_death_test, stop_with_message_runs_the_chain_then_shows_its_line)
+{
+  EXPECT_EXIT ((install (proc_b), stop_with_message (1, "Run it in a terminal.")),
+               ::testing::ExitedWithCode (1), "^\\[b\\]\\[a\\]Run it in a terminal.\n$");
+  EXPECT_EXIT ((install (proc_b_halts), stop_with_message (1, "Not shown.")),
+               ::testing::ExitedWithCode (7), "^\\[b\\]\\[a\\]$");
+}
+
 TEST (exit_chain_death_test, exit_procedures_see_the_exit_code)
 {
   EXPECT_EXIT ((set_exit_proc (proc_shows_code), halt (4)), ::testing::ExitedWithCode (4),

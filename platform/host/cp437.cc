@@ -1,5 +1,5 @@
 // The code page 437 glyph table and its reverse lookup.
-#include "platform/cp437.h"
+#include "platform/host/cp437.h"
 
 namespace {
 

@@ -1,0 +1,24 @@
+// The door runtime's choices for a caller's line, kept by the host's lines.
+#include "platform/line_options.h"
+
+#include "platform/host/line_options.h"
+
+std::string com_line_for_telnet_handle (long handle)
+{
+  return line_telnet_handle_setting (handle);
+}
+
+void com_use_line (int n, const std::string &setting)
+{
+  line_set_setting (n, setting);
+}
+
+void com_send_utf8 (int n, bool on)
+{
+  line_set_utf8 (n, on);
+}
+
+bool com_handle_is_socket (long handle)
+{
+  return line_handle_is_socket (handle);
+}
