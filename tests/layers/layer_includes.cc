@@ -142,6 +142,9 @@ int main (int argc, char **argv)
             fault (where + "<" + header + "> belongs to the host (platform/host/)");
           continue;
         }
+        // The build's generated headers (the version) serve every layer.
+        if (header.rfind ("rolvan/", 0) == 0)
+          continue;
         std::string layer = owner_of (header);
         if (layer.empty ())
           fault (where + owner + " includes " + header + ", which is of no library");
