@@ -29,6 +29,24 @@ std::string two (int n)
   return s.size () < 2 ? "0" + s : s;
 }
 
+// A text with CR, LF and ESC written as \r, \n and \x1b, so that every
+// line of the log is one event whatever a name or message holds.
+std::string escaped (const std::string &text)
+{
+  std::string out;
+  for (char c : text) {
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\x1b')
+      out += "\\x1b";
+    else
+      out += c;
+  }
+  return out;
+}
+
 // The visit line.
 void write_visit (const char *how)
 {
@@ -94,13 +112,14 @@ std::string call_log_timestamp ()
          + ":" + two (t.minute) + ":" + two (t.second);
 }
 
-// Appends a timestamped line; a log that cannot be written is named once on
-// the local screen, and the call goes on.
+// Appends a timestamped line, its line ends and escapes shown as text; a log
+// that cannot be written is named once on the local screen, and the call
+// goes on.
 void call_log_line (const std::string &text)
 {
   if (log_name.empty ())
     return;
-  int rc = dos_append_file_checked (log_name, call_log_timestamp () + "  " + text + "\r\n");
+  int rc = dos_append_file_checked (log_name, call_log_timestamp () + "  " + escaped (text) + "\r\n");
   if (rc != 0 && !warned) {
     warned = true;
     door_local_writeln ("Cannot write the log file " + log_name + " (DOS error "

@@ -12,7 +12,8 @@ void call_log_reset ();
 // Names the log file (a DOS name) and installs the log's exit procedure,
 // which writes the end line; an empty name switches the log off.
 void call_log_open (const std::string &dos_name);
-// Appends one line after a timestamp, when a log is named.
+// Appends one line after a timestamp, when a log is named; CR, LF and ESC
+// in the text are written as \r, \n and \x1b.
 void call_log_line (const std::string &text);
 
 // The call's first line: the caller, the node, the BBS type, the line.

@@ -1,5 +1,6 @@
 // The drop-file step of start-up: the reader (or console logon) chosen by
-// the BBS type, then the normalisation every reader shares. The readers
+// the BBS type, then the normalisation every reader shares: control
+// characters as dots, upper-case names, node, colour, time limit. The readers
 // themselves live beside this file.
 #include "door/drop_file.h"
 
@@ -32,8 +33,13 @@ void read_drop_file ()
     case bbs_door32: read_door32 (); break;
     default: break;
   }
-  d.user_first_name = upper_text (d.user_first_name);
-  d.user_last_name = upper_text (d.user_last_name);
+  // The caller's names travel to other callers' screens, the bulletins and
+  // the log: no control character of the file goes with them.
+  d.user_first_name = printable_text (upper_text (d.user_first_name));
+  d.user_last_name = printable_text (upper_text (d.user_last_name));
+  d.bbs_name = printable_text (d.bbs_name);
+  d.sysop_first_name = printable_text (d.sysop_first_name);
+  d.sysop_last_name = printable_text (d.sysop_last_name);
   if (d.node == 0)
     d.node = 1;
   d.colour = d.graphics >= 3;

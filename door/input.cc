@@ -11,6 +11,7 @@
 #include "door/inactivity.h"
 #include "door/output.h"
 #include "door/status_line.h"
+#include "door/utilities.h"
 #include "platform/clock.h"
 #include "platform/crt.h"
 #include "platform/idle.h"
@@ -156,7 +157,7 @@ uint8_t door_read_edit_key ()
   uint8_t c = door_read_key ();
   if (c == 8 || c == 9 || c == 13)
     return c;
-  if ((c >= 1 && c <= 31) || c >= 127)
+  if (is_control_char (c) || c >= 128)
     return '.';
   return c;
 }

@@ -1,5 +1,5 @@
-// The shared conversions (number text, upper case, the standard integer
-// conversion), the file-exists test, and the video services of the local
+// The shared conversions (number text, upper case, control characters as
+// dots, the standard integer conversion), the file-exists test, and the video services of the local
 // screen: adapter type, cursor shape and the save and restore of one page.
 #include "door/utilities.h"
 
@@ -43,6 +43,22 @@ std::string upper_text (const std::string &s)
   for (char &c : out)
     if (c >= 'a' && c <= 'z')
       c = static_cast<char> (c - 'a' + 'A');
+  return out;
+}
+
+// Control characters: 0-31 and 127.
+bool is_control_char (uint8_t c)
+{
+  return c < 32 || c == 127;
+}
+
+// Every control character of a text as ".".
+std::string printable_text (const std::string &s)
+{
+  std::string out = s;
+  for (char &c : out)
+    if (is_control_char (static_cast<uint8_t> (c)))
+      c = '.';
   return out;
 }
 

@@ -12,6 +12,12 @@ std::string number_text (long n);
 // The letters a-z turned into A-Z; every other character unchanged.
 std::string upper_text (const std::string &s);
 
+// True for the control characters 0-31 and 127.
+bool is_control_char (uint8_t c);
+// The text with every control character as ".", the line editor's rule for
+// texts from outside (drop files, names in the data files).
+std::string printable_text (const std::string &s);
+
 // The standard integer conversion: optional "+" or "-", then decimal digits,
 // or "$" and hexadecimal digits. Anything malformed (or empty) gives 0.
 int32_t text_to_int (const std::string &s);

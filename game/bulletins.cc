@@ -1,8 +1,10 @@
 // The standings bulletins: after every save the top scores of rvscore.dat are
 // written as an ANSI bulletin (ANSBUL) and a plain one (ASCBUL), each file
-// rewritten completely in one atomic rewrite.
+// rewritten completely in one atomic rewrite. Names are written with their
+// control characters as dots.
 #include "game/bulletins.h"
 
+#include "door/utilities.h"
 #include "game/game_output.h"
 #include "game/game_values.h"
 #include "game/player_file.h"
@@ -16,13 +18,13 @@ const std::string ten = "          ";
 
 std::string ansi_score_line (const player_record &r)
 {
-  return esc + "[31m" + ten + r.name + esc + "[37m with a score of" + esc + "[33m $"
+  return esc + "[31m" + ten + printable_text (r.name) + esc + "[37m with a score of" + esc + "[33m $"
          + esc + "[35m" + money_text (r.money) + esc + "[37m on " + esc + "[33m" + r.date;
 }
 
 std::string plain_score_line (const player_record &r)
 {
-  return ten + r.name + " with a score of $" + money_text (r.money) + " on " + r.date;
+  return ten + printable_text (r.name) + " with a score of $" + money_text (r.money) + " on " + r.date;
 }
 
 std::string name_padding (const player_record &r)
@@ -32,13 +34,13 @@ std::string name_padding (const player_record &r)
 
 std::string ansi_row (const player_record &r)
 {
-  return esc + "[33m" + ten + r.date + esc + "[31m  " + r.name + name_padding (r) + esc
+  return esc + "[33m" + ten + r.date + esc + "[31m  " + printable_text (r.name) + name_padding (r) + esc
          + "[33m$" + esc + "[35m" + money_text (r.money);
 }
 
 std::string plain_row (const player_record &r)
 {
-  return ten + r.date + "  " + r.name + name_padding (r) + "$" + money_text (r.money);
+  return ten + r.date + "  " + printable_text (r.name) + name_padding (r) + "$" + money_text (r.money);
 }
 
 }  // namespace

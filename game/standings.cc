@@ -1,9 +1,12 @@
 // The standings screens: the top-scores screen (all-time top, last week's top,
 // this week's top ten and the caller's money) and the weekly winners of the
 // hall of fame, both read from the files and written through the door output.
+// Names are shown with their control characters as dots, whatever the files
+// hold.
 #include "game/standings.h"
 
 #include "door/output.h"
+#include "door/utilities.h"
 #include "game/game_output.h"
 #include "game/game_values.h"
 #include "game/player_file.h"
@@ -16,7 +19,7 @@ constexpr int rows_shown = 10;
 // "name with a score of $money on date" under a heading.
 void score_line (const player_record &r)
 {
-  write_colour (0, 12, "          " + r.name);
+  write_colour (0, 12, "          " + printable_text (r.name));
   write_colour (0, 15, " with a score of");
   write_colour (0, 14, " $");
   write_colour (0, 13, money_text (r.money));
@@ -28,7 +31,7 @@ void score_line (const player_record &r)
 void table_row (const player_record &r)
 {
   write_colour (0, 14, "          " + r.date);
-  write_colour (0, 12, "  " + r.name
+  write_colour (0, 12, "  " + printable_text (r.name)
                            + repeat_char (static_cast<int> (player_name_cap)
                                               - static_cast<int> (r.name.size ()), ' '));
   write_colour (0, 14, "$");
@@ -78,7 +81,7 @@ void show_weekly_winners ()
   file.open (hof_file_name, player_record_size);
   player_record header = decode_player (file.read ());
 
-  write_colour (0, 12, std::string (22, ' ') + header.name);
+  write_colour (0, 12, std::string (22, ' ') + printable_text (header.name));
   writeln_colour (0, 14, header.date);
   writeln_colour (0, 10, "               All Time High Weekly Scores are:");
   door_writeln ("");

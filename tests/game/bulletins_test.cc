@@ -93,6 +93,53 @@ TEST_F (bulletins_test, both_files_line_for_line)
                  + "          12-19-26  X" + std::string (34, ' ') + "$0\r\n" + "\r\n");
 }
 
+TEST_F (bulletins_test, control_characters_of_stored_names_are_written_as_dots)
+{
+  const std::vector<control_name> names = control_names ();
+  std::vector<player_record> file = {rec (names[0].stored, 9, 1, "05-06-93"),
+                                     rec (names[1].stored, 8, 2, "05-06-93")};
+  std::string ansi_rows, plain_rows;
+  for (const control_name &n : names) {
+    file.push_back (rec (n.stored, 7, 3, "12-21-26"));
+    const std::string padded = n.shown + std::string (35 - n.shown.size (), ' ');
+    ansi_rows += "\x1b[33m          12-21-26\x1b[31m  " + padded + "\x1b[33m$\x1b[35m7\r\n";
+    plain_rows += "          12-21-26  " + padded + "$7\r\n";
+  }
+  write_bytes ("rvscore.dat", encode_all (file));
+  game_settings.ansbul = "slots.ans";
+  game_settings.ascbul = "slots.asc";
+  write_bulletins ();
+
+  auto ansi_score = [] (const std::string &name, const char *money) {
+    return "\x1b[31m          " + name + "\x1b[37m with a score of\x1b[33m $\x1b[35m" + money
+           + "\x1b[37m on \x1b[33m05-06-93\r\n";
+  };
+  EXPECT_EQ (read_bytes ("slots.ans"),
+             " \r\n"
+             "\x1b[0;1;33m                    Rolvan SLOT Machine standings\r\n"
+             " \r\n"
+             "\x1b[0;32;1;40m               The all time top Slots score is:\r\n"
+                 + ansi_score (names[0].shown, "9") + "\r\n"
+                 + "\x1b[32m               Last weeks top Slots score was:\r\n"
+                 + ansi_score (names[1].shown, "8") + "\r\n"
+                 + "\x1b[32m               This weeks top ten scores are:\r\n"
+                   "\x1b[36m          Date:     Name:                              Score:\r\n"
+                 + ansi_rows + "\x1b[0m\r\n");
+  EXPECT_EQ (read_bytes ("slots.asc"),
+             " \r\n"
+             "                    Rolvan SLOT Machine standings\r\n"
+             " \r\n"
+             "               The all time top Slots score is:\r\n"
+             "          " + names[0].shown + " with a score of $9 on 05-06-93\r\n"
+             "\r\n"
+             "               Last weeks top Slots score was:\r\n"
+             "          " + names[1].shown + " with a score of $8 on 05-06-93\r\n"
+             "\r\n"
+             "               This weeks top ten scores are:\r\n"
+             "          Date:     Name:                              Score:\r\n"
+                 + plain_rows + "\r\n");
+}
+
 TEST_F (bulletins_test, rows_listed)
 {
   struct {

@@ -97,6 +97,21 @@ class players_test : public ::testing::Test {
     return {rec ("No One", 0, 0, "10-10-92"), rec ("No One", 0, 0, "10-10-92")};
   }
 
+  // Names holding control characters, as a drop file of an earlier version
+  // could have left them in the data files, and as they are shown.
+  struct control_name {
+    std::string stored, shown;
+  };
+  static std::vector<control_name> control_names ()
+  {
+    return {
+        {"\x1b]0;owned\x07\x1b[2JEVIL", ".]0;owned..[2JEVIL"},
+        {"CR\r\nLF", "CR..LF"},
+        {std::string ("NUL\0DEL\x7fTAB\tUS\x1f", 15), "NUL.DEL.TAB.US."},
+        {"J\x94RG \x8e", "J\x94RG \x8e"},  // code page 437 letters stay
+    };
+  }
+
   // What the caller was sent, without ANSI sequences and form feeds.
   static std::string caller_text ()
   {

@@ -91,6 +91,37 @@ TEST_F (standings_test, weekly_winners_from_the_hall_of_fame)
   }
 }
 
+TEST_F (standings_test, control_characters_of_stored_names_are_shown_as_dots)
+{
+  const std::vector<control_name> names = control_names ();
+  std::vector<player_record> score = {rec (names[0].stored, 900, 1, "05-06-93"),
+                                      rec (names[1].stored, 800, 2, "05-06-93")};
+  std::vector<player_record> hof = {rec ("Game Began on: \x1b[2J", 0, 0, "10-10-92")};
+  for (const control_name &n : names) {
+    score.push_back (rec (n.stored, 700, 3, "12-21-26"));
+    hof.push_back (rec (n.stored, 600, 3, "12-21-26"));
+  }
+  write_bytes ("rvscore.dat", encode_all (score));
+  write_bytes ("rvhof.dat", encode_all (hof));
+
+  show_top_scores ();
+  show_weekly_winners ();
+
+  const std::string &sent = fake_port.sent;
+  const std::string raw[] = {"\x1b]", "\x07", "\x1b[2J", "\r\nLF", "\x7f", "\t", {"\0", 1}, "\x1f"};
+  for (const std::string &r : raw)
+    EXPECT_EQ (sent.find (r), std::string::npos) << testing::PrintToString (r);
+  const std::string text = caller_text ();
+  EXPECT_THAT (text, HasSubstr ("          " + names[0].shown + " with a score of $900"));
+  EXPECT_THAT (text, HasSubstr ("          " + names[1].shown + " with a score of $800"));
+  EXPECT_THAT (text, HasSubstr ("                      Game Began on: .[2J10-10-92\r\n"));
+  for (const control_name &n : names) {
+    const std::string padded = n.shown + std::string (35 - n.shown.size (), ' ');
+    EXPECT_THAT (text, HasSubstr ("          12-21-26  " + padded + "$700\r\n"));
+    EXPECT_THAT (text, HasSubstr ("          12-21-26  " + padded + "$600\r\n"));
+  }
+}
+
 TEST_F (standings_test, missing_hall_of_fame_header_stops_with_runtime_error_100)
 {
   write_bytes ("rvhof.dat", "");
