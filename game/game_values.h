@@ -23,6 +23,7 @@ struct run_values_t {
   bool has_played = false;
   bool quit_requested = false;
   bool new_player = false;
+  int16_t player_week = 0;   // the week of the player's entry, after any roll-over
 };
 
 // The game's keys of the control file, as text, and the node of parameter 1.

@@ -105,6 +105,13 @@ int16_t week_of_today ()
   return week_of_date (d.month, d.day, d.year);
 }
 
+// Week a follows week b when the 16-bit distance from b to a is positive, so
+// the order holds across the wrap of the stored week numbers.
+bool week_is_later (int16_t a, int16_t b)
+{
+  return static_cast<int16_t> (static_cast<uint16_t> (a) - static_cast<uint16_t> (b)) > 0;
+}
+
 // Creates rvscore.dat with its two special entries and rvhof.dat with its
 // header, each only when it is missing.
 void create_data_files ()
@@ -124,15 +131,17 @@ void create_data_files ()
 }
 
 // Reads rvscore.dat into the Score table, finds the player or adds him, sets
-// the play values from his entry and turns the week when his entry belongs
-// to another one.
+// the play values from his entry (the last one of his name) and turns the
+// week when today's week is later than his entry's; an entry of a later week
+// (a clock set back) is kept as it is.
 void load_player ()
 {
   create_data_files ();
   run.new_player = true;
   const std::string today = today_string ();
   const std::string me = stored_name (run.player_name);
-  int16_t player_week = 0;
+  const int16_t start_turns = play.turns_remaining;
+  const int16_t start_turns_today = play.turns_today;
 
   record_reader file;
   file.open (score_file_name, player_record_size);
@@ -142,14 +151,14 @@ void load_player ()
   while (!file.eof ()) {
     player_record r = decode_player (file.read ());
     if (r.name == me) {
+      // Every field comes from this entry: an earlier one of the same name
+      // leaves nothing behind.
       play.bankroll = r.money;
       play.total_winnings = r.total_won;
       play.total_losses = r.total_lost;
-      if (r.date == today) {
-        play.turns_remaining = r.turns_left;
-        play.turns_today = r.turns_left;
-      }
-      player_week = r.week_number;
+      play.turns_remaining = r.date == today ? r.turns_left : start_turns;
+      play.turns_today = r.date == today ? r.turns_left : start_turns_today;
+      run.player_week = r.week_number;
       run.new_player = false;
     }
     score_table.push_back (r);
@@ -164,10 +173,10 @@ void load_player ()
     r.money = play.bankroll;
     r.turns_left = play.turns_remaining;
     score_table.push_back (r);
-    player_week = r.week_number;
+    run.player_week = r.week_number;
   }
 
-  if (week_of_today () != player_week)
+  if (week_is_later (week_of_today (), run.player_week))
     weekly_rollover ();
 }
 
@@ -180,9 +189,9 @@ void write_score_file ()
   dos_rewrite_file (score_file_name, bytes);
 }
 
-// Records the all-time top, moves the player's entry to its place by money
-// (after every entry with as much money), rewrites rvscore.dat and the
-// bulletins.
+// Records the all-time top, moves the player's entry, with his own week, to
+// its place by money (after every entry with as much money), rewrites
+// rvscore.dat and the bulletins.
 void save_player ()
 {
   std::vector<player_record> &t = score_table;
@@ -228,8 +237,9 @@ void save_player ()
     }
   }
 
-  // The slot keeps its week number.
+  // The entry carries the player's own week, whatever the slot held before.
   player_record &e = t[slot];
+  e.week_number = run.player_week;
   e.name = me;
   e.money = m;
   e.total_won = play.total_winnings;

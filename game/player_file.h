@@ -42,6 +42,8 @@ std::string date_string (int year, int month, int day);
 std::string today_string ();
 int16_t week_of_date (int month, int day, int year);
 int16_t week_of_today ();
+// True when week a comes after week b, counted in 16 bits with wrap-around.
+bool week_is_later (int16_t a, int16_t b);
 void create_data_files ();
 void load_player ();
 void save_player ();

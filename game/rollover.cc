@@ -13,11 +13,22 @@ namespace {
 // The header and this many winners at most.
 constexpr std::size_t hof_records = 11;
 
+// True when the last winner of the hall of fame is this leader, of the same
+// week and name.
+bool already_recorded (const std::vector<std::string> &hof, const player_record &leader)
+{
+  if (hof.size () < 2)
+    return false;
+  player_record last = decode_player (hof.back ());
+  return last.week_number == leader.week_number && last.name == leader.name;
+}
+
 }  // namespace
 
 // Closes the old week: the hall of fame gets the leader, written in one
-// atomic rewrite before rvscore.dat, so a stop between the two leaves the
-// winner recorded and the old week in place for the next visit to turn.
+// atomic rewrite before rvscore.dat; a stop between the two leaves the
+// winner recorded and the old week in place, and the next visit turns the
+// week without recording him again.
 void weekly_rollover ()
 {
   std::vector<player_record> &t = score_table;
@@ -31,21 +42,25 @@ void weekly_rollover ()
     hof.push_back (file.read ());
   file.close ();
 
-  if (hof.size () > hof_records) {
-    // An over-long file keeps its header and its last nine winners.
-    std::vector<std::string> cut;
-    cut.push_back (hof.front ());
-    cut.insert (cut.end (), hof.end () - (hof_records - 2), hof.end ());
-    hof = cut;
-  } else if (hof.size () == hof_records) {
-    hof.erase (hof.begin () + 1);
-  }
-  hof.push_back (encode_player (t[2]));
+  // A roll-over stopped between its two rewrites left this winner as the
+  // last record already: the week is closed once.
+  if (!already_recorded (hof, t[2])) {
+    if (hof.size () > hof_records) {
+      // An over-long file keeps its header and its last nine winners.
+      std::vector<std::string> cut;
+      cut.push_back (hof.front ());
+      cut.insert (cut.end (), hof.end () - (hof_records - 2), hof.end ());
+      hof = cut;
+    } else if (hof.size () == hof_records) {
+      hof.erase (hof.begin () + 1);
+    }
+    hof.push_back (encode_player (t[2]));
 
-  std::string bytes;
-  for (const std::string &rec : hof)
-    bytes += rec;
-  dos_rewrite_file (hof_file_name, bytes);
+    std::string bytes;
+    for (const std::string &rec : hof)
+      bytes += rec;
+    dos_rewrite_file (hof_file_name, bytes);
+  }
 
   t[1] = t[2];
 
@@ -56,6 +71,7 @@ void weekly_rollover ()
   fresh.name = stored_name (run.player_name);
   fresh.date = today_string ();
   fresh.week_number = week_of_today ();
+  run.player_week = fresh.week_number;
   fresh.money = money;
   fresh.turns_left = turns;
   play.bankroll = money;

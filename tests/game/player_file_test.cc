@@ -209,6 +209,127 @@ TEST_F (load_player_test, finds_or_adds_the_player)
   }
 }
 
+TEST_F (load_player_test, a_duplicate_name_takes_every_field_from_its_last_entry)
+{
+  const int16_t week = week_of_today ();
+  player_record today_entry = rec ("MARY SMITH", 700000, week, today_string (), 3);
+  today_entry.total_won = 11;
+  today_entry.total_lost = 22;
+  player_record yesterday_entry = rec ("MARY SMITH", 600000, week, "01-01-80", 9);
+  yesterday_entry.total_won = 33;
+  yesterday_entry.total_lost = 44;
+  std::vector<player_record> file = specials ();
+  file.push_back (today_entry);
+  file.push_back (yesterday_entry);
+  write_bytes ("rvscore.dat", encode_all (file));
+  run.player_name = "MARY SMITH";
+
+  load_player ();
+
+  // The last entry is of another day: the day's turns, its money and totals.
+  EXPECT_FALSE (run.new_player);
+  EXPECT_EQ (play.bankroll, 600000);
+  EXPECT_EQ (play.turns_remaining, 10);
+  EXPECT_EQ (play.turns_today, 10);
+  EXPECT_EQ (play.total_winnings, 33);
+  EXPECT_EQ (play.total_losses, 44);
+}
+
+TEST (week_is_later, sixteen_bit_distance)
+{
+  struct {
+    int16_t a, b;
+    bool later;
+  } cases[] = {
+      {1, 0, true},           {0, 1, false},         {5, 5, false},
+      {-1, -2, true},         {-2, -1, false},       {0, -1, true},
+      {-32768, 32767, true},  {32767, -32768, false},
+      {-10000, 32000, true},  {32000, -10000, false},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ (week_is_later (c.a, c.b), c.later) << c.a << " after " << c.b;
+  // 2026 lies in the second half of the 16-bit range: the stored weeks are
+  // negative there and still follow each other.
+  EXPECT_LT (week_of_date (12, 28, 2026), 0);
+  EXPECT_TRUE (week_is_later (week_of_date (12, 28, 2026), week_of_date (12, 27, 2026)));
+}
+
+TEST_F (load_player_test, only_a_later_week_turns_the_week)
+{
+  const int16_t week = week_of_today ();
+  struct {
+    const char *what;
+    int16_t entry_week;
+    bool turns;
+  } cases[] = {
+      {"the week before", static_cast<int16_t> (week - 1), true},
+      {"many weeks before", static_cast<int16_t> (week - 400), true},
+      {"this week", week, false},
+      {"a later week: the clock was set back", static_cast<int16_t> (week + 1), false},
+      {"much later", static_cast<int16_t> (week + 3000), false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE (c.what);
+    write_bytes ("rvhof.dat", encode_player (rec ("Game Began on: ", 0, 0, "01-01-80")));
+    std::vector<player_record> file = specials ();
+    file.push_back (rec ("JOHN SMITH", 4321, c.entry_week, "01-01-80", 3));
+    write_bytes ("rvscore.dat", encode_all (file));
+    play = play_values_t ();
+    play.turns_remaining = play.turns_today = 10;
+    play.bankroll = 1000;
+
+    load_player ();
+
+    EXPECT_EQ (read_records ("rvhof.dat").size (), c.turns ? 2u : 1u);
+    if (c.turns) {
+      EXPECT_EQ (play.bankroll, 1000);
+      EXPECT_EQ (run.player_week, week);
+    } else {
+      // The entry is kept as it is, its week included.
+      EXPECT_EQ (play.bankroll, 4321);
+      EXPECT_EQ (run.player_week, c.entry_week);
+      EXPECT_EQ (read_bytes ("rvscore.dat"), encode_all (file));
+    }
+  }
+}
+
+TEST_F (load_player_test, a_new_player_saved_over_last_weeks_leader_keeps_his_week)
+{
+  // Last week's only player; this week nobody has come back yet.
+  const int16_t last_week = static_cast<int16_t> (week_of_today () - 1);
+  const player_record mary = rec ("MARY SMITH", 500400, last_week, "01-01-80", 12);
+  std::vector<player_record> file = specials ();
+  file.push_back (mary);
+  write_bytes ("rvscore.dat", encode_all (file));
+
+  // A new player wins enough to lead the list and quits.
+  run.player_name = "DAVE NEW";
+  load_player ();
+  ASSERT_TRUE (run.new_player);
+  play.bankroll = 512000;
+  play.turns_remaining = 17;
+  play.total_winnings = 15000;
+  play.total_losses = 3000;
+  save_player ();
+  std::vector<player_record> saved = read_records ("rvscore.dat");
+  ASSERT_EQ (saved.size (), 4u);
+  EXPECT_EQ (saved[2].name, "DAVE NEW");
+  EXPECT_EQ (saved[2].week_number, week_of_today ());
+  EXPECT_EQ (encode_player (saved[3]), encode_player (mary));
+
+  // The same day again: no roll-over; his turns and money are his.
+  play = play_values_t ();
+  play.turns_remaining = play.turns_today = 10;
+  play.bankroll = 1000;
+  load_player ();
+  EXPECT_FALSE (run.new_player);
+  EXPECT_EQ (play.bankroll, 512000);
+  EXPECT_EQ (play.turns_remaining, 17);
+  EXPECT_EQ (play.total_winnings, 15000);
+  EXPECT_EQ (read_records ("rvhof.dat").size (), 1u);
+  EXPECT_EQ (read_bytes ("rvscore.dat"), encode_all (saved));
+}
+
 TEST_F (load_player_test, a_new_player_in_a_new_week_does_not_turn_it)
 {
   std::vector<player_record> file = specials ();
@@ -253,13 +374,17 @@ class save_player_test : public players_test {
     run.player_name = "ME";
   }
 
-  // The table as it stands after a load, the player saving with money m.
+  // The table as it stands after a load, the player saving with money m; his
+  // week is that of his entry, as the load leaves it.
   std::vector<player_record> save (std::vector<player_record> players, int32_t m,
                                    int32_t top = 0)
   {
     score_table = specials ();
     score_table[0].money = top;
     score_table.insert (score_table.end (), players.begin (), players.end ());
+    for (const player_record &r : players)
+      if (r.name == run.player_name)
+        run.player_week = r.week_number;
     play.bankroll = m;
     save_player ();
     return read_records ("rvscore.dat");
@@ -287,14 +412,14 @@ TEST_F (save_player_test, places_the_player_by_money)
       {"equal money stands after the others",
        {rec ("A", 500, 1), rec ("B", 300, 2), rec ("ME", 100, 3)}, 300,
        {"A:500:1", "B:300:2", "ME:300:3"}},
-      {"more money moves up; slots keep their weeks",
+      {"more money moves up; every entry keeps its own week",
        {rec ("A", 500, 1), rec ("B", 300, 2), rec ("ME", 100, 3)}, 400,
-       {"A:500:1", "ME:400:2", "B:300:2"}},
+       {"A:500:1", "ME:400:3", "B:300:2"}},
       {"most money goes first", {rec ("A", 500, 1), rec ("ME", 100, 3)}, 900,
-       {"ME:900:1", "A:500:1"}},
+       {"ME:900:3", "A:500:1"}},
       {"less money moves down",
        {rec ("ME", 500, 1), rec ("B", 300, 2), rec ("C", 200, 3)}, 100,
-       {"B:300:2", "C:200:3", "ME:100:3"}},
+       {"B:300:2", "C:200:3", "ME:100:1"}},
       {"a player at the bottom stays there",
        {rec ("A", 500, 1), rec ("ME", 100, 3)}, 0, {"A:500:1", "ME:0:3"}},
   };

@@ -1,5 +1,6 @@
-// The weekly roll-over: the hall of fame after its three cases, rvscore.dat
-// after the week turns, and the turn set off by a returning player.
+// The weekly roll-over: the hall of fame after its three cases, a winner
+// recorded once, rvscore.dat after the week turns, and the turn set off by a
+// returning player.
 #include "game/rollover.h"
 
 #include <gtest/gtest.h>
@@ -127,23 +128,39 @@ TEST_F (rollover_test, a_returning_player_of_another_week_turns_it)
   EXPECT_EQ (encode_player (hof[1]), encode_player (file[2]));
 }
 
-TEST_F (rollover_test, a_save_into_a_slot_of_another_week_turns_it_at_the_next_visit)
+TEST_F (rollover_test, a_winner_already_recorded_for_his_week_is_not_recorded_again)
 {
-  write_bytes ("rvhof.dat", encode_player (header ()));
-  const int16_t old_week = static_cast<int16_t> (week_of_today () - 1);
-  score_table = {rec ("TOP", 99999, 1, "01-01-93"), rec ("LAST", 5, 2, "01-01-93"),
-                 rec ("OLD LEADER", 5000, old_week), rec ("LOADING PLAYER", 100, week_of_today ())};
-  play.bankroll = 6000;
-  save_player ();
-  std::vector<player_record> saved = read_records ("rvscore.dat");
-  ASSERT_EQ (saved.size (), 4u);
-  EXPECT_EQ (saved[2].name, "LOADING PLAYER");
-  EXPECT_EQ (saved[2].week_number, old_week);
+  struct {
+    const char *what;
+    player_record last;
+    bool appended;
+  } cases[] = {
+      {"the leader of the same week: a roll-over stopped after the hall of fame",
+       leader (), false},
+      {"the same name of an earlier week: a winner two weeks running",
+       rec ("LEADER", 5000, 3999, "02-25-93"), true},
+      {"another winner of the same week", rec ("OTHER", 5000, 4000, "03-04-93"), true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE (c.what);
+    const std::vector<player_record> hof = {header (), winner (1), c.last};
+    write_bytes ("rvhof.dat", encode_all (hof));
+    const player_record top = rec ("TOP", 99999, 1, "01-01-93");
+    score_table = {top, rec ("LAST", 5, 2, "01-01-93"), leader (), rec ("LOADING PLAYER", 10, 4000)};
 
-  load_player ();
-  EXPECT_EQ (read_records ("rvscore.dat").size (), 3u);
-  EXPECT_EQ (read_records ("rvhof.dat").size (), 2u);
-  EXPECT_EQ (play.bankroll, 2500);
+    weekly_rollover ();
+
+    std::vector<player_record> expected = hof;
+    if (c.appended)
+      expected.push_back (leader ());
+    EXPECT_EQ (read_bytes ("rvhof.dat"), encode_all (expected));
+    // The week turns all the same.
+    std::vector<player_record> now = read_records ("rvscore.dat");
+    ASSERT_EQ (now.size (), 3u);
+    EXPECT_EQ (encode_player (now[1]), encode_player (leader ()));
+    EXPECT_EQ (now[2].name, "LOADING PLAYER");
+    EXPECT_EQ (now[2].week_number, week_of_today ());
+  }
 }
 
 }  // namespace
