@@ -401,6 +401,55 @@ TEST (split_user_name, name_rule)
   }
 }
 
+struct control_case {
+  int type;
+  const char *file;
+  std::string bytes;
+  const char *first, *last;
+};
+
+TEST_F (drop_file_test, control_characters_of_the_texts_become_dots)
+{
+  std::string pcb14 = pcboard14 ('Y', "2400 ", "EVIL\r\nFORGED", "EVIL\r\nFORGED LINE", 30, '1');
+  lines chain (23);
+  chain[1] = "john\x1b[2J doe";
+  chain[21] = "Star\x07" "BBS";
+  chain[22] = "Wanda\x1b]X Sysop";
+  lines door_sys (10);
+  door_sys[0] = "COM1:";
+  door_sys[9] = "\x1b]0;pwn\x07\x1b[2J evil";
+  auto text = [] (const lines &l) {
+    std::string bytes;
+    for (const std::string &line : l)
+      bytes += line + "\r\n";
+    return bytes;
+  };
+  const control_case cases[] = {
+    {bbs_doorsys, "DOOR.SYS", text (door_sys), ".]0;PWN..[2J", "EVIL"},
+    {bbs_pcb14, "PCBOARD.SYS", pcb14, "EVIL..FORGED", "LINE"},
+    {bbs_wwiv, "CHAIN.TXT", text (chain), "JOHN.[2J", "DOE"},
+    {bbs_rbbs, "DORINFO1.DEF", text ({"", "", "", "COM1", "2400 BAUD", "", "ann\x7f", "lee\t"}),
+     "ANN.", "LEE."},
+    {bbs_phoenix, "INFO.BBS", text ({std::string ("JOHN\0SMITH\x1f", 11)}), "JOHN", "SMITH."},
+    {bbs_2am, "JUMPER.DAT", text ({"", "", "", "", "an\x1bn", "\x1b[31mlee"}), "AN.N", ".[31MLEE"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE (c.file);
+    door_state_reset ();
+    door_state.bbs_type = static_cast<uint8_t> (c.type);
+    door_state.node = 1;
+    write_bytes (c.file, c.bytes);
+    read_drop_file ();
+    EXPECT_EQ (door_state.user_first_name, c.first);
+    EXPECT_EQ (door_state.user_last_name, c.last);
+    if (c.type == bbs_wwiv) {
+      EXPECT_EQ (door_state.bbs_name, "Star.BBS");
+      EXPECT_EQ (door_state.sysop_first_name, "Wanda.]X");
+      EXPECT_EQ (door_state.sysop_last_name, "Sysop");
+    }
+  }
+}
+
 struct missing_case {
   int type;
   void (*reader) ();

@@ -45,6 +45,22 @@ TEST (upper_text, changes_only_the_letters_a_to_z)
   EXPECT_EQ (upper_text ("\x82t\xa4"), "\x82T\xa4");  // code page 437 letters stay
 }
 
+TEST (printable_text, control_characters_become_dots)
+{
+  const struct {
+    std::string text, shown;
+  } cases[] = {
+    { "\x1b]0;title\x07\x1b[2J", ".]0;title..[2J" },
+    { "A\r\nB", "A..B" },
+    { { "\0\x01\x1f\x7f", 4 }, "...." },
+    { "\t \x08", ". ." },
+    { " ~!\x80\x94\xff", " ~!\x80\x94\xff" },  // everything from 32 to 126 and above 127 stays
+    { "", "" },
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ (printable_text (c.text), c.shown) << testing::PrintToString (c.text);
+}
+
 class utilities_test : public door_fixture {};
 
 TEST_F (utilities_test, file_exists_never_creates_or_stops)
