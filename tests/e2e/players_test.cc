@@ -1,13 +1,18 @@
 // The door remembering its players from call to call: the data files of a
 // first run, a game saved, the turns of the same and the next day, the week
-// turned into the hall of fame, the standings screens, the in-use flag, and
-// a kill during a save.
+// turned into the hall of fame (once, whatever the clock does), a new player
+// of a new week, the standings screens, names holding control characters,
+// the in-use flag, and a kill during a save.
 #include "tests/e2e/harness.h"
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <memory>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -69,6 +74,45 @@ std::vector<record_t> records (const temp_dir_t &dir, const char *name)
     out.push_back (r);
   }
   return out;
+}
+
+// The 63 bytes of a record, as the door writes them.
+std::string record_bytes (const record_t &r)
+{
+  std::string b (63, '\0');
+  auto put = [&b] (std::size_t at, uint32_t v, int width) {
+    for (int i = 0; i < width; ++i)
+      b[at + i] = static_cast<char> (v >> (8 * i));
+  };
+  auto text = [&b] (std::size_t at, const std::string &t) {
+    b[at] = static_cast<char> (t.size ());
+    b.replace (at + 1, t.size (), t);
+  };
+  put (0, static_cast<uint16_t> (r.week), 2);
+  text (2, r.date);
+  put (13, static_cast<uint32_t> (r.won), 4);
+  put (17, static_cast<uint32_t> (r.lost), 4);
+  put (21, static_cast<uint16_t> (r.turns), 2);
+  text (23, r.name);
+  put (59, static_cast<uint32_t> (r.money), 4);
+  return b;
+}
+
+std::string records_bytes (const std::vector<record_t> &rs)
+{
+  std::string b;
+  for (const record_t &r : rs)
+    b += record_bytes (r);
+  return b;
+}
+
+// The stored week number of a date: whole weeks since Monday 1 January of
+// year 1, in 16 bits.
+int week_of (int y, unsigned m, unsigned d)
+{
+  using namespace std::chrono;
+  const long days = (sys_days {year {y} / month {m} / day {d}} - sys_days {year {1} / January / 1}).count ();
+  return static_cast<int16_t> (static_cast<uint16_t> (days / 7));
 }
 
 // "1,234" from 1234.
@@ -287,6 +331,219 @@ TEST_F (players_play, a_player_through_days_and_weeks)
   // Nothing else is left behind: no flag, no copy of the hall of fame.
   EXPECT_EQ (dir.list (), (std::vector<std::string> {"ROLVAN1.CTL", "rvhof.dat", "rvscore.dat",
                                                      "slots.ans", "slots.asc"}));
+}
+
+TEST_F (players_play, a_clock_set_back_across_a_monday_turns_the_week_once)
+{
+  EXPECT_EQ (week_of (1992, 10, 10), static_cast<int16_t> (38389));
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-27 10:00:00"));  // Sunday
+  ASSERT_NO_FATAL_FAILURE (play_one_bet ());
+  ASSERT_NO_FATAL_FAILURE (quit ());
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-28 10:00:00"));  // Monday: the week turns
+  ASSERT_NO_FATAL_FAILURE (play_one_bet ());
+  ASSERT_NO_FATAL_FAILURE (quit ());
+  ASSERT_EQ (records (dir, "rvhof.dat").size (), 2u);
+  const int monday_week = week_of (2026, 12, 28);
+
+  // The clock goes back to the Sunday: the entry of the later week is kept,
+  // money and week, and the day's turns are a new day's.
+  std::vector<record_t> score = records (dir, "rvscore.dat");
+  ASSERT_EQ (score.size (), 3u);
+  EXPECT_EQ (score[2].week, monday_week);
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-27 12:00:00"));
+  EXPECT_EQ (menu_allowance (), std::make_pair (20, with_commas (score[2].money))) << door->dump (console);
+  ASSERT_NO_FATAL_FAILURE (play_one_bet ());
+  ASSERT_NO_FATAL_FAILURE (quit ());
+  EXPECT_EQ (records (dir, "rvhof.dat").size (), 2u);
+  score = records (dir, "rvscore.dat");
+  ASSERT_EQ (score.size (), 3u);
+  EXPECT_EQ (score[2].week, monday_week);
+  EXPECT_EQ (score[2].date, "12-27-26");
+
+  // Monday again: the same week, nothing turns.
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-28 12:00:00"));
+  EXPECT_EQ (menu_allowance (), std::make_pair (20, with_commas (score[2].money))) << door->dump (console);
+  ASSERT_NO_FATAL_FAILURE (quit ());
+  std::vector<record_t> hof = records (dir, "rvhof.dat");
+  ASSERT_EQ (hof.size (), 2u);
+  EXPECT_EQ (hof[1].name, "MARY SMITH");
+  EXPECT_EQ (hof[1].date, "12-27-26");
+  EXPECT_EQ (records (dir, "rvscore.dat").size (), 3u);
+}
+
+TEST_F (players_play, a_roll_over_stopped_after_the_hall_of_fame_records_its_winner_once)
+{
+  // Left by a roll-over killed between its two rewrites: the winner is in
+  // the hall of fame, rvscore.dat still holds the old week.
+  const int sunday_week = week_of (2026, 12, 27);
+  const record_t header {0, "12-21-26", "Game Began on: "};
+  const record_t mary {sunday_week, "12-27-26", "MARY SMITH", 900, 100, 500800, 19};
+  const record_t joe {sunday_week, "12-26-26", "JOE BLOGGS", 0, 300, 499700, 17};
+  const record_t nobody {0, "10-10-92", "No One"};
+  dir.write ("rvhof.dat", records_bytes ({header, mary}));
+  dir.write ("rvscore.dat", records_bytes ({nobody, nobody, mary, joe}));
+
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-28 09:00:00", "joe bloggs"));
+  EXPECT_EQ (menu_allowance (), std::make_pair (20, std::string ("500,000"))) << door->dump (console);
+  ASSERT_NO_FATAL_FAILURE (quit ());
+  EXPECT_EQ (dir.read ("rvhof.dat"), records_bytes ({header, mary}));
+  std::vector<record_t> score = records (dir, "rvscore.dat");
+  ASSERT_EQ (score.size (), 3u);
+  EXPECT_EQ (score[1].name, "MARY SMITH");
+  EXPECT_EQ (score[2].name, "JOE BLOGGS");
+  EXPECT_EQ (score[2].week, week_of (2026, 12, 28));
+}
+
+TEST_F (players_play, a_new_player_of_a_new_week_keeps_his_game)
+{
+  // Mary's week was a poor one: she began it with $1,000.
+  std::string poor = players_ctl;
+  poor.replace (poor.find ("MONEY 500000"), 12, "MONEY 1000");
+  dir.write ("ROLVAN1.CTL", poor);
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-22 10:00:00"));  // Tuesday
+  ASSERT_NO_FATAL_FAILURE (play_one_bet ());
+  ASSERT_NO_FATAL_FAILURE (quit ());
+  dir.write ("ROLVAN1.CTL", players_ctl);
+
+  // Next Monday a new player plays three bets and leads the list.
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-28 10:00:00", "dave new"));
+  for (int bet = 0; bet < 3; ++bet)
+    ASSERT_NO_FATAL_FAILURE (play_one_bet ());
+  const std::pair<int, std::string> left = menu_allowance ();
+  ASSERT_NO_FATAL_FAILURE (quit ());
+  std::vector<record_t> score = records (dir, "rvscore.dat");
+  ASSERT_EQ (score.size (), 4u);
+  EXPECT_EQ (score[2].name, "DAVE NEW");
+  EXPECT_EQ (score[2].week, week_of (2026, 12, 28));
+  EXPECT_EQ (score[3].name, "MARY SMITH");
+  EXPECT_EQ (score[3].week, week_of (2026, 12, 22));
+
+  // He comes back the same day: his turns and money, and no week turned.
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-28 11:00:00", "dave new"));
+  EXPECT_EQ (menu_allowance (), left) << door->dump (console);
+  ASSERT_NO_FATAL_FAILURE (quit ());
+  EXPECT_EQ (records (dir, "rvhof.dat").size (), 1u);
+  EXPECT_EQ (records (dir, "rvscore.dat").size (), 4u);
+}
+
+// A PCBoard 14 block: a colour caller on COM1 at 19200 with an hour left.
+std::string pcboard14_block (const std::string &first, const std::string &full)
+{
+  std::string b (128, ' ');
+  b[11] = 'Y';
+  b.replace (13, 5, "19200");
+  b.replace (25, first.size (), first);
+  b.replace (84, full.size (), full);
+  b[109] = 60;
+  b[110] = 0;
+  b[125] = '1';
+  return b;
+}
+
+TEST (player_names, control_characters_in_names_reach_no_screen_bulletin_or_log_line)
+{
+  // A title sequence, a bell and a screen clear; a caller named with them
+  // and with a line end, and names left with them in the data files.
+  const std::string osc = "\x1b]0;X\x07\x1b[2J";
+  const std::string dots = ".]0;X..[2J";
+  const record_t nobody {0, "10-10-92", "No One"};
+  const record_t top {0, "12-01-26", osc + "TOP", 0, 0, 950000, 0};
+  const record_t carried {week_of (2026, 12, 21), "12-21-26", osc + "OLD", 0, 0, 900000, 5};
+  const record_t header {0, "12-01-26", "Game Began on: "};
+  const record_t champ {week_of (2026, 12, 14), "12-18-26", osc + "CHAMP", 0, 0, 800000, 1};
+  temp_dir_t dir;
+  dir.write ("ROLVAN1.CTL",
+             "SYSOPFIRST Dana\r\nSYSOPLAST Whitlock\r\nBBSNAME Rolvan Demo BBS\r\nBBSTYPE PCB14\r\n"
+             "BBSPATH NODE1\\\r\nTURNS 20\r\nMONEY 500000\r\nANSBUL slots.ans\r\nASCBUL slots.asc\r\n"
+             "LOGFILE node1.log\r\n");
+  dir.write ("node1/pcboard.sys", pcboard14_block (osc + "EVIL", osc + "EVIL \r\nFORGED"));
+  dir.write ("rvscore.dat", records_bytes ({top, nobody, carried}));
+  dir.write ("rvhof.dat", records_bytes ({header, champ}));
+  launch_t how;
+  how.args = {"1"};
+  how.line = line_t::pty;
+  how.console = console_t::named;
+  how.faketime = "@2026-12-22 10:00:00";
+  program_t door (dir, how);
+
+  const char *menu = "Please enter your selection";
+  ASSERT_TRUE (door.wait_for_text (caller, "Press ENTER")) << door.dump (caller);
+  door.type (caller, "\r");
+  ASSERT_TRUE (door.wait_for_text (caller, menu)) << door.dump (caller);
+  door.type (caller, "p");
+  ASSERT_TRUE (door.wait_for_text (caller, "to last you until next monday.")) << door.dump (caller);
+  door.type (caller, "\r");
+  ASSERT_TRUE (door.wait_for_text (caller, "(0=Quit): ")) << door.dump (caller);
+  door.type (caller, "100\r");
+  ASSERT_TRUE (door.wait_for (caller, [] (const screen_t &s) {
+    return s.contains ("You lost:") || s.contains ("You Won:");
+  })) << door.dump (caller);
+  ASSERT_TRUE (door.wait_for_text (caller, "(0=Quit): ")) << door.dump (caller);
+  door.type (caller, "0\r");
+  ASSERT_TRUE (door.wait_for_text (caller, menu)) << door.dump (caller);
+
+  const std::string me = dots + "EVIL ..FORGED";
+  auto row = [] (const std::string &date, const std::string &name) {
+    return "          " + date + "  " + name + std::string (35 - name.size (), ' ') + "$";
+  };
+  door.type (caller, "t");
+  ASSERT_TRUE (door.wait_for_text (caller, "Your current score is:")) << door.dump (caller);
+  screen_t s = door.screen (caller);
+  EXPECT_TRUE (s.contains ("          " + dots + "TOP with a score of $950,000 on 12-01-26")) << door.dump (caller);
+  EXPECT_TRUE (s.contains (row ("12-21-26", dots + "OLD") + "900,000")) << door.dump (caller);
+  EXPECT_TRUE (s.contains (row ("12-22-26", me))) << door.dump (caller);
+  door.type (caller, "\r");
+  ASSERT_TRUE (door.wait_for_text (caller, menu)) << door.dump (caller);
+  door.type (caller, "w");
+  ASSERT_TRUE (door.wait_for_text (caller, row ("12-18-26", dots + "CHAMP") + "800,000")) << door.dump (caller);
+  door.type (caller, "\r");
+  ASSERT_TRUE (door.wait_for_text (caller, menu)) << door.dump (caller);
+  door.type (caller, "q");
+  ASSERT_TRUE (door.wait_for_text (caller, "[Y/n]?")) << door.dump (caller);
+  door.type (caller, "n");
+  ASSERT_TRUE (door.wait_for_text (caller, "View Weekly Top Winners [Y/n]?")) << door.dump (caller);
+  door.type (caller, "n");
+  ASSERT_TRUE (door.wait_for_text (caller, "Press ENTER to return to")) << door.dump (caller);
+  door.type (caller, "\r");
+  ASSERT_EQ (door.wait_exit (), exit_t::code (0)) << door.dump (caller);
+
+  // No title sequence reached the caller; every screen clear is the door's own.
+  const std::string bytes = door.caller_bytes ();
+  EXPECT_EQ (bytes.find ("\x1b]"), std::string::npos);
+  for (const char *name : {"TOP", "OLD", "EVIL", "CHAMP"})
+    EXPECT_EQ (bytes.find ("\x1b[2J" + std::string (name)), std::string::npos) << name;
+
+  // The bulletins have the dots; the files keep what they held, the caller's
+  // own entry is stored with dots.
+  const std::string plain = dir.read ("slots.asc").value_or ("");
+  EXPECT_NE (plain.find (row ("12-21-26", dots + "OLD") + "900,000\r\n"), std::string::npos) << plain;
+  EXPECT_NE (plain.find ("          " + dots + "TOP with a score of $950,000"), std::string::npos) << plain;
+  EXPECT_EQ (plain.find ('\x1b'), std::string::npos);
+  const std::string ansi = dir.read ("slots.ans").value_or ("");
+  EXPECT_NE (ansi.find (dots + "OLD"), std::string::npos);
+  EXPECT_EQ (ansi.find ("\x1b]"), std::string::npos);
+  EXPECT_EQ (ansi.find ('\x07'), std::string::npos);
+  std::vector<record_t> score = records (dir, "rvscore.dat");
+  ASSERT_EQ (score.size (), 4u);
+  EXPECT_EQ (score[0].name, osc + "TOP");
+  std::vector<std::string> names;
+  for (const record_t &r : score)
+    names.push_back (r.name);
+  EXPECT_NE (std::find (names.begin (), names.end (), osc + "OLD"), names.end ());
+  EXPECT_NE (std::find (names.begin (), names.end (), me), names.end ());
+  EXPECT_EQ (dir.read ("rvhof.dat"), records_bytes ({header, champ}));
+
+  // One log line per event, the caller's among them with his dotted name.
+  const std::string log = dir.read ("node1.log").value_or ("");
+  const std::regex stamp ("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  ");
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = log.find ("\r\n", at)) != std::string::npos; at = end + 2)
+    lines.push_back (log.substr (at, end - at));
+  ASSERT_GE (lines.size (), 2u) << log;
+  for (const std::string &line : lines)
+    EXPECT_TRUE (std::regex_search (line, stamp)) << line;
+  EXPECT_NE (lines.front ().find ("  Start: " + me + ", node 1, "), std::string::npos) << lines.front ();
+  EXPECT_TRUE (log.ends_with ("\r\n")) << log;
 }
 
 TEST_F (players_play, the_time_limit_during_play_keeps_the_turns_played)
