@@ -466,44 +466,40 @@ TEST (player_names, control_characters_in_names_reach_no_screen_bulletin_or_log_
   how.faketime = "@2026-12-22 10:00:00";
   program_t door (dir, how);
 
+  // Keys the caller types, then a text the door shows next.
+  struct step_t {
+    const char *keys;
+    std::string then;
+  };
+  auto run = [&door] (std::initializer_list<step_t> steps) {
+    for (const step_t &st : steps) {
+      if (*st.keys)
+        door.type (caller, st.keys);
+      ASSERT_TRUE (door.wait_for_text (caller, st.then)) << st.keys << "\n" << door.dump (caller);
+    }
+  };
   const char *menu = "Please enter your selection";
   ASSERT_TRUE (door.wait_for_text (caller, "Press ENTER")) << door.dump (caller);
-  door.type (caller, "\r");
-  ASSERT_TRUE (door.wait_for_text (caller, menu)) << door.dump (caller);
-  door.type (caller, "p");
-  ASSERT_TRUE (door.wait_for_text (caller, "to last you until next monday.")) << door.dump (caller);
-  door.type (caller, "\r");
-  ASSERT_TRUE (door.wait_for_text (caller, "(0=Quit): ")) << door.dump (caller);
+  ASSERT_NO_FATAL_FAILURE (run ({{"\r", menu}, {"p", "to last you until next monday."},
+                                 {"\r", "(0=Quit): "}}));
   door.type (caller, "100\r");
   ASSERT_TRUE (door.wait_for (caller, [] (const screen_t &s) {
     return s.contains ("You lost:") || s.contains ("You Won:");
   })) << door.dump (caller);
-  ASSERT_TRUE (door.wait_for_text (caller, "(0=Quit): ")) << door.dump (caller);
-  door.type (caller, "0\r");
-  ASSERT_TRUE (door.wait_for_text (caller, menu)) << door.dump (caller);
+  ASSERT_NO_FATAL_FAILURE (run ({{"", "(0=Quit): "}, {"0\r", menu}, {"t", "Your current score is:"}}));
 
   const std::string me = dots + "EVIL ..FORGED";
   auto row = [] (const std::string &date, const std::string &name) {
     return "          " + date + "  " + name + std::string (35 - name.size (), ' ') + "$";
   };
-  door.type (caller, "t");
-  ASSERT_TRUE (door.wait_for_text (caller, "Your current score is:")) << door.dump (caller);
   screen_t s = door.screen (caller);
   EXPECT_TRUE (s.contains ("          " + dots + "TOP with a score of $950,000 on 12-01-26")) << door.dump (caller);
   EXPECT_TRUE (s.contains (row ("12-21-26", dots + "OLD") + "900,000")) << door.dump (caller);
   EXPECT_TRUE (s.contains (row ("12-22-26", me))) << door.dump (caller);
-  door.type (caller, "\r");
-  ASSERT_TRUE (door.wait_for_text (caller, menu)) << door.dump (caller);
-  door.type (caller, "w");
-  ASSERT_TRUE (door.wait_for_text (caller, row ("12-18-26", dots + "CHAMP") + "800,000")) << door.dump (caller);
-  door.type (caller, "\r");
-  ASSERT_TRUE (door.wait_for_text (caller, menu)) << door.dump (caller);
-  door.type (caller, "q");
-  ASSERT_TRUE (door.wait_for_text (caller, "[Y/n]?")) << door.dump (caller);
-  door.type (caller, "n");
-  ASSERT_TRUE (door.wait_for_text (caller, "View Weekly Top Winners [Y/n]?")) << door.dump (caller);
-  door.type (caller, "n");
-  ASSERT_TRUE (door.wait_for_text (caller, "Press ENTER to return to")) << door.dump (caller);
+  ASSERT_NO_FATAL_FAILURE (run ({{"\r", menu}, {"w", row ("12-18-26", dots + "CHAMP") + "800,000"},
+                                 {"\r", menu}, {"q", "[Y/n]?"},
+                                 {"n", "View Weekly Top Winners [Y/n]?"},
+                                 {"n", "Press ENTER to return to"}}));
   door.type (caller, "\r");
   ASSERT_EQ (door.wait_exit (), exit_t::code (0)) << door.dump (caller);
 
