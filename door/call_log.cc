@@ -119,7 +119,8 @@ void call_log_line (const std::string &text)
 {
   if (log_name.empty ())
     return;
-  int rc = dos_append_file_checked (log_name, call_log_timestamp () + "  " + escaped (text) + "\r\n");
+  int rc = dos_append_file_checked (log_name,
+                                    call_log_timestamp () + "  " + escaped (text) + "\r\n");
   if (rc != 0 && !warned) {
     warned = true;
     door_local_writeln ("Cannot write the log file " + log_name + " (DOS error "

@@ -1,6 +1,7 @@
 // The shared conversions (number text, upper case, control characters as
-// dots, the standard integer conversion), the file-exists test, and the video services of the local
-// screen: adapter type, cursor shape and the save and restore of one page.
+// dots, the standard integer conversion), the file-exists test, and the
+// video services of the local screen: adapter type, cursor shape and the
+// save and restore of one page.
 #include "door/utilities.h"
 
 #include <cstring>

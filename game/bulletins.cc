@@ -18,13 +18,15 @@ const std::string ten = "          ";
 
 std::string ansi_score_line (const player_record &r)
 {
-  return esc + "[31m" + ten + printable_text (r.name) + esc + "[37m with a score of" + esc + "[33m $"
-         + esc + "[35m" + money_text (r.money) + esc + "[37m on " + esc + "[33m" + r.date;
+  return esc + "[31m" + ten + printable_text (r.name) + esc + "[37m with a score of" + esc
+         + "[33m $" + esc + "[35m" + money_text (r.money) + esc + "[37m on " + esc + "[33m"
+         + r.date;
 }
 
 std::string plain_score_line (const player_record &r)
 {
-  return ten + printable_text (r.name) + " with a score of $" + money_text (r.money) + " on " + r.date;
+  return ten + printable_text (r.name) + " with a score of $" + money_text (r.money) + " on "
+         + r.date;
 }
 
 std::string name_padding (const player_record &r)
@@ -34,13 +36,14 @@ std::string name_padding (const player_record &r)
 
 std::string ansi_row (const player_record &r)
 {
-  return esc + "[33m" + ten + r.date + esc + "[31m  " + printable_text (r.name) + name_padding (r) + esc
-         + "[33m$" + esc + "[35m" + money_text (r.money);
+  return esc + "[33m" + ten + r.date + esc + "[31m  " + printable_text (r.name) + name_padding (r)
+         + esc + "[33m$" + esc + "[35m" + money_text (r.money);
 }
 
 std::string plain_row (const player_record &r)
 {
-  return ten + r.date + "  " + printable_text (r.name) + name_padding (r) + "$" + money_text (r.money);
+  return ten + r.date + "  " + printable_text (r.name) + name_padding (r) + "$"
+         + money_text (r.money);
 }
 
 }  // namespace
