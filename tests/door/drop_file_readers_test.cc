@@ -432,6 +432,8 @@ TEST_F (drop_file_test, control_characters_of_the_texts_become_dots)
      "ANN.", "LEE."},
     {bbs_phoenix, "INFO.BBS", text ({std::string ("JOHN\0SMITH\x1f", 11)}), "JOHN", "SMITH."},
     {bbs_2am, "JUMPER.DAT", text ({"", "", "", "", "an\x1bn", "\x1b[31mlee"}), "AN.N", ".[31MLEE"},
+    {bbs_door32, "DOOR32.SYS", text ({"0", "0", "0", "BBS", "1", "ray\r \x1b[Hdo", "", "10", "60", "1", "1"}),
+     "RAY.", ".[HDO"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE (c.file);
