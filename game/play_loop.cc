@@ -97,92 +97,152 @@ int showing (int r)
   return s >= 1 && s <= stops_per_reel ? reel_symbol[r][s] : 0;
 }
 
+// Where the loop goes after an answer at the prompt.
+enum class next_step {
+  top,     // the colours set again, then the prompt
+  prompt,  // the prompt again
+  bet,     // play.bet is to be shown, checked and played
+  leave,   // the player leaves the machine
+};
+
+// R: the machine drawn again with empty reel windows.
+next_step redraw_command ()
+{
+  draw_play_screen ();
+  draw_status ();
+  return next_step::top;
+}
+
+// 0: the player leaves.
+next_step leave_command ()
+{
+  return next_step::leave;
+}
+
+// O: the odds chart, then the whole machine again.
+next_step odds_command ()
+{
+  show_odds_chart ();
+  press_enter_pause ();
+  full_redraw ();
+  return next_step::top;
+}
+
+// I: the instructions file, then the whole machine again.
+next_step instructions_command ()
+{
+  door_show_file ("slotsh");
+  press_enter_pause ();
+  full_redraw ();
+  return next_step::top;
+}
+
+// S: the sound switched, its new state shown beside the label.
+next_step sound_command ()
+{
+  run.sound_on = !run.sound_on;
+  goto_if_ansi (21, 34);
+  if (door_state.graphics != 0)
+    write_colour (0, 2, run.sound_on ? "=On " : "=Off");
+  return next_step::prompt;
+}
+
+// ENTER alone plays the last bet again, on an ANSI screen only.
+next_step repeat_command ()
+{
+  if (door_state.graphics < 3)
+    return next_step::prompt;
+  play.bet = play.last_bet;
+  return next_step::bet;
+}
+
+struct play_command {
+  const char *text;  // the whole answer, in capitals
+  next_step (*run) ();
+};
+
+// The answers that are not a bet; any other one brings the prompt back.
+const play_command play_commands[] = {
+  {"R", redraw_command},
+  {"0", leave_command},
+  {"O", odds_command},
+  {"I", instructions_command},
+  {"S", sound_command},
+  {"", repeat_command},
+};
+
+// Runs the command an answer names.
+next_step run_command (const std::string &text)
+{
+  const std::string command = upper_text (text);
+  for (const play_command &c : play_commands)
+    if (command == c.text)
+      return c.run ();
+  return next_step::prompt;
+}
+
+// The prompt and one answer: a bet in play.bet, or a command run; the Press
+// ENTER stop instead when the money or the turns are used up.
+next_step read_bet_or_command ()
+{
+  goto_if_ansi (12, 39);
+  write_colour (0, 12, repeat_char (19, ' '));
+  goto_if_ansi (12, 23);
+  if (play.bankroll == 0 || play.turns_remaining == 0) {
+    flush_keys ();
+    write_colour (0, 12, "Press ");
+    write_colour (0, 14, "ENTER ");
+    write_colour (0, 12, "to continue: ");
+    door_read_key ();
+    return next_step::leave;
+  }
+  write_colour (0, 11, "Your Bet ");
+  write_colour (0, 15, "(0=Quit): ");
+  write_colour (0, 12, "$ ");
+  std::string text;
+  door_read_line (text, 13, false);
+  play.bet = static_cast<int32_t> (decimal_value (text, INT32_MIN, INT32_MAX));
+  return play.bet >= 1 ? next_step::bet : run_command (text);
+}
+
+// Shows the bet as it will be played and spins it when money and turns allow.
+next_step play_bet ()
+{
+  if (door_state.graphics >= 3) {
+    goto_if_ansi (12, 44);
+    write_colour (0, 12, money_text (play.bet));
+    goto_if_ansi (13, 23);
+    write_colour (0, 13, repeat_char (34, ' '));
+  }
+  if (play.bet > play.bankroll || play.turns_remaining < 1 || play.bet == 0)
+    return next_step::prompt;
+  play.last_bet = play.bet;
+  --play.turns_remaining;
+  spin_reels ();
+  settle_spin ();
+  draw_status ();
+  call_log_bet (play.bankroll);
+  return next_step::top;
+}
+
 }  // namespace
 
 // Takes bets and commands until the player enters 0 or money or turns run out.
 void play_loop ()
 {
-  const bool ansi = door_state.graphics >= 3;
   call_log_visit_begin (play.bankroll);
-  for (;;) {
-    write_colour (0, 3, "");
-    bool leave = false;
-    bool play_bet = false;
-    while (!play_bet && !leave) {
-      goto_if_ansi (12, 39);
-      write_colour (0, 12, repeat_char (19, ' '));
-      goto_if_ansi (12, 23);
-      if (play.bankroll == 0 || play.turns_remaining == 0) {
-        flush_keys ();
-        write_colour (0, 12, "Press ");
-        write_colour (0, 14, "ENTER ");
-        write_colour (0, 12, "to continue: ");
-        door_read_key ();
-        leave = true;
-        break;
-      }
-      write_colour (0, 11, "Your Bet ");
-      write_colour (0, 15, "(0=Quit): ");
-      write_colour (0, 12, "$ ");
-      std::string text;
-      door_read_line (text, 13, false);
-      play.bet = static_cast<int32_t> (decimal_value (text, INT32_MIN, INT32_MAX));
-      if (play.bet < 1) {
-        std::string command = upper_text (text);
-        if (command == "R") {
-          draw_play_screen ();
-          draw_status ();
-          break;
-        }
-        if (command == "0") {
-          leave = true;
-          break;
-        }
-        if (command == "O" || command == "I") {
-          if (command == "O")
-            show_odds_chart ();
-          else
-            door_show_file ("slotsh");
-          press_enter_pause ();
-          full_redraw ();
-          break;
-        }
-        if (command == "S") {
-          run.sound_on = !run.sound_on;
-          goto_if_ansi (21, 34);
-          if (door_state.graphics != 0)
-            write_colour (0, 2, run.sound_on ? "=On " : "=Off");
-        }
-        // ENTER alone plays the last bet again, on an ANSI screen only.
-        if (!(text.empty () && ansi))
-          continue;
-        play.bet = play.last_bet;
-      }
-      if (ansi) {
-        goto_if_ansi (12, 44);
-        write_colour (0, 12, money_text (play.bet));
-        goto_if_ansi (13, 23);
-        write_colour (0, 13, repeat_char (34, ' '));
-      }
-      if (play.bet > play.bankroll || play.turns_remaining < 1 || play.bet == 0)
-        continue;
-      play_bet = true;
-    }
-    if (leave)
-      break;
-    if (!play_bet)
-      continue;
-    play.last_bet = play.bet;
-    --play.turns_remaining;
-    spin_reels ();
-    settle_spin ();
-    draw_status ();
-    call_log_bet (play.bankroll);
+  next_step step = next_step::top;
+  while (step != next_step::leave) {
+    if (step == next_step::top)
+      write_colour (0, 3, "");
+    step = read_bet_or_command ();
+    if (step == next_step::bet)
+      step = play_bet ();
   }
   call_log_visit_end (play.bankroll);
   save_player ();
   goto_if_ansi (23, 1);
-  if (!ansi)
+  if (door_state.graphics < 3)
     door_writeln ("");
 }
 
