@@ -18,11 +18,17 @@ class key_decoder {
   // Nothing more came in time: the pending bytes stand for themselves (an
   // Esc alone gives 27, Esc and a letter Alt+letter).
   void expire (std::string &codes);
-  void reset () { buf_.clear (); }
+  void reset ()
+  {
+    buf_.clear ();
+    mode_ = 0;
+  }
 
  private:
-  // Decodes from the front of the buffer; forced: the first byte may not
-  // wait for more.
-  void run (std::string &codes, bool forced);
-  std::string buf_;
+  // Takes one byte in the present mode.
+  void step (uint8_t byte, std::string &codes);
+  // Ends the pending bytes as the time-out of the present mode says.
+  void time_out (std::string &codes);
+  std::string buf_;    // the bytes of the sequence or character begun
+  uint8_t mode_ = 0;   // what buf_ has begun (ground when it is empty)
 };
