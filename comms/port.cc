@@ -67,6 +67,14 @@ void port_set_speed (uint32_t baud)
     fossil_set_speed (baud);
 }
 
+void port_keep_speed (uint32_t baud)
+{
+  if (internal ())
+    uart_set_format (port, 8, 'N', 1);
+  else
+    fossil_set_speed (baud);
+}
+
 void port_send_char (uint8_t ch)
 {
   if (internal ())

@@ -18,6 +18,11 @@ bool port_opened ();
 // 8 data bits, no parity, 1 stop bit at the speed.
 void port_set_speed (uint32_t baud);
 
+// As port_set_speed, but the port keeps the speed it has: the internal
+// driver leaves its divisor; a FOSSIL port is locked, so the driver is asked
+// for the speed as ever.
+void port_keep_speed (uint32_t baud);
+
 // Sends one character; returns once the driver has accepted it.
 void port_send_char (uint8_t ch);
 

@@ -217,17 +217,11 @@ void uart_close_all ()
     uart_close (p);
 }
 
-void uart_set_line (int p, uint32_t baud, int data_bits, char parity, int stop_bits)
+namespace {
+
+// The line-control bits of a character format.
+uint8_t format_bits (int data_bits, char parity, int stop_bits)
 {
-  com_port *c = open_port (p);
-  if (c == nullptr)
-    return;
-  disable_interrupts ();
-  if (baud < 50)
-    baud = 50;
-  if (baud > 115200)
-    baud = 115200;
-  uint16_t divisor = uint16_t ((115200 + baud / 2) / baud);
   uint8_t bits = 0;
   switch (std::toupper (static_cast<unsigned char> (parity))) {
   case 'E':
@@ -249,16 +243,51 @@ void uart_set_line (int p, uint32_t baud, int data_bits, char parity, int stop_b
   if (stop_bits == 2)
     bits |= 0x04;
   bits |= data_bits >= 5 && data_bits <= 8 ? uint8_t (data_bits - 5) : 3;
-  discard (c->base + lsr);
-  discard (c->base + rbr);
-  port_out (c->base + lcr, bits);
-  port_out (c->base + lcr, uint8_t (bits | 0x80));
-  port_out (c->base + dll, uint8_t (divisor & 0xff));
-  port_out (c->base + dlm, uint8_t (divisor >> 8));
-  port_out (c->base + lcr, uint8_t (bits & 0x7f));
-  clear_pending (*c);
-  port_out (c->base + mcr, 0x0b);
+  return bits;
+}
+
+// Programs the line control, the divisor latch when a divisor is given, and
+// the modem control, then empties both buffers (interrupts disabled).
+void program_line (int p, com_port &c, uint8_t bits, const uint16_t *divisor)
+{
+  discard (c.base + lsr);
+  discard (c.base + rbr);
+  port_out (c.base + lcr, bits);
+  if (divisor != nullptr) {
+    port_out (c.base + lcr, uint8_t (bits | 0x80));
+    port_out (c.base + dll, uint8_t (*divisor & 0xff));
+    port_out (c.base + dlm, uint8_t (*divisor >> 8));
+    port_out (c.base + lcr, uint8_t (bits & 0x7f));
+  }
+  clear_pending (c);
+  port_out (c.base + mcr, 0x0b);
   uart_purge (p, 'B');
+}
+
+}  // namespace
+
+void uart_set_line (int p, uint32_t baud, int data_bits, char parity, int stop_bits)
+{
+  com_port *c = open_port (p);
+  if (c == nullptr)
+    return;
+  disable_interrupts ();
+  if (baud < 50)
+    baud = 50;
+  if (baud > 115200)
+    baud = 115200;
+  uint16_t divisor = uint16_t ((115200 + baud / 2) / baud);
+  program_line (p, *c, format_bits (data_bits, parity, stop_bits), &divisor);
+  enable_interrupts ();
+}
+
+void uart_set_format (int p, int data_bits, char parity, int stop_bits)
+{
+  com_port *c = open_port (p);
+  if (c == nullptr)
+    return;
+  disable_interrupts ();
+  program_line (p, *c, format_bits (data_bits, parity, stop_bits), nullptr);
   enable_interrupts ();
 }
 

@@ -23,6 +23,9 @@ void uart_close_all ();
 // stop bits 1 or 2; raises DTR, RTS and OUT2; empties both buffers.
 void uart_set_line (int p, uint32_t baud, int data_bits, char parity, int stop_bits);
 
+// As uart_set_line, but the divisor latch keeps the speed the port has.
+void uart_set_format (int p, int data_bits, char parity, int stop_bits);
+
 // Empties the receive ("I"), transmit ("O") or both ("B") buffers.
 void uart_purge (int p, char which);
 

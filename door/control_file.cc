@@ -78,6 +78,7 @@ void set_defaults ()
   d.sb_irq = 7;
   d.sb_port = 544;
   d.lock_baud = 0;
+  d.lock_baud_over_16_bits = false;
 }
 
 // Applies one line's keyword; unknown keywords go to the host's handler.
@@ -136,8 +137,10 @@ void apply_key (const std::string &keyword, const std::string &word,
     d.sb_irq = static_cast<uint16_t> (number);
   else if (keyword == "SBADDR")
     d.sb_port = static_cast<uint16_t> (number);
-  else if (keyword == "LOCKBAUD")
+  else if (keyword == "LOCKBAUD") {
     d.lock_baud = static_cast<uint16_t> (number);
+    d.lock_baud_over_16_bits = number > 65535;
+  }
   else {
     unknown_keyword = keyword;
     unknown_value_word = word;
@@ -263,6 +266,7 @@ void apply_command_line_options ()
     switch (p[1]) {
       case 'B':
         door_state.lock_baud = static_cast<uint16_t> (text_to_int (value));
+        door_state.lock_baud_over_16_bits = text_to_int (value) > 65535;
         break;
       case 'L':
         choice = bbs_local;

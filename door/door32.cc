@@ -69,9 +69,10 @@ void read_door32 ()
     d.local_mode = true;
     d.com_port = 0;
   }
-  // Speeds above what the field holds are kept as its highest value, which
-  // the drivers take as the fastest speed.
+  // Speeds above what the field holds are kept as its highest value, and
+  // the port keeps the speed it has.
   d.baud_rate = static_cast<uint16_t> (baud < 0 ? 0 : baud > 65535 ? 65535 : baud);
+  d.baud_rate_over_16_bits = baud > 65535;
 
   std::string first, last;
   split_user_name (lines[6], first, last);

@@ -120,12 +120,18 @@ void door_shutdown ()
   set_exit_proc (door_state.previous_exit);
 }
 
-// Opens the caller's port at the locked speed, or else the caller's speed.
+// Opens the caller's port at the locked speed, or else the caller's speed; a
+// speed above its 16-bit field leaves the port at the speed it has.
 void door_open_port ()
 {
-  port_open (door_state.com_port);
-  port_set_speed (door_state.lock_baud != 0 ? door_state.lock_baud
-                                            : door_state.baud_rate);
+  const door_state_t &d = door_state;
+  port_open (d.com_port);
+  bool locked = d.lock_baud != 0 || d.lock_baud_over_16_bits;
+  uint16_t speed = locked ? d.lock_baud : d.baud_rate;
+  if (locked ? d.lock_baud_over_16_bits : d.baud_rate_over_16_bits)
+    port_keep_speed (speed);
+  else
+    port_set_speed (speed);
 }
 
 // Names the door library to the caller and the sysop.

@@ -39,6 +39,10 @@ struct door_state_t {
   uint16_t max_time = 999;
   std::string bbs_path;
   uint16_t lock_baud = 0;
+  // The drop file's speed, or LOCKBAUD's, was above what its 16-bit field
+  // holds: the port keeps the speed it has.
+  bool baud_rate_over_16_bits = false;
+  bool lock_baud_over_16_bits = false;
 
   // Console and line settings.
   bool no_direct = false;

@@ -16,6 +16,7 @@ void read_drop_file ()
   door_state_t &d = door_state;
   control_file_com_port = d.com_port;
   d.baud_rate = 0;
+  d.baud_rate_over_16_bits = false;
   d.com_port = 0;
   switch (d.bbs_type) {
     case bbs_maint: maintenance_logon (); break;

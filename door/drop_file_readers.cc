@@ -47,6 +47,15 @@ uint16_t number16 (const std::string &s)
   return static_cast<uint16_t> (text_to_int (s));
 }
 
+// The caller's speed in its 16-bit field; a speed above what the field
+// holds is noted, for the port then keeps the speed it has.
+void set_baud_rate (const std::string &s)
+{
+  int32_t speed = text_to_int (s);
+  door_state.baud_rate = static_cast<uint16_t> (speed);
+  door_state.baud_rate_over_16_bits = speed > 65535;
+}
+
 uint8_t number8 (const std::string &s)
 {
   return static_cast<uint8_t> (text_to_int (s));
@@ -202,7 +211,7 @@ void read_dorinfo ()
     text = speed.substr (0, baud - 1);
   if (!text.empty () && text[0] == ' ')
     text.erase (0, 1);
-  door_state.baud_rate = number16 (text);
+  set_baud_rate (text);
   if (text == "LOCA" || text == "LOCAL" || door_state.baud_rate == 0)
     door_state.local_mode = true;
 
@@ -292,7 +301,7 @@ void read_info_bbs ()
   door_local_writeln ("Opening file \"info.bbs\"");
   drop_lines f ("info.bbs", bbs_phoenix);
   set_user_name (nul_as_space (f.line (1).substr (0, 25)));
-  door_state.baud_rate = number16 (f.line (2));
+  set_baud_rate (f.line (2));
   door_state.com_port = number8 (f.line (3));
   door_state.access_level = static_cast<int16_t> (number16 (f.line (4)));
   door_state.local_mode = upper_text (f.line (5)) == "TRUE";
@@ -326,7 +335,7 @@ void read_chain_txt ()
     door_state.time_limit = static_cast<int16_t> (number16 (seconds) / 60);
   }
 
-  door_state.baud_rate = number16 (f.line (20));
+  set_baud_rate (f.line (20));
   door_state.com_port = number8 (f.line (21));
   door_state.bbs_name = cut (f.line (22), bbs_name_cap);
   std::string first, last;
@@ -348,7 +357,7 @@ void read_callinfo_bbs ()
   door_state.colour = ansi;
   door_state.local_mode = upper_text (f.line (28)) != "REMOTE";
   door_state.com_port = number8 (char_at (f.line (29), 4));
-  door_state.baud_rate = number16 (f.line (31));
+  set_baud_rate (f.line (31));
 }
 
 // DOOR.SYS, the format several packages write.
@@ -362,7 +371,7 @@ void read_door_sys ()
     port.erase (1, 1);
   door_state.com_port = number8 (port);
   door_state.local_mode = door_state.com_port == 0;
-  door_state.baud_rate = number16 (f.line (5));
+  set_baud_rate (f.line (5));
   set_user_name (upper_text (f.line (10)));
   door_state.access_level = static_cast<int16_t> (number16 (f.line (15)));
   door_state.time_limit = static_cast<int16_t> (number16 (f.line (19)));
@@ -375,7 +384,7 @@ void read_sfdoors_dat ()
   door_local_writeln ("Opening \"SFDOORS.DAT\".");
   drop_lines f ("SFDOORS.DAT", bbs_spitfire);
   set_user_name (upper_text (f.line (2)));
-  door_state.baud_rate = number16 (f.line (5));
+  set_baud_rate (f.line (5));
   door_state.com_port = number8 (f.line (6));
   door_state.local_mode = door_state.com_port == 0;
   door_state.time_limit = static_cast<int16_t> (number16 (f.line (7)));
@@ -396,7 +405,7 @@ void read_jumper_dat ()
   door_state.com_port = number8 (f.line (9));
   if (door_state.com_port == 0)
     door_state.local_mode = true;
-  door_state.baud_rate = number16 (f.line (10));
+  set_baud_rate (f.line (10));
   if (door_state.baud_rate == 0)
     door_state.local_mode = true;
   std::string a = f.line (15), b = f.line (16);

@@ -1,9 +1,10 @@
-// The FOSSIL driver: functions 00h set speed, 01h send (waits for room),
-// 02h receive (waits), 03h status, 04h initialise (answers 1954h), 05h
-// de-initialise, 08h wait until output is sent, 09h purge output, 0Ah purge
-// input, over COM n's line. Other functions, a port outside COM 1-9 or not
-// initialised, and every function without a resident driver return without
-// effect (status reports no carrier).
+// The FOSSIL driver: functions 00h line setting (the port's speed is
+// locked), 01h send (waits for room), 02h receive (waits), 03h status, 04h
+// initialise (answers 1954h), 05h de-initialise, 08h wait until output is
+// sent, 09h purge output, 0Ah purge input, over COM n's line. Other
+// functions, a port outside COM 1-9 or not initialised, and every function
+// without a resident driver return without effect (status reports no
+// carrier).
 #include "platform/int14.h"
 
 #include <atomic>
@@ -27,13 +28,6 @@ bool resident ()
 // Ports initialised by function 04 and not de-initialised since: the others
 // are not served.
 bool initialised[max_ports] = {};
-
-// The speed of a line-setting code in AL bits 5-7.
-uint32_t speed_of_code (uint8_t al)
-{
-  static const uint32_t speeds[8] = {19200, 38400, 300, 600, 1200, 2400, 4800, 9600};
-  return speeds[al >> 5];
-}
 
 // Status: AH bit 0 data ready, bit 5 output buffer not full, bit 6 output
 // buffer empty; AL bit 7 carrier detect, bit 3 always set.
@@ -88,9 +82,10 @@ void fossil_driver (registers &r)
   case 0x00:
     if (served) {
       // AL: bits 0-1 data bits - 5, bit 2 two stop bits, bits 3-4 parity
-      // (01 odd, 11 even), bits 5-7 the speed code.
+      // (01 odd, 11 even), bits 5-7 the speed code. The port is locked at
+      // the speed it had when it was opened, as for a high-speed modem: the
+      // speed code is not followed.
       static const char parities[4] = {'N', 'O', 'N', 'E'};
-      line_set_speed (n, speed_of_code (r.al ()));
       line_set_format (n, 5 + (r.al () & 3), parities[(r.al () >> 3) & 3],
                        r.al () & 0x04 ? 2 : 1);
     }

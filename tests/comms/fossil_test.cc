@@ -119,23 +119,24 @@ TEST_F (Fossil, SetSpeedRegisters)
   }
 }
 
-TEST_F (Fossil, SetSpeedGivesTheLineSetting)
+// The port is locked: the device keeps its speed, the line setting takes
+// the character format.
+TEST_F (Fossil, SetSpeedKeepsTheLockedSpeed)
 {
-  struct {
-    uint32_t baud;
-    speed_t speed;
-  } cases[] = {
-      {300, B300},     {1200, B1200},   {2400, B2400},  {4800, B4800},  {9600, B9600},
-      {19200, B19200}, {38400, B19200}, {110, B19200},  {0, B19200},
-  };
+  const uint32_t bauds[] = {300, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 110, 0};
   fossil_select_port (5);
   ASSERT_TRUE (fossil_init ());
-  for (auto &c : cases) {
-    fossil_set_speed (c.baud);
+  for (uint32_t baud : bauds) {
     termios t {};
     ASSERT_EQ (::tcgetattr (com_peer[6], &t), 0);
-    EXPECT_EQ (::cfgetospeed (&t), c.speed) << c.baud;
-    EXPECT_EQ (t.c_cflag & (CSIZE | PARENB | CSTOPB), tcflag_t (CS8)) << c.baud;
+    ::cfsetispeed (&t, B57600);
+    ::cfsetospeed (&t, B57600);
+    t.c_cflag |= CSTOPB;
+    ASSERT_EQ (::tcsetattr (com_peer[6], TCSANOW, &t), 0);
+    fossil_set_speed (baud);
+    ASSERT_EQ (::tcgetattr (com_peer[6], &t), 0);
+    EXPECT_EQ (::cfgetospeed (&t), speed_t (B57600)) << baud;
+    EXPECT_EQ (t.c_cflag & (CSIZE | PARENB | CSTOPB), tcflag_t (CS8)) << baud;
   }
 }
 

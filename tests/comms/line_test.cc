@@ -179,14 +179,20 @@ TEST (LineDevices, PseudoTerminal)
     ASSERT_GE (master, 0);
     ASSERT_EQ (::grantpt (master), 0);
     ASSERT_EQ (::unlockpt (master), 0);
+    // The device starts at 9600; the echo door asks for 2400, which only
+    // the internal driver programs (a FOSSIL port is locked).
+    termios t {};
+    ASSERT_EQ (::tcgetattr (master, &t), 0);
+    ::cfsetispeed (&t, B9600);
+    ::cfsetospeed (&t, B9600);
+    ASSERT_EQ (::tcsetattr (master, TCSANOW, &t), 0);
     echo_door door;
     door.start (::ptsname (master), driver);
     ASSERT_TRUE (door.wait_log ("OPEN")) << door.log;
     std::string seen;
     ASSERT_TRUE (read_until (master, seen, "READY\r\n")) << seen;
-    termios t {};
     ASSERT_EQ (::tcgetattr (master, &t), 0);
-    EXPECT_EQ (::cfgetospeed (&t), speed_t (B2400));
+    EXPECT_EQ (::cfgetospeed (&t), std::string (driver) == "internal" ? speed_t (B2400) : speed_t (B9600));
     EXPECT_FALSE (t.c_lflag & (ECHO | ICANON)) << "not in raw mode";
 
     write_all (master, std::string ("hi\x03\xff\r", 5));

@@ -115,19 +115,29 @@ TEST_F (UartLine, LineSettingsProgramTheChip)
       {1200, 8, 'S', 1, 96, 0x3b},   {14400, 8, 's', 1, 8, 0x3b},
       {57600, 9, 'x', 3, 2, 0x03},   {110, 4, 'N', 0, 1047, 0x03},
   };
+  uint8_t lcr = 0;
+  auto divisor = [&lcr] {
+    disable_interrupts ();
+    lcr = port_in (base[2] + 3);
+    port_out (base[2] + 3, lcr | 0x80);
+    uint16_t d = uint16_t (port_in (base[2]) | port_in (base[2] + 1) << 8);
+    port_out (base[2] + 3, lcr);
+    enable_interrupts ();
+    return d;
+  };
   open_port (2);
   for (auto &c : cases) {
     uart_set_line (2, c.baud, c.data, c.parity, c.stop);
-    disable_interrupts ();
-    uint8_t lcr = port_in (base[2] + 3);
-    port_out (base[2] + 3, lcr | 0x80);
-    uint16_t divisor = uint16_t (port_in (base[2]) | port_in (base[2] + 1) << 8);
-    port_out (base[2] + 3, lcr);
-    enable_interrupts ();
-    EXPECT_EQ (divisor, c.divisor) << c.baud;
+    EXPECT_EQ (divisor (), c.divisor) << c.baud;
     EXPECT_EQ (lcr, c.lcr) << c.data << c.parity << c.stop;
     EXPECT_EQ (port_in (base[2] + 4), 0x0b) << "DTR, RTS and OUT2";
   }
+  // The format alone leaves the divisor the port has.
+  port_out (base[2] + 4, 0);
+  uart_set_format (2, 7, 'E', 1);
+  EXPECT_EQ (divisor (), 1047);
+  EXPECT_EQ (lcr, 0x1a);
+  EXPECT_EQ (port_in (base[2] + 4), 0x0b) << "DTR, RTS and OUT2";
 }
 
 TEST_F (UartLine, PurgeEmptiesEachBuffer)

@@ -43,10 +43,10 @@ class door_start_test : public door_fixture {
     door_fixture::SetUp ();
     door_state.door_name = "Rolvan";
   }
-  // A DOOR.SYS for a caller on COM2 at 2400 with ANSI.
-  static void write_door_sys (const std::string &name = "john smith")
+  // A DOOR.SYS for a caller on COM2, by default at 2400, with ANSI.
+  static void write_door_sys (const std::string &name = "john smith", const std::string &speed = "2400")
   {
-    write_lines ("DOOR.SYS", { "COM2:", "", "", "", "2400", "", "", "", "",
+    write_lines ("DOOR.SYS", { "COM2:", "", "", "", speed, "", "", "", "",
                                name, "", "", "", "", "20", "", "", "", "45", "GR" });
   }
   static void start (const std::vector<std::string> &control)
@@ -122,6 +122,37 @@ TEST_F (door_start_test, remote_caller_with_door_sys)
 
   door_shutdown ();
   EXPECT_EQ (fake_port.open_port, 2);  // the FOSSIL keeps the caller's port
+}
+
+// The speed the port is given, and whether it keeps its own because the
+// speed chosen is above what its 16-bit field holds.
+TEST_F (door_start_test, port_speed_from_the_drop_file_or_lockbaud)
+{
+  const struct {
+    const char *drop_speed, *lockbaud;
+    int speed;
+    bool kept;
+  } cases[] = {
+    {"2400", nullptr, 2400, false},
+    {"57600", nullptr, 57600, false},
+    {"115200", nullptr, 49664, true},
+    {"115200", "LOCKBAUD 38400", 38400, false},
+    {"38400", "LOCKBAUD 115200", 49664, true},
+    {"38400", "LOCKBAUD 65536", 0, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE (std::string (c.drop_speed) + " " + (c.lockbaud ? c.lockbaud : ""));
+    door_state_reset ();
+    fake_port.reset ();
+    write_door_sys ("john smith", c.drop_speed);
+    std::vector<std::string> control = { "BBSTYPE DOORSYS", "INTERNAL" };
+    if (c.lockbaud)
+      control.push_back (c.lockbaud);
+    start (control);
+    EXPECT_EQ (fake_port.speed, c.speed);
+    EXPECT_EQ (fake_port.speed_kept, c.kept);
+    door_shutdown ();
+  }
 }
 
 TEST_F (door_start_test, locked_speed_and_internal_driver)

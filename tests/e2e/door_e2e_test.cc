@@ -239,6 +239,7 @@ protected:
   std::unique_ptr<program_t> door;
   line_case how_line = pty_fossil;
   std::vector<std::pair<std::string, std::string>> extra_env;  // for the next start
+  speed_t line_speed = B0;                                      // for the next start
   bool drop_file = true;                                        // the next start has DOOR.SYS
 
   void start (const line_case &c, const caller_t &who = {}, const std::string &faketime = "",
@@ -259,6 +260,7 @@ protected:
     how.line = c.line;
     how.console = c.console;
     how.faketime = faketime;
+    how.line_speed = line_speed;
     how.env = {{"COMSPEC", dir.path ("sysop-shell")}};
     how.env.insert (how.env.end (), extra_env.begin (), extra_env.end ());
     how.com = who.port.size () > 3 && who.port[3] >= '1' && who.port[3] <= '9' ? who.port[3] - '0' : 1;
@@ -331,11 +333,12 @@ TEST_P (door_line, caller_plays_a_spin_and_quits)
   ASSERT_NO_FATAL_FAILURE (to_menu ());
   caller_terminal_t terminal (door->pid (), GetParam ().line);
   if (GetParam ().line == line_t::pty) {
-    // A serial device runs at the caller's speed from the drop file (a
-    // BBS's terminal on standard input keeps its own).
-    struct termios running {};
+    // The internal driver runs a serial device at the caller's speed from
+    // the drop file; a FOSSIL port is locked at its own (and a BBS's
+    // terminal on standard input keeps its own).
+    struct termios running {}, fresh = fresh_terminal_modes ();
     EXPECT_EQ (tcgetattr (terminal.fd, &running), 0);
-    EXPECT_EQ (cfgetospeed (&running), speed_t (B19200));
+    EXPECT_EQ (cfgetospeed (&running), GetParam ().internal ? speed_t (B19200) : cfgetospeed (&fresh));
   }
   expect_same_rows ("main menu");
   ASSERT_NO_FATAL_FAILURE (to_machine ());
@@ -457,13 +460,13 @@ struct info_case {
   caller_t who;
   const char *ctl_extra;
   std::vector<std::string> values;  // after the labels, in their order
-  speed_t line_speed;               // of the caller's serial device
+  speed_t line_speed;               // of the caller's serial device (B0: a new pty's)
 };
 
 const info_case info_cases[] = {
   {"ansi caller", pty_fossil, {}, "",
    {"19200", "FALSE", "3", "45", "1", "MARY SMITH", "30", "1", "Not Locked", "DOORSYS", "DOOR.SYS", "NODE1\\"},
-   B19200},
+   B0},
   {"plain caller on COM2, locked speed, time cut", pty_internal,
    {"COM2:", 2400, "JOHN Q PUBLIC", 255, 90, "NG"}, "LOCKBAUD 38400\r\nMAXTIME 60\r\n",
    {"2400", "FALSE", "1", "60", "2", "JOHN QPUBLIC", "255", "1", "38400", "DOORSYS", "DOOR.SYS", "NODE1\\"},
@@ -490,9 +493,47 @@ TEST_F (door_call, system_information_shows_the_drop_file)
     EXPECT_FALSE (door->seen (caller, "Current System Information"));
     {
       caller_terminal_t terminal (door->pid (), line_t::pty, c.who.port[3] - '0');
+      struct termios modes {}, fresh = fresh_terminal_modes ();
+      EXPECT_EQ (tcgetattr (terminal.fd, &modes), 0);
+      EXPECT_EQ (cfgetospeed (&modes), c.line_speed != B0 ? c.line_speed : cfgetospeed (&fresh));
+    }
+    door->hang_up ();
+    EXPECT_EQ (door->wait_exit (), exit_t::code (0));
+  }
+}
+
+// The caller's serial device, at 9600 when the door starts: a FOSSIL port is
+// locked at its speed; the internal driver programs the caller's or the
+// locked speed, except one above what the door's 16-bit fields hold.
+TEST_F (door_call, caller_device_speed_by_driver)
+{
+  const struct {
+    const char *name;
+    const line_case &on;
+    int drop_speed;
+    const char *ctl_extra;
+    speed_t speed;
+  } cases[] = {
+    {"fossil 38400", pty_fossil, 38400, "", B9600},
+    {"fossil 57600", pty_fossil, 57600, "", B9600},
+    {"fossil locked 38400", pty_fossil, 2400, "LOCKBAUD 38400\r\n", B9600},
+    {"internal 2400", pty_internal, 2400, "", B2400},
+    {"internal 19200", pty_internal, 19200, "", B19200},
+    {"internal 115200", pty_internal, 115200, "", B9600},
+    {"internal locked 115200", pty_internal, 2400, "LOCKBAUD 115200\r\n", B9600},
+  };
+  line_speed = B9600;
+  for (const auto &c : cases) {
+    SCOPED_TRACE (c.name);
+    caller_t who;
+    who.speed = c.drop_speed;
+    start (c.on, who, "", c.ctl_extra);
+    ASSERT_TRUE (door->wait_for_text (caller, "Press ENTER")) << door->dump (caller);
+    {
+      caller_terminal_t terminal (door->pid (), line_t::pty);
       struct termios modes {};
       EXPECT_EQ (tcgetattr (terminal.fd, &modes), 0);
-      EXPECT_EQ (cfgetospeed (&modes), c.line_speed);
+      EXPECT_EQ (cfgetospeed (&modes), c.speed);
     }
     door->hang_up ();
     EXPECT_EQ (door->wait_exit (), exit_t::code (0));

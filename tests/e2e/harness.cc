@@ -668,6 +668,12 @@ program_t::program_t (const temp_dir_t &dir, launch_t how)
       set_env (env, name, "fd:" + std::to_string (how.socket_fd) + how.line_suffix);
     } else {
       open_pty (c.fd, c.slave, how.rows, how.cols);
+      struct termios modes {};
+      if (how.line_speed != B0 && tcgetattr (c.slave, &modes) == 0) {
+        cfsetispeed (&modes, how.line_speed);
+        cfsetospeed (&modes, how.line_speed);
+        tcsetattr (c.slave, TCSANOW, &modes);
+      }
       if (how.line == line_t::pty)
         set_env (env, name, ttyname (c.slave) + how.line_suffix);
       else

@@ -198,6 +198,7 @@ struct launch_t {
   line_t line = line_t::none;
   int com = 1;             // n of ROLVAN_COM<n>
   std::string line_suffix; // appended to the ROLVAN_COM<n> value, such as ",telnet"
+  speed_t line_speed = B0; // the pty line's speed before the start (B0: a new pty's)
   int socket_fd = 5;       // N of fd:N for line_t::socket
   int rows = 25, cols = 80; // both terminals
 };

@@ -10,7 +10,16 @@ void port_use_internal () { fake_port.fossil = false; }
 void port_open (int n) { fake_port.open_port = n; }
 void port_close () { fake_port.open_port = 0; }
 bool port_opened () { return fake_port.open_port != 0 && fake_port.open_ok; }
-void port_set_speed (uint32_t baud) { fake_port.speed = static_cast<int> (baud); }
+void port_set_speed (uint32_t baud)
+{
+  fake_port.speed = static_cast<int> (baud);
+  fake_port.speed_kept = false;
+}
+void port_keep_speed (uint32_t baud)
+{
+  fake_port.speed = static_cast<int> (baud);
+  fake_port.speed_kept = true;
+}
 void port_send_char (uint8_t ch) { fake_port.sent.push_back (static_cast<char> (ch)); }
 
 uint8_t port_receive_char ()

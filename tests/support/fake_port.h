@@ -12,7 +12,8 @@ struct fake_port_t {
   bool fossil = true;      // the driver chosen last
   int open_port = 0;       // the port of the last port_open (0: none)
   bool open_ok = true;     // what port_opened answers after port_open
-  int speed = 0;           // the last port_set_speed
+  int speed = 0;           // the last port_set_speed or port_keep_speed
+  bool speed_kept = false; // the last was port_keep_speed
   int purges = 0;          // calls of port_purge_output
   void reset () { *this = fake_port_t (); }
 };
