@@ -1,6 +1,6 @@
 // Door start-up (the Door state filled from the control file, the drop file
-// and the clock, the port opened, the caller greeted), the runtime's exit
-// procedure, and the two watchdogs: the time limit and the lost carrier.
+// and the clock, the port opened, the caller greeted) and the runtime's exit
+// procedure.
 #include "door/door_start.h"
 
 #include "comms/port.h"
@@ -13,9 +13,8 @@
 #include "door/logon.h"
 #include "door/output.h"
 #include "door/utilities.h"
-#include "platform/clock.h"
+#include "door/watchdogs.h"
 #include "platform/crt.h"
-#include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/speaker.h"
 
@@ -44,6 +43,7 @@ void door_start (const std::string &control_file_name)
   d.carrier_lost = false;
   d.previous_exit = get_exit_proc ();
   set_exit_proc (door_shutdown);
+  set_error_stop_notice (door_error_stop);
   d.status_pending = true;
   door_setup_alt_keys ();
   door_extras_install ();
@@ -64,12 +64,10 @@ void door_start (const std::string &control_file_name)
   d.normal_fore = 7;
   d.normal_back = 0;
 
-  dos_time now = get_time ();
-  d.start_hour = static_cast<uint16_t> (now.hour);
-  d.start_minute = static_cast<uint16_t> (now.minute);
-  d.start_second = static_cast<uint16_t> (now.second);
+  door_start_call_time ();
   read_drop_file ();
   door_extras_start ();
+  door_check_local_console ();
   show_system_info ();
 
   if (!d.local_mode) {
@@ -141,63 +139,4 @@ void door_banner ()
   door_writeln ("PORTICO door library, version 5.01 of 3-10-92");
   door_writeln ("Every line of this door runs on its own routines.");
   door_writeln ("");
-}
-
-// Hours, minutes and seconds from the start time to now; one midnight
-// between them is allowed for.
-elapsed_time door_elapsed_time (int now_h, int now_m, int now_s,
-                                int start_h, int start_m, int start_s)
-{
-  if (now_h < start_h)
-    now_h += 24;
-  int32_t d = (now_h * 3600 + now_m * 60 + now_s)
-              - (start_h * 3600 + start_m * 60 + start_s);
-  elapsed_time e;
-  e.hours = d >= 3600 ? d / 3600 : 0;
-  d -= (d / 3600) * 3600;
-  e.minutes = d >= 60 ? d / 60 : 0;
-  d -= (d / 60) * 60;
-  e.seconds = d;
-  return e;
-}
-
-// The caller's minutes left; only whole elapsed minutes count.
-int16_t door_minutes_left ()
-{
-  dos_time now = get_time ();
-  elapsed_time e = door_elapsed_time (now.hour, now.minute, now.second,
-                                      door_state.start_hour, door_state.start_minute,
-                                      door_state.start_second);
-  return static_cast<int16_t> (door_state.time_limit - (e.hours * 60 + e.minutes)
-                               + door_state.time_adjust);
-}
-
-// Ends the program when the caller's time is used up.
-void door_time_watchdog ()
-{
-  if (!door_state.time_check_on || door_minutes_left () >= 1)
-    return;
-  // No second strike from a key wait on the way out, and no page pause
-  // waiting for a caller whose time is up.
-  door_state.time_check_on = false;
-  door_state.more_on = false;
-  cursor_on ();
-  door_writeln ("(*** Time limit exceeded ***)");
-  door_writeln ("");
-  halt (0);
-}
-
-// Ends the program when the caller hung up, or in local play when the
-// console's terminal is gone.
-void door_carrier_watchdog ()
-{
-  bool gone = door_state.local_mode ? console_hung_up () : !port_carrier ();
-  if (!gone)
-    return;
-  door_local_writeln ("");
-  door_local_writeln ("Carrier Dropped, returning to BBS.");
-  door_state.carrier_lost = true;
-  // Nobody is left to answer a page pause in the farewell.
-  door_state.more_on = false;
-  halt (0);
 }

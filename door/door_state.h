@@ -59,7 +59,7 @@ struct door_state_t {
   // Run-time fields.
   uint8_t screen_rows = 25;
   uint16_t saved_video_mode = 0;
-  uint16_t start_hour = 0, start_minute = 0, start_second = 0;
+  uint64_t start_ticks_ms = 0;  // monotonic ticks when the call's time began
   int16_t time_adjust = 0;
   bool time_check_on = false;
   bool carrier_lost = false;

@@ -1,17 +1,16 @@
 // Terminal input: the key wait over the caller's line and the local keyboard
-// (carrier watch, sysop keys, time adjustment, status refresh, sleeping in
-// between), the translation of ANSI cursor keys, and the line editor with
+// (status refresh, the call's watchdogs, sysop keys, time adjustment, sleeping
+// in between), the translation of ANSI cursor keys, and the line editor with
 // its coloured field and stacked answers.
 #include "door/input.h"
 
 #include "comms/port.h"
 #include "door/alt_keys.h"
-#include "door/door_start.h"
 #include "door/door_state.h"
-#include "door/inactivity.h"
 #include "door/output.h"
 #include "door/status_line.h"
 #include "door/utilities.h"
+#include "door/watchdogs.h"
 #include "platform/clock.h"
 #include "platform/crt.h"
 #include "platform/idle.h"
@@ -57,17 +56,28 @@ bool door_line_char (uint8_t &c)
   return true;
 }
 
-// Waits for one raw key from either side, watching the carrier and
-// refreshing the status line once a second; sleeps while nothing happens.
+// Waits for one raw key from either side, refreshing the status line once a
+// second and checking the call on every pass; sleeps while nothing happens.
 uint8_t door_wait_key ()
 {
   uint8_t key = 0;
   bool first_pass = true;
+  bool found = false;
   uint64_t last_refresh = 0;
   door_state.last_key_remote = false;
   while (key == 0) {
-    door_carrier_watchdog ();
-    bool found = false;
+    if (door_state.status_on) {
+      uint64_t now = ticks_ms ();
+      if (first_pass || now - last_refresh >= status_interval_ms) {
+        door_status_update ();
+        last_refresh = now;
+      }
+    }
+    // A wait's first pass and a key used by the sysop start the inactivity
+    // count again.
+    door_check_call (first_pass || found);
+    first_pass = false;
+    found = false;
     uint8_t c;
     if (!door_state.local_mode && door_line_char (c)) {
       found = true;
@@ -80,15 +90,6 @@ uint8_t door_wait_key ()
       key = local_key ();
       door_state.last_key_remote = false;
     }
-    if (door_state.status_on) {
-      uint64_t now = ticks_ms ();
-      if (first_pass || now - last_refresh >= status_interval_ms) {
-        door_status_update ();
-        last_refresh = now;
-      }
-    }
-    door_inactivity_watch (first_pass || found);
-    first_pass = false;
     if (key == 0 && !found) {
       int timeout = static_cast<int> (status_interval_ms);
       if (door_state.status_on) {

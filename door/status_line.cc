@@ -1,13 +1,12 @@
 // The status line on the bottom row of the local screen: the caller's name
 // and the door and node, drawn once, and the minutes and seconds left,
-// redrawn at every refresh, which also runs the time-limit watchdog.
+// redrawn at every refresh. It only draws: the time limit is the watchdogs'.
 #include "door/status_line.h"
 
-#include "door/door_start.h"
 #include "door/door_state.h"
 #include "door/output.h"
 #include "door/utilities.h"
-#include "platform/clock.h"
+#include "door/watchdogs.h"
 #include "platform/crt.h"
 
 namespace {
@@ -19,7 +18,7 @@ constexpr std::size_t time_width = crt_columns - time_column;
 
 }  // namespace
 
-// Redraws the status line in the status colours, then checks the time limit.
+// Redraws the status line in the status colours.
 void door_status_update ()
 {
   door_state_t &d = door_state;
@@ -42,21 +41,17 @@ void door_status_update ()
     d.status_pending = false;
   }
 
-  dos_time now = get_time ();
-  elapsed_time e = door_elapsed_time (now.hour, now.minute, now.second,
-                                      d.start_hour, d.start_minute, d.start_second);
-  long m = d.time_limit - 1 + d.time_adjust - (e.hours * 60 + e.minutes);
+  // The minute now running counts down from 60 seconds to 1.
+  elapsed_time e = door_elapsed_time ();
+  long m = door_minutes_left (e) - 1;
   long s = 60 - e.seconds;
   std::string text = number_text (m) + ":" + number_text (s) + "   ";
   crt_goto_xy (time_column, row);
   crt_write (text.substr (0, time_width));
 
-  // The screen is put back before the watchdog, so that its message lands
-  // in the window where the game's text is.
   door_local_foreground (fore);
   door_local_background (back);
   crt_window (1, 1, crt_columns, row - 1);
   crt_goto_xy (cursor_x, cursor_y);
   cursor_on ();
-  door_time_watchdog ();
 }

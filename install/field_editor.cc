@@ -3,7 +3,6 @@
 #include "install/field_editor.h"
 
 #include "platform/crt.h"
-#include "platform/installer_host.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 
@@ -25,7 +24,7 @@ char upper_letter (int ch)
 int read_install_key ()
 {
   // Without a keyboard no answer can come: end rather than wait for ever.
-  if (console_hung_up () || (!kbd_key_pressed () && !console_keyboard_present ()))
+  if (console_hung_up () || !kbd_present ())
     halt (interrupted_exit_code);
   int code = kbd_read_key ();
   if (console_hung_up ())

@@ -7,13 +7,12 @@
 #include "install/settings.h"
 #include "install/start_script.h"
 #include "platform/crt.h"
-#include "platform/installer_host.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 
 void run_installer ()
 {
-  if (!console_keyboard_present () && !kbd_key_pressed ())
+  if (!kbd_present ())
     stop_with_message (1, "rolvan-install asks its questions at the console: run it in a terminal.");
   draw_install_screen ();
   ask_door_name ();

@@ -1,5 +1,6 @@
 // The DOS clock and the program's random-number generator: date and time of
-// day from the host's local time, monotonic ticks, and a 64-bit generator
+// day from the host's local time, monotonic ticks (also anchored to the
+// start of a second of the time of day), and a 64-bit generator
 // (splitmix64) seeded from the high-resolution clock.
 #include "platform/clock.h"
 
@@ -34,6 +35,14 @@ dos_time get_time ()
 uint64_t ticks_ms ()
 {
   return host_monotonic_ms ();
+}
+
+uint64_t ticks_ms_at_second ()
+{
+  host_time t = host_local_time ();
+  // Unsigned arithmetic: differences with later ticks come out right even
+  // when this wraps around.
+  return host_monotonic_ms () - static_cast<uint64_t> (t.nanosecond) / 1000000;
 }
 
 void randomize ()

@@ -21,6 +21,11 @@ dos_time get_time ();
 // Milliseconds on a clock that never goes backwards (for waits and refreshes).
 uint64_t ticks_ms ();
 
+// The ticks at which the time of day's current second began: whole seconds
+// counted on the ticks from here fall as the time of day's seconds do, and
+// go on evenly when the time of day is set or changes to summer time.
+uint64_t ticks_ms_at_second ();
+
 // Seeds the generator from the high-resolution clock (nanoseconds).
 void randomize ();
 

@@ -1,5 +1,5 @@
 // The installer's needs beyond the PC, over the host: the start script's
-// mode, the program's and the current directory, the console's presence.
+// mode, the program's and the current directory.
 #include "platform/installer_host.h"
 
 #include "platform/dos_file.h"
@@ -44,9 +44,4 @@ std::string program_directory ()
 std::string current_directory ()
 {
   return host_current_directory ();
-}
-
-bool console_keyboard_present ()
-{
-  return console_has_keyboard ();
 }

@@ -1,6 +1,6 @@
 // What the installer needs of the host beyond the PC: the executable mode of
 // its start script, the absolute directories of the running program and of
-// the current directory, and whether anyone is at the console to answer.
+// the current directory.
 #pragma once
 
 #include <string>
@@ -16,7 +16,3 @@ std::string program_directory ();
 
 // The absolute current directory; empty when it cannot be found.
 std::string current_directory ();
-
-// True when keys can come from the console's terminal (false with the
-// console "none").
-bool console_keyboard_present ();

@@ -37,6 +37,11 @@ bool kbd_key_pressed ()
   return !buffer.empty ();
 }
 
+bool kbd_present ()
+{
+  return console_has_keyboard () || kbd_key_pressed ();
+}
+
 uint8_t kbd_read_key ()
 {
   while (!kbd_key_pressed ()) {

@@ -10,6 +10,10 @@
 // True when a key (or the second code of an extended key) is waiting.
 bool kbd_key_pressed ();
 
+// True when keys can come: from the console's terminal, or already in the
+// buffer (false with the console "none" and nothing typed ahead).
+bool kbd_present ();
+
 // Reads one code, waiting for it without spinning.
 uint8_t kbd_read_key ();
 

@@ -18,6 +18,7 @@ int exit_code_now = 0;
 bool in_exit_chain = false;
 std::string stop_message;
 void (*process_end_hook) (int code) = nullptr;
+void (*error_stop_notice) () = nullptr;
 
 // Thrown by halt and run_error inside an exit procedure, caught by the chain
 // loop below, so that the chain goes on with the next procedure.
@@ -84,6 +85,8 @@ void halt (int code)
 
 void run_error (int code)
 {
+  if (error_stop_notice != nullptr)
+    error_stop_notice ();
   stop_with_message (code, "Runtime error " + std::to_string (code));
 }
 
@@ -94,6 +97,11 @@ void stop_with_message (int code, const std::string &message)
   if (in_exit_chain)
     throw exit_chain_unwind ();
   run_exit_chain ();
+}
+
+void set_error_stop_notice (void (*notice) ())
+{
+  error_stop_notice = notice;
 }
 
 void set_process_end_hook (void (*hook) (int code))

@@ -32,6 +32,10 @@ void set_exit_proc (exit_proc proc);
 // its own after the last screen (on standard error when nothing is shown).
 [[noreturn]] void stop_with_message (int code, const std::string &message);
 
+// Names the procedure a run-time error stop calls before the exit chain runs
+// (nullptr: none), so that the program can prepare its exit procedures.
+void set_error_stop_notice (void (*notice) ());
+
 // The exit code halt was given, as the exit procedures see it.
 int exit_code ();
 

@@ -17,7 +17,7 @@
 #include "door/door_state.h"
 #include "door/drop_file.h"
 #include "door/extra_keys.h"
-#include "door/inactivity.h"
+#include "door/watchdogs.h"
 #include "platform/dos_file.h"
 #include "platform/host/line_options.h"
 #include "tests/door/door_test_support.h"

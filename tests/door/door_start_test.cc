@@ -1,10 +1,9 @@
-// Door start-up, the runtime's exit procedure, the elapsed time and the
-// minutes left.
+// Door start-up and the runtime's exit procedure.
 #include "door/door_start.h"
 
 #include "door/control_file.h"
 #include "door/output.h"
-#include "platform/clock.h"
+#include "door/watchdogs.h"
 #include "tests/door/door_test_support.h"
 
 namespace {
@@ -12,29 +11,6 @@ namespace {
 using door_test::door_fixture;
 using door_test::screen_text;
 using door_test::write_lines;
-
-TEST (door_elapsed_time, hours_minutes_seconds_across_one_midnight)
-{
-  struct elapsed_case {
-    int now_h, now_m, now_s, start_h, start_m, start_s;
-    int hours, minutes, seconds;
-  };
-  const elapsed_case cases[] = {
-    { 12, 30, 15, 10, 0, 0, 2, 30, 15 },
-    { 10, 0, 0, 9, 59, 59, 0, 0, 1 },
-    { 0, 0, 0, 23, 50, 0, 0, 10, 0 },
-    { 0, 5, 30, 23, 0, 0, 1, 5, 30 },
-    { 9, 10, 0, 9, 10, 0, 0, 0, 0 },
-    { 11, 0, 0, 10, 0, 1, 0, 59, 59 },
-  };
-  for (const elapsed_case &c : cases) {
-    elapsed_time e = door_elapsed_time (c.now_h, c.now_m, c.now_s,
-                                        c.start_h, c.start_m, c.start_s);
-    EXPECT_EQ (e.hours, c.hours) << c.now_h << ":" << c.now_m;
-    EXPECT_EQ (e.minutes, c.minutes) << c.now_h << ":" << c.now_m;
-    EXPECT_EQ (e.seconds, c.seconds) << c.now_h << ":" << c.now_m;
-  }
-}
 
 class door_start_test : public door_fixture {
  protected:
@@ -51,6 +27,8 @@ class door_start_test : public door_fixture {
   }
   static void start (const std::vector<std::string> &control)
   {
+    // A key typed ahead: a local call has a keyboard to play on.
+    kbd_push_for_test (" ");
     write_lines ("ROLVAN1.CTL", control);
     door_start ("rolvan1.CTL");
   }
@@ -92,9 +70,8 @@ TEST_F (door_start_test, local_start)
   EXPECT_TRUE (shown ("5.01"));
   EXPECT_TRUE (shown ("3-10-92"));
   EXPECT_TRUE (door_text_stream.is_open ());
-  dos_time now = get_time ();
-  EXPECT_LE (door_elapsed_time (now.hour, now.minute, now.second,
-                                d.start_hour, d.start_minute, d.start_second).minutes, 1);
+  elapsed_time e = door_elapsed_time ();
+  EXPECT_EQ (e.hours * 60 + e.minutes, 0);
 
   door_shutdown ();
   EXPECT_EQ (get_exit_proc (), earlier_exit_procedure);
@@ -204,20 +181,6 @@ TEST_F (door_start_test, big_screen_moves_the_status_row)
   EXPECT_EQ (crt_window_bottom (), crt_rows () - 1);
   door_shutdown ();
   EXPECT_EQ (crt_mode (), crt_mode_co80);
-}
-
-TEST_F (door_start_test, minutes_left_count_whole_minutes)
-{
-  dos_time now = get_time ();
-  int t = ((now.hour * 3600 + now.minute * 60 + now.second - 5 * 60) % 86400 + 86400) % 86400;
-  door_state.start_hour = static_cast<uint16_t> (t / 3600);
-  door_state.start_minute = static_cast<uint16_t> (t / 60 % 60);
-  door_state.start_second = static_cast<uint16_t> (t % 60);
-  door_state.time_limit = 30;
-  door_state.time_adjust = 4;
-  EXPECT_EQ (door_minutes_left (), 29);
-  door_state.time_adjust = -40;
-  EXPECT_EQ (door_minutes_left (), -15);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // Terminal input: raw keys from both sides, ANSI cursor keys, the local
 // sysop keys (and that a caller cannot reach them), the line editor with its
-// field and stacked answers, and the carrier watch.
+// field and stacked answers, and the call's watchdogs in the key wait.
 #include "door/input.h"
 
 #include <csignal>
 
 #include "door/output.h"
+#include "platform/clock.h"
 #include "platform/host/host.h"
 #include "tests/door/door_test_support.h"
 
@@ -280,6 +281,19 @@ TEST_F (input_test, the_carrier_message_stays_off_the_line)
         door_read_key ();
       },
       ::testing::ExitedWithCode (0), "sent=\\[\\]");
+}
+
+TEST_F (input_test, the_time_limit_ends_a_wait_without_the_status_line)
+{
+  door_state.time_check_on = true;
+  door_state.time_limit = 0;
+  door_state.start_ticks_ms = ticks_ms ();
+  EXPECT_EXIT (
+      {
+        set_exit_proc (print_screen_at_exit);
+        door_read_key ();
+      },
+      ::testing::ExitedWithCode (0), "\\(\\*\\*\\* Time limit exceeded \\*\\*\\*\\)");
 }
 
 TEST_F (input_test, a_stop_signal_in_local_play_ends_it_as_a_hang_up)

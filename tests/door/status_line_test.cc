@@ -1,14 +1,12 @@
-// The status line on the bottom row and the time-limit watchdog it runs.
+// The status line on the bottom row: what it shows, and that it only draws.
 #include "door/status_line.h"
 
-#include "door/door_start.h"
 #include "platform/clock.h"
 #include "tests/door/door_test_support.h"
 
 namespace {
 
 using door_test::door_fixture;
-using door_test::print_screen_at_exit;
 using door_test::screen_row;
 
 class status_line_test : public door_fixture {
@@ -24,14 +22,10 @@ class status_line_test : public door_fixture {
     d.time_limit = 30;
     start_minutes_ago (0);
   }
-  // Puts the start time the given minutes before now (wrapping at midnight).
+  // Puts the call's start the given minutes before now.
   static void start_minutes_ago (int minutes)
   {
-    dos_time now = get_time ();
-    int t = ((now.hour * 3600 + now.minute * 60 + now.second - minutes * 60) % 86400 + 86400) % 86400;
-    door_state.start_hour = static_cast<uint16_t> (t / 3600);
-    door_state.start_minute = static_cast<uint16_t> (t / 60 % 60);
-    door_state.start_second = static_cast<uint16_t> (t % 60);
+    door_state.start_ticks_ms = ticks_ms () - static_cast<uint64_t> (minutes) * 60000;
   }
 };
 
@@ -95,25 +89,12 @@ TEST_F (status_line_test, a_huge_time_never_scrolls_the_screen)
   EXPECT_EQ (crt_char_at (80, 25), ' ');
 }
 
-TEST_F (status_line_test, time_limit_strikes_at_the_full_minute)
+TEST_F (status_line_test, shows_a_time_that_is_up_without_ending_the_call)
 {
+  // The time limit is the watchdogs' to enforce; the status line only draws.
   door_state.time_check_on = true;
-  door_state.time_limit = 10;
-  start_minutes_ago (9);
-  door_status_update ();  // 9 minutes gone: one minute is left
-  start_minutes_ago (10);
-  EXPECT_EXIT (
-      {
-        set_exit_proc (print_screen_at_exit);
-        door_status_update ();
-      },
-      ::testing::ExitedWithCode (0), "\\(\\*\\*\\* Time limit exceeded \\*\\*\\*\\)");
-}
-
-TEST_F (status_line_test, time_limit_only_when_checking)
-{
   door_state.time_limit = 0;
-  door_status_update ();  // would end the program if it checked
+  door_status_update ();
   std::string time = screen_row (25).substr (69);
   EXPECT_TRUE (time == "-1:60" || time == "-1:59") << time;
 }

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -240,6 +241,7 @@ protected:
   line_case how_line = pty_fossil;
   std::vector<std::pair<std::string, std::string>> extra_env;  // for the next start
   speed_t line_speed = B0;                                      // for the next start
+  std::string faketime_file;                                    // for the next start
   bool drop_file = true;                                        // the next start has DOOR.SYS
 
   void start (const line_case &c, const caller_t &who = {}, const std::string &faketime = "",
@@ -261,6 +263,7 @@ protected:
     how.console = c.console;
     how.faketime = faketime;
     how.line_speed = line_speed;
+    how.faketime_file = faketime_file;
     how.env = {{"COMSPEC", dir.path ("sysop-shell")}};
     how.env.insert (how.env.end (), extra_env.begin (), extra_env.end ());
     how.com = who.port.size () > 3 && who.port[3] >= '1' && who.port[3] <= '9' ? who.port[3] - '0' : 1;
@@ -892,11 +895,13 @@ struct time_limit_case {
   int minutes;             // in DOOR.SYS
   const char *faketime;
   bool sysop_down_arrow;   // pressed at the title
+  const char *ctl_extra;   // more of the control file
 };
 
 const time_limit_case time_limit_cases[] = {
-  {"one minute left, and a minute passes in a second", 1, "+0 x60", false},
-  {"two minutes left, and the sysop takes two away", 2, "", true},
+  {"one minute left, and a minute passes in a second", 1, "+0 x60", false, ""},
+  {"two minutes left, and the sysop takes two away", 2, "", true, ""},
+  {"the status line switched off", 1, "+0 x60", false, "STATUS OFF\r\n"},
 };
 
 TEST_F (door_call, time_limit_ends_the_call)
@@ -905,7 +910,7 @@ TEST_F (door_call, time_limit_ends_the_call)
     SCOPED_TRACE (c.name);
     caller_t who;
     who.minutes = c.minutes;
-    start (pty_fossil, who, c.faketime);
+    start (pty_fossil, who, c.faketime, c.ctl_extra);
     if (c.sysop_down_arrow) {
       ASSERT_TRUE (door->wait_for_text (console, "Press ENTER")) << door->dump (console);
       door->key (console, key_t::down);
@@ -917,6 +922,108 @@ TEST_F (door_call, time_limit_ends_the_call)
       << door->dump (caller);
     EXPECT_FALSE (door->seen (console, "Carrier Dropped"));
     EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+  }
+}
+
+// The time of day jumps during a call: the caller's minutes do not.
+struct clock_jump_case {
+  const char *name;
+  const char *tz;
+  const char *clock;      // the faked clock at the start
+  const char *set_to;     // the clock set to this at the menu; nullptr: it runs on
+  int past;               // seconds the call must have lasted before the check
+  const char *start_log;  // how the call log's first and last timestamps begin
+  const char *end_log;
+};
+
+const clock_jump_case clock_jump_cases[] = {
+  {"the clock set back 45 minutes", "UTC", "@2026-12-21 10:00:00", "@2026-12-21 09:15:00", 0,
+   "2026-12-21 10:00:", "2026-12-21 09:1"},
+  // Ten seconds after the start the clock goes from 01:59:59 to 03:00:00.
+  {"summer time begins", "Europe/Berlin", "@2026-03-29 01:59:50", nullptr, 12,
+   "2026-03-29 01:59:", "2026-03-29 03:00:"},
+};
+
+TEST_F (door_call, a_clock_that_jumps_leaves_the_callers_minutes_as_they_were)
+{
+  // The clock file is replaced whole, so that no look at the clock finds it half written.
+  auto set_clock = [&] (const char *value) {
+    dir.write ("clock.new", value);
+    std::filesystem::rename (dir.path ("clock.new"), dir.path ("clock"));
+  };
+  for (const auto &c : clock_jump_cases) {
+    SCOPED_TRACE (c.name);
+    set_clock (c.clock);
+    if (dir.exists ("node1.log"))
+      dir.remove ("node1.log");
+    faketime_file = dir.path ("clock");
+    extra_env = {{"TZ", c.tz}};
+    caller_t who;
+    who.minutes = 30;
+    start (pty_fossil, who, "", "LOGFILE node1.log\r\n");
+    ASSERT_NO_FATAL_FAILURE (to_menu ());
+    ASSERT_EQ (status ().minutes, 29) << door->dump (console);
+    // Seconds of the call so far, as the status line counts them.
+    auto lasted = [] (const screen_t &s) {
+      status_t st = read_status (s);
+      return st.ok && st.minutes == 29 ? 60 - st.seconds : -1;
+    };
+    int until = c.past;
+    if (c.set_to != nullptr) {
+      until = lasted (door->screen (console)) + 3;
+      set_clock (c.set_to);
+    }
+    // Refreshes of the status line have read the clock since it jumped.
+    EXPECT_TRUE (door->wait_for (console, [&] (const screen_t &s) { return lasted (s) >= until; }, 30))
+      << door->dump (console);
+    EXPECT_TRUE (door->running ());
+    EXPECT_EQ (read_status (door->screen (console)).minutes, 29) << door->dump (console);
+    door->hang_up ();
+    EXPECT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (console);
+    EXPECT_FALSE (door->seen (console, "Time limit exceeded"));
+    std::string log = dir.read ("node1.log").value_or ("");
+    EXPECT_TRUE (log.starts_with (std::string (c.start_log))) << log;
+    std::size_t end = log.rfind ("\r\n", log.size () - 3);
+    EXPECT_EQ (log.substr (end + 2, std::strlen (c.end_log)), c.end_log) << log;
+    EXPECT_NE (log.find ("End: caller hung up, exit code 0"), std::string::npos) << log;
+  }
+}
+
+// A local call, from the command line or the drop file, with no console to play it.
+struct local_without_console_case {
+  const char *name;
+  std::vector<std::string> args;
+  const char *drop_port;  // DOOR.SYS's port; nullptr: no drop file
+};
+
+const local_without_console_case local_without_console_cases[] = {
+  {"/L", {"/L"}, nullptr},
+  {"DOOR.SYS on COM0:", {"1"}, "COM0:"},
+};
+
+TEST (door_without_console, a_local_call_ends_at_start_up)
+{
+  for (const auto &c : local_without_console_cases) {
+    SCOPED_TRACE (c.name);
+    temp_dir_t dir;
+    dir.write ("ROLVAN1.CTL", control_file (false, "LOGFILE node1.log\r\n"));
+    if (c.drop_port != nullptr) {
+      caller_t who;
+      who.port = c.drop_port;
+      dir.write ("node1/door.sys", door_sys (who));
+    }
+    launch_t how;
+    how.args = c.args;
+    how.console = console_t::none;
+    program_t door (dir, how);
+    EXPECT_EQ (door.wait_exit (), exit_t::code (0));
+    EXPECT_EQ (door.output (),
+               "rolvan: A local call needs the sysop's console, and there is none (ROLVAN_CONSOLE);"
+               " returning to BBS.\n");
+    EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+    std::string log = dir.read ("node1.log").value_or ("");
+    EXPECT_NE (log.find ("  ERROR: A local call needs the sysop's console"), std::string::npos) << log;
+    EXPECT_NE (log.find ("  End: local call without a console, exit code 0\r\n"), std::string::npos) << log;
   }
 }
 

@@ -686,6 +686,12 @@ program_t::program_t (const temp_dir_t &dir, launch_t how)
     set_env (env, "LD_PRELOAD", faketime_library ());
     set_env (env, "FAKETIME", how.faketime);
     set_env (env, "FAKETIME_DONT_RESET", "1");
+  } else if (!how.faketime_file.empty ()) {
+    set_env (env, "LD_PRELOAD", faketime_library ());
+    set_env (env, "FAKETIME_TIMESTAMP_FILE", how.faketime_file);
+    set_env (env, "FAKETIME_NO_CACHE", "1");
+    set_env (env, "FAKETIME_DONT_FAKE_MONOTONIC", "1");
+    set_env (env, "FAKETIME_DONT_RESET", "1");
   }
   for (auto &[n, v] : how.env)
     set_env (env, n, v);

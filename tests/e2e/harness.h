@@ -194,6 +194,9 @@ struct launch_t {
   std::vector<std::pair<std::string, std::string>> env;         // added to a minimal environment
   std::string program;                                          // default: the door, build/rolvan
   std::string faketime;    // the libfaketime FAKETIME value, such as "+0 x60" or "@2026-12-21 10:00:00"
+  std::string faketime_file; // instead: a file holding such a value, read at every look at the
+                             // clock, so that rewriting it sets the clock; the monotonic clock
+                             // then runs true, as it does when a real clock is set
   console_t console = console_t::tty;
   line_t line = line_t::none;
   int com = 1;             // n of ROLVAN_COM<n>

@@ -214,6 +214,20 @@ TEST (harness_process, faketime_sets_the_clock)
   EXPECT_EQ (p.wait_exit (), exit_t::code (0));
 }
 
+TEST (harness_process, a_faketime_file_sets_the_clock_while_it_runs)
+{
+  temp_dir_t dir;
+  dir.write ("clock", "@2026-12-21 10:00:00");
+  launch_t how = shell ("date '+[%H:%M]'; read x; date '+[%H:%M]'");
+  how.faketime_file = dir.path ("clock");
+  program_t p (dir, how);
+  ASSERT_TRUE (p.wait_for_text (console, "[10:00]")) << p.dump (console);
+  dir.write ("clock", "@2026-12-21 09:15:00");
+  p.type (console, "\r");
+  EXPECT_TRUE (p.wait_for_text (console, "[09:15]")) << p.dump (console);
+  EXPECT_EQ (p.wait_exit (), exit_t::code (0));
+}
+
 TEST (harness_process, caller_on_a_socket)
 {
   temp_dir_t dir;

@@ -2,7 +2,7 @@
 // first run, a game saved, the turns of the same and the next day, the week
 // turned into the hall of fame (once, whatever the clock does), a new player
 // of a new week, the standings screens, names holding control characters,
-// the in-use flag, and a kill during a save.
+// the in-use flag, a damaged player file, and a kill during a save.
 #include "tests/e2e/harness.h"
 
 #include <algorithm>
@@ -558,6 +558,19 @@ TEST_F (players_play, the_time_limit_during_play_keeps_the_turns_played)
   ASSERT_EQ (score.size (), 3u);
   EXPECT_EQ (score[2].name, "MARY SMITH");
   EXPECT_NE (score[2].money, 500000);
+  EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+}
+
+TEST_F (players_play, a_short_player_file_stops_with_runtime_error_100_without_a_key)
+{
+  // One whole record and a tail shorter than a record.
+  dir.write ("rvscore.dat", std::string (63 + 20, '\0'));
+  ASSERT_NO_FATAL_FAILURE (start ("2026-12-21 10:00:00"));
+  // No key is typed: the farewell has no page pause to answer.
+  EXPECT_EQ (door->wait_exit (), exit_t::code (100)) << door->dump (console);
+  EXPECT_TRUE (door->seen (console, "Runtime error 100")) << door->dump (console);
+  EXPECT_TRUE (door->seen (console, "Back to Rolvan Demo BBS we go!")) << door->dump (console);
+  EXPECT_FALSE (door->seen (console, "<More>")) << door->dump (console);
   EXPECT_FALSE (dir.exists ("rvinuse.flg"));
 }
 

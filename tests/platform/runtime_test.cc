@@ -95,6 +95,15 @@ TEST (exit_chain_death_test, stop_with_message_runs_the_chain_then_shows_its_lin
                ::testing::ExitedWithCode (7), "^\\[b\\]\\[a\\]$");
 }
 
+TEST (exit_chain_death_test, a_run_error_gives_notice_before_the_chain)
+{
+  EXPECT_EXIT ((install (proc_b), set_error_stop_notice ([] { say ("[notice]"); }), run_error (100)),
+               ::testing::ExitedWithCode (100), "^\\[notice\\]\\[b\\]\\[a\\]Runtime error 100\n$");
+  // A halt is no error stop.
+  EXPECT_EXIT ((install (proc_b), set_error_stop_notice ([] { say ("[notice]"); }), halt (0)),
+               ::testing::ExitedWithCode (0), "^\\[b\\]\\[a\\]$");
+}
+
 TEST (exit_chain_death_test, exit_procedures_see_the_exit_code)
 {
   EXPECT_EXIT ((set_exit_proc (proc_shows_code), halt (4)), ::testing::ExitedWithCode (4),

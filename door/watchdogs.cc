@@ -1,0 +1,149 @@
+// The ends a call comes to by itself, in one place: the lost carrier, the
+// time limit and the inactivity time-out, checked together on every pass of
+// the key wait; the local call without a keyboard, ended at start-up; the
+// page pause switched off for a run-time error stop. The call's time runs on
+// the monotonic clock from the start of the clock second in which the call
+// began, so whole seconds fall as the time of day's do, and a clock set back
+// or a change to summer time leaves the caller's minutes as they were.
+#include "door/watchdogs.h"
+
+#include <string>
+
+#include "comms/port.h"
+#include "door/call_log.h"
+#include "door/door_state.h"
+#include "door/extra_keys.h"
+#include "door/output.h"
+#include "door/utilities.h"
+#include "platform/clock.h"
+#include "platform/crt.h"
+#include "platform/keyboard.h"
+#include "platform/runtime.h"
+
+namespace {
+
+// The inactivity count: when it began, and whether the warning was given.
+uint64_t key_since_ms = 0;
+bool warned = false;
+
+// The caller hung up, or in local play the console's terminal is gone.
+void check_carrier ()
+{
+  bool gone = door_state.local_mode ? console_hung_up () : !port_carrier ();
+  if (!gone)
+    return;
+  door_local_writeln ("");
+  door_local_writeln ("Carrier Dropped, returning to BBS.");
+  door_state.carrier_lost = true;
+  // Nobody is left to answer a page pause in the farewell.
+  door_state.more_on = false;
+  halt (0);
+}
+
+// The caller's time is used up.
+void check_time_limit ()
+{
+  if (!door_state.time_check_on || door_minutes_left () >= 1)
+    return;
+  // No second strike from a key wait on the way out, and no page pause
+  // waiting for a caller whose time is up.
+  door_state.time_check_on = false;
+  door_state.more_on = false;
+  cursor_on ();
+  door_writeln ("(*** Time limit exceeded ***)");
+  door_writeln ("");
+  halt (0);
+}
+
+// No key for the INACTIVITY seconds: a warning first, then the end.
+void check_inactivity (bool key_came)
+{
+  int32_t limit = door_extras.inactivity;
+  if (limit <= 0)
+    return;
+  uint64_t now = ticks_ms ();
+  if (key_came) {
+    key_since_ms = now;
+    warned = false;
+    return;
+  }
+  uint64_t waited = now - key_since_ms;
+  if (waited >= static_cast<uint64_t> (limit) * 1000) {
+    // As at the time limit: no second strike and no page pause on the way out.
+    door_state.time_check_on = false;
+    door_state.more_on = false;
+    call_log_end_reason ("inactivity time-out");
+    cursor_on ();
+    door_writeln ("");
+    door_writeln ("(*** No key for " + number_text (limit) + " seconds, returning to BBS ***)");
+    door_writeln ("");
+    halt (0);
+  }
+  if (!warned && waited >= static_cast<uint64_t> (door_inactivity_warning_at (limit)) * 1000) {
+    warned = true;
+    int32_t left = limit - static_cast<int32_t> (waited / 1000);
+    bool more = door_state.more_on;
+    door_state.more_on = false;
+    door_writeln ("\a");
+    door_writeln ("(*** Are you still there? Press a key within " + number_text (left)
+                  + " seconds ***)");
+    door_state.more_on = more;
+  }
+}
+
+}  // namespace
+
+// Starts the call's time at the start of the current clock second.
+void door_start_call_time ()
+{
+  door_state.start_ticks_ms = ticks_ms_at_second ();
+}
+
+// Hours, minutes and seconds since the call's start, on the monotonic clock.
+elapsed_time door_elapsed_time ()
+{
+  // Unsigned arithmetic: right even across the ticks' wrap-around.
+  uint64_t s = (ticks_ms () - door_state.start_ticks_ms) / 1000;
+  return elapsed_time {static_cast<int> (s / 3600), static_cast<int> (s / 60 % 60),
+                       static_cast<int> (s % 60)};
+}
+
+// The limit and the sysop's adjustment less the whole elapsed minutes.
+int16_t door_minutes_left (const elapsed_time &e)
+{
+  return static_cast<int16_t> (door_state.time_limit - (e.hours * 60 + e.minutes)
+                               + door_state.time_adjust);
+}
+
+// The three watches of a call, in the order a hang-up matters most.
+void door_check_call (bool key_came)
+{
+  check_carrier ();
+  check_time_limit ();
+  check_inactivity (key_came);
+}
+
+// The warning's place in a time-out of the given length.
+int32_t door_inactivity_warning_at (int32_t seconds)
+{
+  return seconds >= 60 ? seconds - 30 : seconds / 2;
+}
+
+// A local call takes its keys from the console alone; without one nobody
+// can play, and the door and its flag would wait out the whole time limit.
+void door_check_local_console ()
+{
+  if (!door_state.local_mode || kbd_present ())
+    return;
+  const std::string message = "A local call needs the sysop's console, and there is none"
+                              " (ROLVAN_CONSOLE); returning to BBS.";
+  call_log_error (message);
+  call_log_end_reason ("local call without a console");
+  stop_with_message (0, "rolvan: " + message);
+}
+
+// Nobody may have to answer a page pause while a run-time error ends the call.
+void door_error_stop ()
+{
+  door_state.more_on = false;
+}

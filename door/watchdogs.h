@@ -1,0 +1,38 @@
+// Ending a call on its own: the lost carrier, the time limit and the
+// inactivity time-out, all checked by one call on every pass of the key wait;
+// a local call nobody can play, ended at start-up; and the call's time on the
+// monotonic clock, which the status line shows and the time limit enforces.
+#pragma once
+
+#include <cstdint>
+
+struct elapsed_time {
+  int hours, minutes, seconds;
+};
+
+// Starts the call's time now (door_start, as it reads the drop file).
+void door_start_call_time ();
+
+// The time since the call started.
+elapsed_time door_elapsed_time ();
+
+// The caller's minutes left after the elapsed time; only whole elapsed
+// minutes count.
+int16_t door_minutes_left (const elapsed_time &e = door_elapsed_time ());
+
+// Ends the program when the caller hung up (in local play: the console is
+// gone), the caller's time is up, or no key has come for the INACTIVITY
+// seconds. Called on every pass of the key wait; key_came is true on a
+// wait's first pass and after a key, which start the inactivity count again.
+void door_check_call (bool key_came);
+
+// When the inactivity warning comes: 30 seconds before the end, or halfway
+// for a time-out of less than a minute. In seconds after the last key.
+int32_t door_inactivity_warning_at (int32_t seconds);
+
+// Ends the program when the call is local and no keyboard can play it.
+void door_check_local_console ();
+
+// Readies the exit procedures for a run-time error stop: no page pause in
+// the farewell (door_start names it to the runtime).
+void door_error_stop ();

@@ -1,0 +1,110 @@
+// The call's time on the monotonic clock and the minutes left, the time
+// limit at the full minute, and the local call that no keyboard can play.
+#include "door/watchdogs.h"
+
+#include "door/call_log.h"
+#include "platform/dos_file.h"
+#include "platform/clock.h"
+#include "tests/door/door_test_support.h"
+
+namespace {
+
+using door_test::door_fixture;
+using door_test::print_screen_at_exit;
+
+class watchdogs_test : public door_fixture {
+ protected:
+  // Puts the call's start this many milliseconds before now.
+  static void started_ms_ago (uint64_t ms)
+  {
+    door_state.start_ticks_ms = ticks_ms () - ms;
+  }
+};
+
+TEST_F (watchdogs_test, elapsed_time_in_hours_minutes_and_seconds)
+{
+  struct elapsed_case {
+    uint64_t ms_ago;
+    int hours, minutes, seconds;
+  };
+  // Each half a second away from a change, so the test's own time does not count.
+  const elapsed_case cases[] = {
+    { 500, 0, 0, 0 },
+    { 1500, 0, 0, 1 },
+    { 59500, 0, 0, 59 },
+    { 60500, 0, 1, 0 },
+    { (2 * 3600 + 30 * 60 + 15) * 1000 + 500, 2, 30, 15 },
+    { (25 * 3600 + 5) * 1000 + 500, 25, 0, 5 },
+  };
+  for (const elapsed_case &c : cases) {
+    started_ms_ago (c.ms_ago);
+    elapsed_time e = door_elapsed_time ();
+    EXPECT_EQ (e.hours, c.hours) << c.ms_ago;
+    EXPECT_EQ (e.minutes, c.minutes) << c.ms_ago;
+    EXPECT_EQ (e.seconds, c.seconds) << c.ms_ago;
+  }
+}
+
+TEST_F (watchdogs_test, the_call_time_starts_at_a_full_second_of_the_clock)
+{
+  door_start_call_time ();
+  uint64_t now = ticks_ms ();
+  EXPECT_LE (door_state.start_ticks_ms, now);
+  EXPECT_LT (now - door_state.start_ticks_ms, 1000u);
+}
+
+TEST_F (watchdogs_test, minutes_left_count_whole_minutes)
+{
+  started_ms_ago (5 * 60000 + 30000);
+  door_state.time_limit = 30;
+  door_state.time_adjust = 4;
+  EXPECT_EQ (door_minutes_left (), 29);
+  door_state.time_adjust = -40;
+  EXPECT_EQ (door_minutes_left (), -15);
+  EXPECT_EQ (door_minutes_left (elapsed_time {1, 2, 59}), 30 - 62 - 40);
+}
+
+TEST_F (watchdogs_test, the_time_limit_strikes_at_the_full_minute)
+{
+  door_state.time_check_on = true;
+  door_state.time_limit = 10;
+  started_ms_ago (9 * 60000 + 59000);
+  door_check_call (true);  // one minute is left
+  door_state.time_check_on = false;
+  started_ms_ago (10 * 60000);
+  door_check_call (true);  // not checking
+  door_state.time_check_on = true;
+  EXPECT_EXIT (
+      {
+        set_exit_proc (print_screen_at_exit);
+        door_check_call (true);
+      },
+      ::testing::ExitedWithCode (0), "\\(\\*\\*\\* Time limit exceeded \\*\\*\\*\\)");
+}
+
+TEST_F (watchdogs_test, a_local_call_needs_a_keyboard)
+{
+  // A call on a line, or a local one with keys to come, goes on.
+  door_check_local_console ();
+  door_state.local_mode = true;
+  kbd_push_for_test ("x");
+  door_check_local_console ();
+  kbd_read_key ();
+  // The log's lines are printed by an exit procedure after the log's own.
+  EXPECT_EXIT (
+      {
+        set_exit_proc ([] {
+          std::string log;
+          dos_read_file_checked ("node.log", log);
+          std::fprintf (stderr, "%s", log.c_str ());
+        });
+        call_log_open ("node.log");
+        door_check_local_console ();
+      },
+      ::testing::ExitedWithCode (0),
+      "ERROR: A local call needs the sysop's console, and there is none.*"
+      "End: local call without a console, exit code 0.*"
+      "rolvan: A local call needs the sysop's console, and there is none");
+}
+
+}  // namespace
