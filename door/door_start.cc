@@ -5,6 +5,7 @@
 
 #include "comms/port.h"
 #include "door/alt_keys.h"
+#include "door/call_log.h"
 #include "door/ansi.h"
 #include "door/control_file.h"
 #include "door/door_state.h"
@@ -14,6 +15,7 @@
 #include "door/output.h"
 #include "door/utilities.h"
 #include "door/watchdogs.h"
+#include "platform/console_guard.h"
 #include "platform/crt.h"
 #include "platform/runtime.h"
 #include "platform/speaker.h"
@@ -67,6 +69,11 @@ void door_start (const std::string &control_file_name)
   door_start_call_time ();
   read_drop_file ();
   door_extras_start ();
+  // The sysop's console is never the caller's terminal.
+  console_guard_line (d.local_mode ? 0 : d.com_port);
+  std::string given_up = console_guard_note ();
+  if (!given_up.empty ())
+    call_log_line (given_up);
   door_check_local_console ();
   show_system_info ();
 

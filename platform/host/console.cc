@@ -3,6 +3,13 @@
 // with code page 437 glyphs and its colours, and the bytes typed there handed
 // to the model's key sink. With "none" the page stays in memory and no key
 // ever arrives. The terminal is put back as it was at every end.
+//
+// The terminal is taken only once the caller's line is known (or keys are
+// asked for before any line is): a console on the caller's own terminal is
+// given up before anything is drawn on it or read from it. ncurses writes
+// into a memory file; what it wrote goes to the terminal without blocking,
+// and a new screen is drawn only when the terminal has taken the last one,
+// so a terminal nobody reads never stops the program.
 #define NCURSES_WIDECHAR 1
 
 #include <curses.h>
@@ -11,6 +18,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
@@ -28,14 +36,26 @@
 
 #include "platform/host/cp437.h"
 #include "platform/host/host.h"
+#include "platform/host/line_connect.h"
 
 namespace {
 
 constexpr int update_interval_ms = 30;
 constexpr int esc_wait_ms = 60;
+// How long the end of the program waits for a console terminal to take its
+// last screen and restored modes.
+constexpr int end_wait_ms = 500;
 
 struct console_state {
+  bool pending = false;     // the terminal is open, ncurses not yet started
   bool active = false;      // ncurses runs on the terminal
+  bool chosen = false;      // ROLVAN_CONSOLE names it (not the default)
+  std::string device;
+  std::string given_up;     // why the console was given up, for the log
+  int ncurses_fd = -1;      // the memory file ncurses writes to
+  std::string out;          // bytes for the terminal not yet taken
+  int bells_waiting = 0;    // rung while pending, rung when the terminal is taken
+  termios program_modes {};
   bool suspended = false;   // a child has the terminal
   bool hung_up = false;
   int fd = -1;
@@ -87,34 +107,67 @@ dev_t controlling_terminal ()
   return makedev (major_nr, minor_nr);
 }
 
-bool is_device (const struct stat &st, dev_t dev)
+// What a descriptor or a path is connected to: the terminal device (the
+// controlling terminal for /dev/tty), else the file, pipe or socket itself.
+struct identity {
+  bool known = false, device = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool operator== (const identity &o) const
+  {
+    return known && o.known && device == o.device && dev == o.dev && ino == o.ino;
+  }
+};
+
+identity identity_of_stat (const struct stat &st)
 {
-  return S_ISCHR (st.st_mode) && st.st_rdev == dev;
+  identity id;
+  id.known = true;
+  if (S_ISCHR (st.st_mode)) {
+    id.device = true;
+    id.dev = st.st_rdev == makedev (5, 0) ? controlling_terminal () : st.st_rdev;
+  } else {
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+  }
+  return id;
 }
 
-// True when a COM n setting puts the caller's line on the controlling
-// terminal: "stdio" with standard input or output on it, or its device.
-bool terminal_is_callers_line ()
+identity identity_of (int fd)
 {
-  dev_t tty = controlling_terminal ();
-  if (tty == 0)
-    return false;
-  for (int n = 1; n <= 9; n++) {
-    std::string value;
-    if (!host_getenv ("ROLVAN_COM" + std::to_string (n), &value))
-      continue;
-    value = value.substr (0, value.find (','));
-    struct stat st;
-    if (value == "stdio") {
-      for (int fd = 0; fd <= 1; fd++)
-        if (::fstat (fd, &st) == 0 && is_device (st, tty))
-          return true;
-    } else if (value == "/dev/tty") {
-      return true;
-    } else if (!value.empty () && value[0] == '/' && ::stat (value.c_str (), &st) == 0 && is_device (st, tty)) {
-      return true;
-    }
+  struct stat st;
+  if (fd < 0 || ::fstat (fd, &st) != 0)
+    return identity {};
+  return identity_of_stat (st);
+}
+
+// What a line setting (in the forms of ROLVAN_COM<n>) is connected to, seen
+// before it is connected: standard input and output, an inherited
+// descriptor, a device; nothing for a caller still to come on a port.
+std::vector<identity> identities_of_setting (std::string value)
+{
+  std::size_t comma = value.rfind (',');
+  if (comma != std::string::npos && value.substr (comma + 1) == "telnet")
+    value.erase (comma);
+  if (value == "stdio")
+    return {identity_of (0), identity_of (1)};
+  if (value.rfind ("fd:", 0) == 0) {
+    std::string digits = value.substr (3);
+    if (digits.empty () || digits.size () > 9 || digits.find_first_not_of ("0123456789") != std::string::npos)
+      return {};
+    return {identity_of (std::stoi (digits))};
   }
+  struct stat st;
+  if (value.empty () || value.rfind ("listen:", 0) == 0 || ::stat (value.c_str (), &st) != 0)
+    return {};
+  return {identity_of_stat (st)};
+}
+
+bool any_is (const std::vector<identity> &ids, const identity &id)
+{
+  for (const identity &i : ids)
+    if (i == id)
+      return true;
   return false;
 }
 
@@ -133,8 +186,10 @@ bool console_device (std::string &device)
     return false;
   if (set && !value.empty () && value != "tty") {
     device = value;
+    con.chosen = true;
     return true;
   }
+  con.chosen = set && value == "tty";
   int fd = ::open ("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     if (set && value == "tty")
@@ -142,12 +197,6 @@ bool console_device (std::string &device)
     return false;
   }
   ::close (fd);
-  // The caller's line is never the sysop's console, even when asked for.
-  if (terminal_is_callers_line ()) {
-    if (set && value == "tty")
-      warn ("console tty: the terminal is the caller's line; the local screen is not shown");
-    return false;
-  }
   device = "/dev/tty";
   return true;
 }
@@ -197,6 +246,61 @@ attr_t cell_attributes (uint8_t attr, short &pair)
       a |= A_REVERSE;
   }
   return a;
+}
+
+// Moves what ncurses has written into the memory file to the bytes for the
+// terminal, and empties the file for the next update.
+void collect_output ()
+{
+  if (con.ncurses_fd < 0)
+    return;
+  char buf[4096];
+  off_t at = 0;
+  ssize_t n;
+  while ((n = ::pread (con.ncurses_fd, buf, sizeof buf, at)) > 0) {
+    con.out.append (buf, static_cast<std::size_t> (n));
+    at += n;
+  }
+  [[maybe_unused]] int r = ::ftruncate (con.ncurses_fd, 0);
+  ::lseek (con.ncurses_fd, 0, SEEK_SET);
+}
+
+void hang_up ();
+
+// Hands the terminal what it takes now, never waiting; a terminal that
+// hung up takes nothing more.
+void send_output ()
+{
+  while (!con.out.empty () && !con.hung_up && con.fd >= 0) {
+    ssize_t n = ::write (con.fd, con.out.data (), con.out.size ());
+    if (n > 0) {
+      con.out.erase (0, static_cast<std::size_t> (n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      return;
+    } else {
+      hang_up ();
+    }
+  }
+  if (con.hung_up)
+    con.out.clear ();
+}
+
+// Gives the terminal up to ms milliseconds to take the bytes waiting for it.
+void send_output_within (int ms)
+{
+  uint64_t deadline = host_monotonic_ms () + static_cast<uint64_t> (ms);
+  send_output ();
+  while (!con.out.empty () && !con.hung_up) {
+    uint64_t now = host_monotonic_ms ();
+    if (now >= deadline)
+      return;
+    pollfd p {con.fd, POLLOUT, 0};
+    if (::poll (&p, 1, static_cast<int> (deadline - now)) < 0 && errno != EINTR)
+      return;
+    send_output ();
+  }
 }
 
 // Looks at the terminal's size; a change clears it for a full redraw.
@@ -261,6 +365,8 @@ void draw ()
   if (!hidden)
     move (cy, cx);
   refresh ();
+  collect_output ();
+  send_output ();
 
   std::memcpy (con.shown.data (), page, con.shown.size ());
   con.shown_valid = true;
@@ -332,13 +438,134 @@ void print_last_page ()
   }
   for (int y = 0; y <= last; y++)
     out += lines[y] + "\n";
-  std::size_t done = 0;
-  while (done < out.size ()) {
-    ssize_t n = ::write (con.fd, out.data () + done, out.size () - done);
-    if (n <= 0)
-      break;
-    done += static_cast<std::size_t> (n);
+  con.out += out;
+  send_output_within (end_wait_ms);
+}
+
+// The terminal's modes while the program has it: keys one by one without
+// echo (signal keys too on a terminal other than the controlling one), no
+// line-end or tab translation of what the screen updates write.
+termios program_modes (const termios &saved, bool controlling)
+{
+  termios t = saved;
+  t.c_lflag &= ~(ICANON | ECHO | ECHONL);
+  t.c_iflag &= ~(ICRNL | INLCR | IGNCR);
+  if (!controlling) {
+    t.c_lflag &= ~(ISIG | IEXTEN);
+    t.c_iflag &= ~(IXON | BRKINT | PARMRK);
   }
+  t.c_oflag &= ~(ONLCR | TABDLY);
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
+}
+
+// The descriptor closed: no console from now. The terminal's modes are put
+// back when the console had changed them and the terminal is not the line's.
+void close_terminal (bool restore)
+{
+  if (con.fd >= 0) {
+    if (restore && con.active && con.saved_ok)
+      ::tcsetattr (con.fd, TCSANOW, &con.saved);
+    ::close (con.fd);
+  }
+  con.fd = -1;
+  con.pending = false;
+  con.active = false;
+  con.out.clear ();
+}
+
+// Starts ncurses on the terminal opened by console_start.
+void bring_up ()
+{
+  if (!con.pending)
+    return;
+  con.pending = false;
+  con.ncurses_fd = ::memfd_create ("rolvan-console", MFD_CLOEXEC);
+  FILE *out = con.ncurses_fd >= 0 ? ::fdopen (con.ncurses_fd, "w") : nullptr;
+  FILE *in = ::fdopen (con.fd, "r");
+  con.screen = out && in ? start_screen (out, in) : nullptr;
+  if (con.screen == nullptr) {
+    warn ("console " + con.device + ": unknown terminal type; the local screen is not shown");
+    close_terminal (false);
+    return;
+  }
+  con.active = true;
+  set_term (con.screen);
+  const char *rmcup = tigetstr (const_cast<char *> ("rmcup"));
+  con.alternate_screen = rmcup != nullptr && rmcup != reinterpret_cast<char *> (-1) && *rmcup != '\0';
+  con.program_modes = program_modes (con.saved, con.device == "/dev/tty");
+  if (con.saved_ok)
+    ::tcsetattr (con.fd, TCSANOW, &con.program_modes);
+  ::fcntl (con.fd, F_SETFL, ::fcntl (con.fd, F_GETFL) | O_NONBLOCK);
+  noecho ();
+  nonl ();
+  intrflush (stdscr, FALSE);
+  keypad (stdscr, FALSE);
+  typeahead (-1);
+  scrollok (stdscr, FALSE);
+  if (has_colors () && start_color () == OK) {
+    con.colours = COLOR_PAIRS >= 64 && COLORS >= 8;
+    con.colours16 = COLORS >= 16 && COLOR_PAIRS >= 128;
+    if (con.colours) {
+      assume_default_colors (COLOR_BLACK, COLOR_BLACK);
+      int pairs = con.colours16 ? 128 : 64;
+      for (int p = 1; p < pairs; p++) {
+        int fore = p / 8, back = p % 8;
+        short f = static_cast<short> (curses_colour[fore & 7] + (fore & 8));
+        init_pair (static_cast<short> (p), f, curses_colour[back]);
+      }
+    }
+  }
+  con.lines = con.cols = 0;
+  check_size ();
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+    ::signal (sig, restore_modes_on_crash);
+  std::set_terminate (on_terminate);
+  draw ();
+  // Bells of the screens written before the terminal was taken.
+  for (; con.bells_waiting > 0; con.bells_waiting--)
+    beep ();
+  collect_output ();
+  send_output ();
+}
+
+// The console is not used after all: ncurses ended when it had started, the
+// descriptor closed. On the line's own terminal the line now owns the modes,
+// and puts back the ones the console found.
+void give_up (const std::string &why, bool tell, host_line_fds *same_terminal)
+{
+  if (con.active && !con.hung_up && !con.suspended) {
+    endwin ();
+    collect_output ();
+    send_output_within (end_wait_ms);
+  }
+  if (same_terminal != nullptr && con.active && con.saved_ok && same_terminal->restore_termios)
+    same_terminal->saved = con.saved;
+  close_terminal (same_terminal == nullptr);
+  con.given_up = why;
+  if (tell)
+    warn (why);
+}
+
+// False, with the console given up, when the caller's line is on the
+// console's terminal, or on standard input or output while the console is
+// only the default; true when the console may stay.
+bool keep_for_line (const std::vector<identity> &line, host_line_fds *fds)
+{
+  if (!con.pending && !con.active)
+    return false;
+  bool tell = !any_is (line, identity_of (2));
+  if (any_is (line, identity_of (con.fd))) {
+    give_up ("console " + con.device + " is the caller's line; the local screen is not shown", tell, fds);
+    return false;
+  }
+  if (!con.chosen && (any_is (line, identity_of (0)) || any_is (line, identity_of (1)))) {
+    give_up ("console: standard input or output is the caller's line; the local screen is not shown",
+             false, nullptr);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -346,7 +573,7 @@ void print_last_page ()
 void console_start (const console_page_source &page, const console_key_sink &keys)
 {
   signals_install ();
-  if (con.active)
+  if (con.active || con.pending)
     return;
   con.page = &page;
   con.keys = &keys;
@@ -368,61 +595,58 @@ void console_start (const console_page_source &page, const console_key_sink &key
   if (std::strcmp (::nl_langinfo (CODESET), "UTF-8") != 0)
     std::setlocale (LC_CTYPE, "C.UTF-8");
   con.saved_ok = ::tcgetattr (fd, &con.saved) == 0;
-  FILE *out = ::fdopen (fd, "w");
-  FILE *in = ::fdopen (fd, "r");
-  con.screen = out && in ? start_screen (out, in) : nullptr;
-  if (con.screen == nullptr) {
-    warn ("console " + device + ": unknown terminal type; the local screen is not shown");
-    return;
-  }
   con.fd = fd;
-  con.active = true;
-  set_term (con.screen);
-  const char *rmcup = tigetstr (const_cast<char *> ("rmcup"));
-  con.alternate_screen = rmcup != nullptr && rmcup != reinterpret_cast<char *> (-1) && *rmcup != '\0';
-  if (device == "/dev/tty")
-    cbreak ();
-  else
-    raw ();
-  noecho ();
-  nonl ();
-  intrflush (stdscr, FALSE);
-  keypad (stdscr, FALSE);
-  typeahead (-1);
-  scrollok (stdscr, FALSE);
-  if (has_colors () && start_color () == OK) {
-    con.colours = COLOR_PAIRS >= 64 && COLORS >= 8;
-    con.colours16 = COLORS >= 16 && COLOR_PAIRS >= 128;
-    if (con.colours) {
-      assume_default_colors (COLOR_BLACK, COLOR_BLACK);
-      int pairs = con.colours16 ? 128 : 64;
-      for (int p = 1; p < pairs; p++) {
-        int fore = p / 8, back = p % 8;
-        short f = static_cast<short> (curses_colour[fore & 7] + (fore & 8));
-        init_pair (static_cast<short> (p), f, curses_colour[back]);
-      }
-    }
+  con.device = device;
+  con.pending = true;
+  // A caller's line the environment names already.
+  for (int n = 1; n <= 9 && con.pending; n++) {
+    std::string value;
+    if (host_getenv ("ROLVAN_COM" + std::to_string (n), &value))
+      keep_for_line (identities_of_setting (value), nullptr);
   }
-  con.lines = LINES;
-  con.cols = COLS;
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-    ::signal (sig, restore_modes_on_crash);
-  std::set_terminate (on_terminate);
-  draw ();
+}
+
+void console_check_line (host_line_fds *line)
+{
+  if (line == nullptr)
+    bring_up ();
+  else if (keep_for_line ({identity_of (line->in_fd), identity_of (line->out_fd)}, line))
+    bring_up ();
+}
+
+void console_line_settled (int com_port)
+{
+  if (com_port == 0 || keep_for_line (identities_of_setting (line_setting_for (com_port)), nullptr))
+    bring_up ();
+}
+
+std::string console_given_up ()
+{
+  return con.given_up;
 }
 
 void console_end ()
 {
+  // A program that ends before any line was known (a start-up error) shows
+  // its last screen all the same; no key is read on the way.
+  bring_up ();
   if (!con.active)
     return;
   if (!con.hung_up && !con.suspended) {
-    check_size ();
-    draw ();
-    curs_set (1);
-    endwin ();
+    // A terminal that does not take the screens gets its modes back only.
+    send_output_within (end_wait_ms);
+    bool taking = con.out.empty ();
+    if (taking) {
+      check_size ();
+      draw ();
+      curs_set (1);
+      endwin ();
+      collect_output ();
+      send_output_within (end_wait_ms);
+    }
     if (con.saved_ok)
-      ::tcsetattr (con.fd, TCSADRAIN, &con.saved);
-    if (con.alternate_screen)
+      ::tcsetattr (con.fd, TCSANOW, &con.saved);
+    if (taking && con.alternate_screen)
       print_last_page ();
   }
   con.active = false;
@@ -441,9 +665,14 @@ void console_page_changed ()
     console_flush ();
 }
 
+// While the terminal has not taken the last screen, newer ones are not drawn;
+// the latest is drawn once it has.
 void console_flush ()
 {
   if (!drawing ())
+    return;
+  send_output ();
+  if (!con.out.empty ())
     return;
   con.changed_since = 0;
   check_size ();
@@ -460,17 +689,23 @@ void console_flush ()
 
 void console_bell ()
 {
-  if (drawing ())
-    beep ();
+  if (con.pending)
+    con.bells_waiting = std::min (con.bells_waiting + 1, 3);
+  if (!drawing ())
+    return;
+  beep ();
+  collect_output ();
+  send_output ();
 }
 
 bool console_has_keyboard ()
 {
-  return con.active && !con.hung_up;
+  return (con.active || con.pending) && !con.hung_up;
 }
 
 void console_read_keys ()
 {
+  bring_up ();
   if (con.active && !con.hung_up && !con.suspended) {
     pollfd p {con.fd, POLLIN, 0};
     if (::poll (&p, 1, 0) > 0)
@@ -482,6 +717,11 @@ void console_read_keys ()
 int console_input_fd ()
 {
   return con.active && !con.hung_up && !con.suspended ? con.fd : -1;
+}
+
+bool console_output_waiting ()
+{
+  return drawing () && !con.out.empty ();
 }
 
 int console_input_wait_ms ()
@@ -507,8 +747,9 @@ bool console_show_message (const std::string &message)
 {
   if (con.fd < 0 || con.hung_up)
     return false;
-  std::string line = message + "\n";
-  return ::write (con.fd, line.data (), line.size ()) == static_cast<ssize_t> (line.size ());
+  con.out += message + "\n";
+  send_output_within (end_wait_ms);
+  return con.out.empty ();
 }
 
 bool console_gone ()
@@ -521,13 +762,21 @@ int console_terminal_fd ()
   return con.active && !con.hung_up ? con.fd : -1;
 }
 
+// The child gets the terminal in its normal modes, blocking again, once it
+// has taken the screen as it is.
 void console_suspend ()
 {
   if (!drawing ())
     return;
+  send_output_within (end_wait_ms);
   draw ();
   curs_set (1);
   endwin ();
+  collect_output ();
+  send_output_within (end_wait_ms);
+  if (con.saved_ok)
+    ::tcsetattr (con.fd, TCSANOW, &con.saved);
+  ::fcntl (con.fd, F_SETFL, ::fcntl (con.fd, F_GETFL) & ~O_NONBLOCK);
   con.suspended = true;
 }
 
@@ -536,6 +785,9 @@ void console_resume ()
   if (!con.active || !con.suspended)
     return;
   con.suspended = false;
+  if (con.saved_ok)
+    ::tcsetattr (con.fd, TCSANOW, &con.program_modes);
+  ::fcntl (con.fd, F_SETFL, ::fcntl (con.fd, F_GETFL) | O_NONBLOCK);
   reset_prog_mode ();
   clearok (curscr, TRUE);
   con.shown_valid = false;

@@ -85,9 +85,24 @@ struct console_key_sink {
 };
 
 // The console (ROLVAN_CONSOLE): started with what it shows and where its
-// keys go when the program starts, ended by host_exit.
+// keys go when the program starts, ended by host_exit. Its terminal is
+// opened at the start and taken (ncurses, modes) once the caller's line is
+// known (console_line_settled, and again as the line is connected), or when
+// keys are asked for first, or at the end.
 void console_start (const console_page_source &page, const console_key_sink &keys);
 void console_end ();
+// A caller's line has been connected (nullptr: one that holds no terminal,
+// a socket still to come): a console on the same terminal is given up, as is
+// the default console when standard input or output is the line; otherwise
+// the console is taken now.
+struct host_line_fds;
+void console_check_line (host_line_fds *line);
+// The caller's line is settled: COM n's setting is known (0: a local call,
+// no line). A console on its terminal is given up; otherwise the console is
+// taken now.
+void console_line_settled (int com_port);
+// Why the console was given up for the caller's line; empty when it was not.
+std::string console_given_up ();
 // The page or cursor changed: shown at once when 30 ms have passed since the
 // last update, otherwise at the next console_flush.
 void console_page_changed ();
@@ -142,6 +157,9 @@ void signals_reset_for_child ();
 // arrived (also run when poll reports a hang-up) and handles time-outs and
 // resizes.
 int console_input_fd ();
+// True while bytes of a screen update wait for the console's terminal to
+// take them (wait_event then also wakes when it can).
+bool console_output_waiting ();
 int console_input_wait_ms ();
 void console_input_ready (bool readable);
 

@@ -1,7 +1,8 @@
 // Sleeping until something happens: pending output is flushed, then one
-// poll() sleeps on the console's terminal and the self-pipe that signals and
-// idle_wake write to, until something happens or the timeout passes. No
-// timer and no thread of its own: an idle program costs nothing between events.
+// poll() sleeps on the console's terminal (keys, and room for a screen
+// update waiting) and the self-pipe that signals and idle_wake write to,
+// until something happens or the timeout passes. No timer and no thread of
+// its own: an idle program costs nothing between events.
 #include <poll.h>
 
 #include <algorithm>
@@ -51,14 +52,14 @@ void idle_wait (int timeout_ms)
   fds[n++] = pollfd {signals_wake_fd (), POLLIN, 0};
   int console_fd = console_input_fd ();
   if (console_fd >= 0)
-    fds[n++] = pollfd {console_fd, POLLIN, 0};
+    fds[n++] = pollfd {console_fd, short (POLLIN | (console_output_waiting () ? POLLOUT : 0)), 0};
 
   int ready = ::poll (fds, n, timeout);
   if (ready < 0 && errno != EINTR)
     ready = 0;
   if (ready > 0 && (fds[0].revents & POLLIN))
     signals_drain ();
-  bool readable = console_fd >= 0 && ready > 0 && fds[1].revents != 0;
+  bool readable = console_fd >= 0 && ready > 0 && (fds[1].revents & ~POLLOUT) != 0;
   console_input_ready (readable);
 }
 

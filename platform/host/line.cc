@@ -312,6 +312,15 @@ void line_kick ()
   [[maybe_unused]] ssize_t w = ::write (kick_fd, &one, sizeof one);
 }
 
+std::string line_setting_for (int n)
+{
+  std::string setting;
+  if (!line_setting (n, setting)
+      && !host_getenv ("ROLVAN_COM" + std::to_string (n), &setting))
+    setting = "/dev/ttyS" + std::to_string (n - 1);
+  return setting;
+}
+
 bool line_open (int n)
 {
   if (n < 1 || n > max_lines)
@@ -321,14 +330,14 @@ bool line_open (int n)
   if (l.tried)
     return l.open;
   l.tried = true;
-  std::string setting;
-  if (!line_setting (n, setting)
-      && !host_getenv ("ROLVAN_COM" + std::to_string (n), &setting))
-    setting = "/dev/ttyS" + std::to_string (n - 1);
+  std::string setting = line_setting_for (n);
   // Connecting may wait for a caller: the other lines go on meanwhile.
   hold.unlock ();
   host_line_fds fds;
   bool ok = line_connect (n, setting, fds);
+  // The console learns the caller's line before it draws or reads a key.
+  if (ok)
+    console_check_line (&fds);
   hold.lock ();
   if (!ok)
     return false;

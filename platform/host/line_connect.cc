@@ -137,6 +137,8 @@ bool connect_listen (const std::string &number, host_line_fds &fds)
     ::close (lfd);
     return false;
   }
+  // The caller comes on a socket: the console can be shown meanwhile.
+  console_check_line (nullptr);
   if (notice != nullptr)
     notice ("Waiting for a caller on port " + std::to_string (ntohs (addr.sin_port)) + "\r\n");
   console_flush ();

@@ -19,6 +19,10 @@ struct host_line_fds {
   int saved_in_flags = -1, saved_out_flags = -1;  // descriptor flags to put back
 };
 
+// COM n's setting: the door's (line_set_setting), else ROLVAN_COM<n>, else
+// the default device /dev/ttyS<n-1>.
+std::string line_setting_for (int n);
+
 // Connects COM n's line by its setting (the value of ROLVAN_COM<n>, or the
 // default device). False when it cannot be connected.
 bool line_connect (int n, const std::string &setting, host_line_fds &fds);

@@ -3,7 +3,8 @@
 // socket or a telnet port, through both serial drivers; the caller's and the
 // sysop's screens row by row, the plain form, the system information, the
 // status line and the time keys, the sysop's shell, a hang-up, the time
-// limit, and caller bytes that must never act as sysop keys.
+// limit, caller bytes that must never act as sysop keys, and a console on
+// the caller's own terminal or one that nobody reads.
 #include "tests/e2e/harness.h"
 
 #include <arpa/inet.h>
@@ -609,25 +610,112 @@ TEST_F (door_call, the_call_goes_on_after_the_sysops_shell)
   }
 }
 
-// A BBS that hands the caller over on standard input, a terminal that is
-// also the door's controlling terminal, without naming a console: the local
-// screen is then kept from the caller's terminal, asked for or not.
+// A caller on the door's standard input and output, a terminal that is also
+// its controlling terminal, named in every way a BBS can name it, and a
+// console left to its default or named as that same terminal.
+struct own_terminal_case {
+  const char *name;
+  const char *com1;     // ROLVAN_COM1
+  const char *line;     // the LINE key, empty for none
+  const char *console;  // ROLVAN_CONSOLE
+  const char *note;     // what the door says, in the log and on standard error
+  const char *enter;    // what ends a typed answer on the line
+};
+
+const own_terminal_case own_terminals[] = {
+  {"LINE stdio", "", "stdio", "", "console /dev/tty is the caller's line", ""},
+  {"LINE /dev/tty", "", "/dev/tty", "", "console /dev/tty is the caller's line", ""},
+  {"fd:0, a terminal left as it is", "fd:0", "", "", "console /dev/tty is the caller's line", "\r"},
+  {"stdio", "stdio", "", "", "console /dev/tty is the caller's line", ""},
+  {"stdio, console tty", "stdio", "", "tty", "console /dev/tty is the caller's line", ""},
+  {"LINE stdio, console /dev/tty", "", "stdio", "/dev/tty", "console /dev/tty is the caller's line", ""},
+  {"LINE stdio, console as standard input", "", "stdio", "/proc/self/fd/0",
+   "console /proc/self/fd/0 is the caller's line", ""},
+};
+
 TEST_F (door_call, the_callers_terminal_is_never_the_sysops_console)
 {
-  for (const char *setting : {"", "tty"}) {
-    SCOPED_TRACE (std::string ("ROLVAN_CONSOLE=") + setting);
-    extra_env = {{"ROLVAN_CONSOLE", setting}};
-    start (stdio_fossil);
-    ASSERT_NO_FATAL_FAILURE (to_menu ());
-    door->type (caller, "q");
-    ASSERT_TRUE (door->wait_for_text (caller, "View Top Scores for this week [Y/n]?")) << door->dump (caller);
+  dir.write ("sysop-shell", "#!/bin/sh\ntty > shell-ran.txt\n");
+  ASSERT_EQ (chmod (dir.path ("sysop-shell").c_str (), 0755), 0);
+  for (const auto &c : own_terminals) {
+    SCOPED_TRACE (c.name);
+    if (dir.exists ("call.log"))
+      dir.remove ("call.log");
+    extra_env = {{"ROLVAN_COM1", c.com1}, {"ROLVAN_CONSOLE", c.console}};
+    std::string keys = "LOGFILE call.log\r\n";
+    if (*c.line != '\0')
+      keys += std::string ("LINE ") + c.line + "\r\n";
+    start (stdio_fossil, {}, "", keys);
+    ASSERT_TRUE (door->wait_for_text (caller, "Press ENTER")) << door->dump (caller);
+    door->type (caller, "\r");
+    ASSERT_TRUE (door->wait_for_text (caller, menu_prompt)) << door->dump (caller);
+    // ALT-D as a terminal sends it, then the quit: the door has read both.
+    door->type (caller, std::string ("\x1b" "d") + c.enter);
+    door->type (caller, std::string ("q") + c.enter);
+    ASSERT_TRUE (door->wait_for_seen (caller, "View Top Scores for this week [Y/n]?")) << door->dump (caller);
+    EXPECT_FALSE (dir.exists ("shell-ran.txt")) << dir.read ("shell-ran.txt").value_or ("");
+    EXPECT_FALSE (door->seen (caller, "Sysop dropping to Dos"));
     std::string bytes = door->caller_bytes ();
     // A console terminal would show UTF-8 box lines and private modes.
     EXPECT_EQ (bytes.find ("\xe2\x95"), std::string::npos);
-    EXPECT_EQ (bytes.find ("\x1b[?"), std::string::npos);
+    EXPECT_EQ (bytes.find ("\x1b[?"), std::string::npos) << testing::PrintToString (bytes.substr (0, 200));
     EXPECT_FALSE (door->seen (caller, "Rolvan - Node 1")) << "the status line";
     door->hang_up ();
     EXPECT_EQ (door->wait_exit (), exit_t::code (0));
+    std::string log = dir.read ("call.log").value_or ("");
+    EXPECT_NE (log.find ("Start: "), std::string::npos) << log;
+    EXPECT_NE (log.find (c.note), std::string::npos) << log;
+    // Standard error is not the caller's line here.
+    EXPECT_NE (door->output ().find (c.note), std::string::npos) << door->output ();
+  }
+}
+
+// The sysop's console is a terminal that nobody reads (a stalled
+// connection): its buffer is full before the door starts. The caller plays,
+// and a hang-up and SIGTERM end the call as ever, the in-use flag removed.
+TEST_F (door_call, a_console_nobody_reads_holds_nothing_up)
+{
+  for (int how : {0, SIGTERM}) {
+    SCOPED_TRACE (how == 0 ? "hang-up" : "SIGTERM");
+    int master = -1, slave = -1;
+    ASSERT_EQ (openpty (&master, &slave, nullptr, nullptr, nullptr), 0);
+    fcntl (master, F_SETFD, FD_CLOEXEC);
+    fcntl (slave, F_SETFD, FD_CLOEXEC);
+    fcntl (slave, F_SETFL, fcntl (slave, F_GETFL) | O_NONBLOCK);
+    std::string fill (4096, 'x');
+    size_t filled = 0;
+    for (ssize_t n; (n = write (slave, fill.data (), fill.size ())) > 0;)
+      filled += static_cast<size_t> (n);
+    ASSERT_GT (filled, 0u);
+    extra_env = {{"ROLVAN_CONSOLE", ttyname (slave)}};
+    start ({"pty_stalled_console", line_t::pty, console_t::none, false});
+    ASSERT_NO_FATAL_FAILURE (to_menu ());
+    ASSERT_NO_FATAL_FAILURE (to_machine ());
+    door->type (caller, "1\r");
+    ASSERT_TRUE (wait_for_bet (2)) << door->dump (caller);
+    ASSERT_TRUE (dir.exists ("rvinuse.flg"));
+    // Read at last, the terminal is given the screen of now.
+    terminal_t sysop (25, 80, false);
+    auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (10);
+    bool latest = false;
+    while (!latest && std::chrono::steady_clock::now () < deadline) {
+      pollfd p {master, POLLIN, 0};
+      char buf[4096];
+      ssize_t n = poll (&p, 1, 100) > 0 ? read (master, buf, sizeof buf) : 0;
+      if (n > 0)
+        sysop.feed (std::string_view (buf, static_cast<size_t> (n)));
+      screen_t now = sysop.screen ();
+      latest = now.text_at (12, 23, 21) == "Your Bet (0=Quit): $ " && now.text_at (5, 33, 9) == "Turn 2 of";
+    }
+    EXPECT_TRUE (latest) << sysop.screen ().text ();
+    if (how == 0)
+      door->hang_up ();
+    else
+      door->signal (how);
+    EXPECT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (caller);
+    EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+    close (master);
+    close (slave);
   }
 }
 

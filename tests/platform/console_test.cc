@@ -215,6 +215,9 @@ TEST (console_test, choice_of_terminal)
     {"none", true, "none", nullptr, false},
     {"tty asked for", true, "tty", "/dev/ttyS0", true},
     {"tty asked for on the caller's line", true, "tty", "stdio", false},
+    {"caller's line as descriptor 0", true, nullptr, "fd:0", false},
+    {"caller's line as /dev/tty", true, nullptr, "/dev/tty", false},
+    {"the caller's terminal named by its path", true, "path", "stdio", false},
     {"a named terminal", false, "path", nullptr, true},
     {"no controlling terminal", false, nullptr, nullptr, false},
   };

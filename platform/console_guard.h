@@ -1,0 +1,15 @@
+// The sysop's console kept off the caller's line: when the caller's line
+// turns out to be the console's terminal (or the program's standard input or
+// output, with no console named), the program runs with no console, and
+// says why.
+#pragma once
+
+#include <string>
+
+// The caller's line is settled: COM n's setting is known (0: a local call,
+// no line). A console on its terminal is given up; otherwise the console is
+// shown from now on.
+void console_guard_line (int com_port);
+
+// Why the console was given up for the caller's line; empty when it was not.
+std::string console_guard_note ();
