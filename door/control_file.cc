@@ -1,9 +1,12 @@
-// The runtime's reader of the node's control file: the line rules, every
-// runtime key with its default, the BBS type words and their names, the
+// The runtime's reader of the node's control file: the line rules, the one
+// table of runtime keys (each with the kind of its value and the Door state
+// field it sets, whose start value is its default), the BBS type names, the
 // configuration errors, and the command-line options applied after the file.
 #include "door/control_file.h"
 
 #include <cstdint>
+#include <type_traits>
+#include <variant>
 
 #include "door/call_log.h"
 #include "door/door_state.h"
@@ -36,118 +39,204 @@ const char *const drop_file_names[] = {
 };
 constexpr int type_count = sizeof type_names / sizeof type_names[0];
 
-// The BBSTYPE value words.
-struct type_word {
-  const char *word;
-  uint8_t type;
-};
-const type_word type_words[] = {
-  { "LOCAL", bbs_local }, { "SYSOP", bbs_sysop }, { "QUICK", bbs_rbbs },
-  { "PCB12", bbs_pcb12 }, { "WWIV", bbs_wwiv }, { "RBBS", bbs_rbbs },
-  { "PHOENIX", bbs_phoenix }, { "WILDCAT", bbs_wildcat },
-  { "PCB14", bbs_pcb14 }, { "DOORSYS", bbs_doorsys },
-  { "SPITFIRE", bbs_spitfire }, { "2AM", bbs_2am }, { "DOOR32", bbs_door32 },
+// How a key's value is read and stored.
+enum class key_kind {
+  set,       // no value: the flag becomes true
+  clear,     // no value: the flag becomes false
+  number,    // the value word as a number, kept to the field's width
+  seconds,   // the value word as a number; below 0 counts as 0
+  text,      // the value text, cut to the limit
+  log_name,  // the value text, naming the call log at once
+  bbs_type,  // one of the BBSTYPE words, else the invalid-value stop
+  on_off,    // ON or OFF, else the invalid-value stop
+  not_off,   // true unless the value word is OFF
+  speed,     // the value word as the locked port speed (LOCKBAUD, /B)
 };
 
+using state_field = std::variant<bool door_state_t::*, uint8_t door_state_t::*,
+                                 uint16_t door_state_t::*, int32_t door_state_t::*,
+                                 std::string door_state_t::*>;
+
+struct runtime_key {
+  const char *keyword;
+  key_kind kind;
+  state_field field;
+  std::size_t limit;  // a text's capacity
+};
+
+constexpr runtime_key runtime_keys[] = {
+  {"NODIRECT", key_kind::set, &door_state_t::no_direct, 0},
+  {"QUIET", key_kind::set, &door_state_t::quiet, 0},
+  {"FORCECOM", key_kind::number, &door_state_t::com_port, 0},
+  {"COLOR", key_kind::set, &door_state_t::local_colour, 0},
+  {"MONO", key_kind::clear, &door_state_t::local_colour, 0},
+  {"BBSPATH", key_kind::text, &door_state_t::bbs_path, bbs_path_cap},
+  {"SYSOPFIRST", key_kind::text, &door_state_t::sysop_first_name, sysop_name_cap},
+  {"SYSOPLAST", key_kind::text, &door_state_t::sysop_last_name, sysop_name_cap},
+  {"BBSNAME", key_kind::text, &door_state_t::bbs_name, bbs_name_cap},
+  {"BBSTYPE", key_kind::bbs_type, &door_state_t::bbs_type, 0},
+  {"STATUS", key_kind::on_off, &door_state_t::status_on, 0},
+  {"MAXTIME", key_kind::number, &door_state_t::max_time, 0},
+  {"INTERNAL", key_kind::clear, &door_state_t::use_fossil, 0},
+  {"STATFORE", key_kind::number, &door_state_t::status_fore, 0},
+  {"STATBACK", key_kind::number, &door_state_t::status_back, 0},
+  {"COLOR1", key_kind::set, &door_state_t::color1, 0},
+  {"43LINE", key_kind::set, &door_state_t::big_screen, 0},
+  {"COMPORT", key_kind::number, &door_state_t::com_port, 0},
+  {"SOUNDBLASTER", key_kind::set, &door_state_t::sound_blaster, 0},
+  {"SBINT", key_kind::number, &door_state_t::sb_irq, 0},
+  {"SBADDR", key_kind::number, &door_state_t::sb_port, 0},
+  {"LOCKBAUD", key_kind::speed, &door_state_t::lock_baud, 0},
+  // The keys for today's BBS packages.
+  {"LINE", key_kind::text, &door_state_t::line_setting, line_setting_cap},
+  {"UTF8", key_kind::not_off, &door_state_t::utf8, 0},
+  {"LOGFILE", key_kind::log_name, &door_state_t::log_file, log_file_cap},
+  {"INACTIVITY", key_kind::seconds, &door_state_t::inactivity, 0},
+};
+
+// Every row's field is of the type its kind stores: a flag, a text or a number.
+constexpr bool every_field_fits_its_kind ()
+{
+  for (const runtime_key &k : runtime_keys) {
+    bool flag = std::holds_alternative<bool door_state_t::*> (k.field);
+    bool text = std::holds_alternative<std::string door_state_t::*> (k.field);
+    bool wants_flag = k.kind == key_kind::set || k.kind == key_kind::clear
+                      || k.kind == key_kind::on_off || k.kind == key_kind::not_off;
+    bool wants_text = k.kind == key_kind::text || k.kind == key_kind::log_name;
+    if (flag != wants_flag || text != wants_text)
+      return false;
+  }
+  return true;
+}
+static_assert (every_field_fits_its_kind ());
+
+// The text cut to the capacity.
 std::string cut (const std::string &s, std::size_t cap)
 {
   return s.size () > cap ? s.substr (0, cap) : s;
 }
 
-// Sets every runtime key's default.
-void set_defaults ()
+// Calls apply with the letter (upper-cased) and the value (as given) of every
+// option on the command line, in order: a parameter that starts with "/" and
+// has a letter after it.
+template <class apply_option>
+void for_each_option (apply_option apply)
 {
-  door_state_t &d = door_state;
-  d.no_direct = false;
-  d.quiet = false;
-  d.com_port = 1;
-  d.local_colour = true;
-  d.bbs_path.clear ();
-  d.sysop_first_name = "KELDO";
-  d.sysop_last_name = "FARUN";
-  d.bbs_name = "The Not-Yet-Named bbs";
-  d.bbs_type = bbs_local;
-  d.status_on = true;
-  d.max_time = 999;
-  d.use_fossil = true;
-  d.status_fore = 0;
-  d.status_back = 7;
-  d.color1 = false;
-  d.big_screen = false;
-  d.sound_blaster = false;
-  d.sb_irq = 7;
-  d.sb_port = 544;
-  d.lock_baud = 0;
-  d.lock_baud_over_16_bits = false;
+  for (int i = 1; i <= param_count (); ++i) {
+    std::string p = param_str (i);
+    if (p.size () >= 2 && p[0] == '/')
+      apply (upper_text (p.substr (1, 1))[0], p.substr (2));
+  }
 }
 
-// Applies one line's keyword; unknown keywords go to the host's handler.
-void apply_key (const std::string &keyword, const std::string &word,
-                const std::string &text)
+// Locks the port at a speed: its low 16 bits in lock_baud, and whether it
+// was above what they hold.
+void lock_port_speed (int32_t speed)
 {
-  door_state_t &d = door_state;
-  int32_t number = text_to_int (word);
-  if (keyword == "NODIRECT")
-    d.no_direct = true;
-  else if (keyword == "QUIET")
-    d.quiet = true;
-  else if (keyword == "FORCECOM" || keyword == "COMPORT")
-    d.com_port = static_cast<uint8_t> (number);
-  else if (keyword == "COLOR")
-    d.local_colour = true;
-  else if (keyword == "MONO")
-    d.local_colour = false;
-  else if (keyword == "BBSPATH")
-    d.bbs_path = cut (text, bbs_path_cap);
-  else if (keyword == "SYSOPFIRST")
-    d.sysop_first_name = cut (text, sysop_name_cap);
-  else if (keyword == "SYSOPLAST")
-    d.sysop_last_name = cut (text, sysop_name_cap);
-  else if (keyword == "BBSNAME")
-    d.bbs_name = cut (text, bbs_name_cap);
-  else if (keyword == "BBSTYPE") {
-    for (const type_word &t : type_words)
-      if (word == t.word) {
-        d.bbs_type = t.type;
-        return;
-      }
-    config_invalid_value ();
-  } else if (keyword == "STATUS") {
-    if (word == "ON")
-      d.status_on = true;
-    else if (word == "OFF")
-      d.status_on = false;
-    else
+  door_state.lock_baud = static_cast<uint16_t> (speed);
+  door_state.lock_baud_over_16_bits = speed > 65535;
+}
+
+// Puts every key's field back to its start value (and the locked speed's
+// second field); /U on the command line makes UTF-8 the default, which the
+// file's UTF8 OFF still switches off.
+void set_defaults ()
+{
+  const door_state_t start;
+  for (const runtime_key &k : runtime_keys)
+    std::visit ([&start] (auto field) { door_state.*field = start.*field; }, k.field);
+  door_state.lock_baud_over_16_bits = start.lock_baud_over_16_bits;
+  for_each_option ([] (char letter, const std::string &) {
+    if (letter == 'U')
+      door_state.utf8 = true;
+  });
+  call_log_reset ();
+}
+
+// Stores a number in an integer field, keeping the low bits the field holds.
+void store_number (const state_field &field, int32_t number)
+{
+  std::visit (
+      [number] (auto f) {
+        using value_type = std::remove_reference_t<decltype (door_state.*f)>;
+        if constexpr (std::is_integral_v<value_type> && !std::is_same_v<value_type, bool>)
+          door_state.*f = static_cast<value_type> (number);
+      },
+      field);
+}
+
+// The flag a row sets.
+bool &flag_field (const runtime_key &k)
+{
+  return door_state.*std::get<bool door_state_t::*> (k.field);
+}
+
+// The text a row sets.
+std::string &text_field (const runtime_key &k)
+{
+  return door_state.*std::get<std::string door_state_t::*> (k.field);
+}
+
+// Applies one line's value to the field of its key.
+void apply_key (const runtime_key &k, const std::string &word, const std::string &text)
+{
+  switch (k.kind) {
+    case key_kind::set:
+      flag_field (k) = true;
+      break;
+    case key_kind::clear:
+      flag_field (k) = false;
+      break;
+    case key_kind::number:
+      store_number (k.field, text_to_int (word));
+      break;
+    case key_kind::seconds: {
+      int32_t seconds = text_to_int (word);
+      store_number (k.field, seconds > 0 ? seconds : 0);
+      break;
+    }
+    case key_kind::text:
+      text_field (k) = cut (text, k.limit);
+      break;
+    case key_kind::log_name:
+      // Named at once, so that a configuration error further down is logged.
+      text_field (k) = cut (text, k.limit);
+      call_log_open (text_field (k));
+      break;
+    case key_kind::bbs_type:
+      for (const bbs_type_word_row &t : bbs_type_words)
+        if (word == t.word) {
+          store_number (k.field, t.type);
+          return;
+        }
       config_invalid_value ();
-  } else if (keyword == "MAXTIME")
-    d.max_time = static_cast<uint16_t> (number);
-  else if (keyword == "INTERNAL")
-    d.use_fossil = false;
-  else if (keyword == "STATFORE")
-    d.status_fore = static_cast<uint8_t> (number);
-  else if (keyword == "STATBACK")
-    d.status_back = static_cast<uint8_t> (number);
-  else if (keyword == "COLOR1")
-    d.color1 = true;
-  else if (keyword == "43LINE")
-    d.big_screen = true;
-  else if (keyword == "SOUNDBLASTER")
-    d.sound_blaster = true;
-  else if (keyword == "SBINT")
-    d.sb_irq = static_cast<uint16_t> (number);
-  else if (keyword == "SBADDR")
-    d.sb_port = static_cast<uint16_t> (number);
-  else if (keyword == "LOCKBAUD") {
-    d.lock_baud = static_cast<uint16_t> (number);
-    d.lock_baud_over_16_bits = number > 65535;
+    case key_kind::on_off:
+      if (word != "ON" && word != "OFF")
+        config_invalid_value ();
+      flag_field (k) = word == "ON";
+      break;
+    case key_kind::not_off:
+      flag_field (k) = word != "OFF";
+      break;
+    case key_kind::speed:
+      lock_port_speed (text_to_int (word));
+      break;
   }
-  else {
-    unknown_keyword = keyword;
-    unknown_value_word = word;
-    unknown_value_text = text;
-    if (unknown_handler)
-      unknown_handler (unknown_keyword, unknown_value_word, unknown_value_text);
-  }
+}
+
+// Applies one line: its key's row, or else the host's handler.
+void apply_line (const std::string &keyword, const std::string &word, const std::string &text)
+{
+  for (const runtime_key &k : runtime_keys)
+    if (keyword == k.keyword) {
+      apply_key (k, word, text);
+      return;
+    }
+  unknown_keyword = keyword;
+  unknown_value_word = word;
+  unknown_value_text = text;
+  if (unknown_handler)
+    unknown_handler (unknown_keyword, unknown_value_word, unknown_value_text);
 }
 
 }  // namespace
@@ -246,8 +335,8 @@ void read_control_file (const std::string &file_name)
     std::string line = file.read_line ();
     if (config_word_count (line) == 0)
       continue;
-    apply_key (config_word (line, 1), config_word (line, 2),
-               config_value_text (line));
+    apply_line (config_word (line, 1), config_word (line, 2),
+                config_value_text (line));
   }
   file.close ();
   apply_command_line_options ();
@@ -258,15 +347,10 @@ void read_control_file (const std::string &file_name)
 void apply_command_line_options ()
 {
   int choice = -1;
-  for (int i = 1; i <= param_count (); ++i) {
-    std::string p = upper_text (param_str (i));
-    if (p.size () < 2 || p[0] != '/')
-      continue;
-    std::string value = p.substr (2);
-    switch (p[1]) {
+  for_each_option ([&choice] (char letter, std::string value) {
+    switch (letter) {
       case 'B':
-        door_state.lock_baud = static_cast<uint16_t> (text_to_int (value));
-        door_state.lock_baud_over_16_bits = text_to_int (value) > 65535;
+        lock_port_speed (text_to_int (value));
         break;
       case 'L':
         choice = bbs_local;
@@ -280,7 +364,6 @@ void apply_command_line_options ()
       case 'P':
         // The path keeps the case it was given in, so that of two
         // directories whose names differ only in case the one named is read.
-        value = param_str (i).substr (2);
         if (value.empty () || value.back () != '\\')
           value += '\\';
         door_state.bbs_path = cut (value, bbs_path_cap);
@@ -291,7 +374,7 @@ void apply_command_line_options ()
       default:
         break;
     }
-  }
+  });
   if (choice >= 0)
     door_state.bbs_type = static_cast<uint8_t> (choice);
 }

@@ -1,15 +1,10 @@
 // The door runtime's control-file reader and the command line: every runtime
-// key, its value and default, the BBS type words and their names.
+// key with its value and the Door state field it sets, the BBS type names.
 #pragma once
 
 #include <string>
 
-// BBS type numbers.
-enum bbs_type_number : int {
-  bbs_maint = 0, bbs_local = 1, bbs_sysop = 2, bbs_pcb12 = 4, bbs_wwiv = 5,
-  bbs_rbbs = 7, bbs_phoenix = 8, bbs_wildcat = 9, bbs_pcb14 = 10,
-  bbs_doorsys = 11, bbs_spitfire = 12, bbs_2am = 13, bbs_door32 = 14,
-};
+#include "platform/control_file_words.h"
 
 // Display name and drop-file name shown for a BBS type ("x" stands for the node).
 std::string bbs_type_name (int type);

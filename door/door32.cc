@@ -9,7 +9,6 @@
 #include "door/control_file.h"
 #include "door/door_state.h"
 #include "door/drop_file.h"
-#include "door/extra_keys.h"
 #include "door/output.h"
 #include "door/utilities.h"
 #include "platform/dos_file.h"
@@ -59,7 +58,7 @@ void read_door32 ()
     d.local_mode = false;
     d.com_port = 1;
     // The handle is the caller: it takes the place of any LINE setting.
-    door_extras.line = com_line_for_telnet_handle (handle);
+    d.line_setting = com_line_for_telnet_handle (handle);
   } else if (comm_type == comm_serial) {
     if (handle < 1 || handle > highest_com_port)
       drop_file_error (bad_handle_message);

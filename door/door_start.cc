@@ -48,7 +48,6 @@ void door_start (const std::string &control_file_name)
   set_error_stop_notice (door_error_stop);
   d.status_pending = true;
   door_setup_alt_keys ();
-  door_extras_install ();
   read_control_file (control_file_name);
 
   d.screen_rows = 25;
@@ -102,10 +101,6 @@ void door_start (const std::string &control_file_name)
   d.time_check_on = true;
   d.time_adjust = 0;
   door_banner ();
-  d.user_first_name = upper_text (d.user_first_name).substr (0, user_name_cap);
-  d.user_last_name = upper_text (d.user_last_name).substr (0, user_name_cap);
-  if (d.node == 0)
-    d.node = 1;
   door_text_stream.open ();
 }
 

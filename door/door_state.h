@@ -19,7 +19,10 @@ constexpr std::size_t user_name_cap = 30;
 constexpr std::size_t bbs_name_cap = 70;
 constexpr std::size_t sysop_name_cap = 30;
 constexpr std::size_t bbs_path_cap = 255;
+constexpr std::size_t line_setting_cap = 80;
+constexpr std::size_t log_file_cap = 80;
 
+// The start values are the defaults of the control file's keys.
 struct door_state_t {
   // Identity and call data.
   std::string door_name = "Your Door Name";
@@ -27,7 +30,7 @@ struct door_state_t {
   std::string user_first_name, user_last_name;
   int16_t access_level = 0;
   int16_t time_limit = 0;
-  uint8_t com_port = 0;
+  uint8_t com_port = 1;
   uint16_t baud_rate = 0;
   uint8_t node = 1;
   bool local_mode = false;
@@ -55,6 +58,12 @@ struct door_state_t {
   bool sound_blaster = false;
   uint16_t sb_irq = 7;
   uint16_t sb_port = 544;
+
+  // The keys for today's BBS packages; absent, nothing changes.
+  std::string line_setting;  // the caller's line for this node's COM port
+  bool utf8 = false;         // code page 437 sent to the caller as UTF-8
+  std::string log_file;      // the per-node log; empty: none
+  int32_t inactivity = 0;    // seconds without a key before the end; 0: none
 
   // Run-time fields.
   uint8_t screen_rows = 25;

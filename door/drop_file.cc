@@ -36,8 +36,8 @@ void read_drop_file ()
   }
   // The caller's names travel to other callers' screens, the bulletins and
   // the log: no control character of the file goes with them.
-  d.user_first_name = printable_text (upper_text (d.user_first_name));
-  d.user_last_name = printable_text (upper_text (d.user_last_name));
+  d.user_first_name = printable_text (upper_text (d.user_first_name)).substr (0, user_name_cap);
+  d.user_last_name = printable_text (upper_text (d.user_last_name)).substr (0, user_name_cap);
   d.bbs_name = printable_text (d.bbs_name);
   d.sysop_first_name = printable_text (d.sysop_first_name);
   d.sysop_last_name = printable_text (d.sysop_last_name);

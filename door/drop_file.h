@@ -1,7 +1,8 @@
 // Reading the BBS's drop file for the configured BBS type (or running a
-// console logon), then normalising the Door state: control characters of
-// the texts as dots, names in upper case, node 0 as 1, colour from graphics,
-// time cut to the maximum.
+// console logon), then normalising the Door state, the one home of these
+// rules: control characters of the texts as dots, names in upper case and at
+// most 30 characters, node 0 as 1, colour from graphics, time cut to the
+// maximum.
 #pragma once
 
 #include <cstdint>

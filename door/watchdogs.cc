@@ -12,7 +12,6 @@
 #include "comms/port.h"
 #include "door/call_log.h"
 #include "door/door_state.h"
-#include "door/extra_keys.h"
 #include "door/output.h"
 #include "door/utilities.h"
 #include "platform/clock.h"
@@ -58,7 +57,7 @@ void check_time_limit ()
 // No key for the INACTIVITY seconds: a warning first, then the end.
 void check_inactivity (bool key_came)
 {
-  int32_t limit = door_extras.inactivity;
+  int32_t limit = door_state.inactivity;
   if (limit <= 0)
     return;
   uint64_t now = ticks_ms ();

@@ -8,18 +8,26 @@
 #include "door/output.h"
 #include "door/utilities.h"
 #include "game/game_values.h"
+#include "platform/control_file_words.h"
 #include "platform/dos_file.h"
 #include "platform/runtime.h"
 
 namespace {
 
 // A game key: recognised only in column 1 and in capitals; its value starts
-// after the key and one separating character, untrimmed, cut to capacity.
+// after the key and one separating character, untrimmed, cut to the limit.
 struct game_key {
-  const char *key;
-  std::size_t value_column;  // 1-based
-  std::size_t capacity;
-  std::string *value;
+  const char *keyword;
+  std::string *field;
+  std::size_t limit;
+};
+
+const game_key game_keys[] = {
+  {"TURNS", &game_settings.turns_text, 2},
+  {"MONEY", &game_settings.money_text, 9},
+  {"ANSBUL", &game_settings.ansbul, 60},
+  {"ASCBUL", &game_settings.ascbul, 60},
+  {"BBSPATH", &door_state.bbs_path, bbs_path_cap},
 };
 
 }  // namespace
@@ -46,34 +54,14 @@ void read_game_settings ()
   game_settings.node_text = node_text;
   game_settings.node_number = node_number;
 
-  std::string bbs_path;
-  bool have_bbs_path = false;
-  const game_key keys[] = {
-    {"TURNS", 7, 2, &game_settings.turns_text},
-    {"MONEY", 7, 9, &game_settings.money_text},
-    {"ANSBUL", 8, 60, &game_settings.ansbul},
-    {"ASCBUL", 8, 60, &game_settings.ascbul},
-    {"BBSPATH", 9, bbs_path_cap, &bbs_path},
-  };
-
   // A missing control file stops the program here with the run-time error.
   text_reader file;
   file.open ("ROLVAN" + node_text + ".CTL");
   while (!file.eof ()) {
     std::string line = file.read_line ();
-    for (const game_key &k : keys) {
-      if (line.compare (0, std::string::traits_type::length (k.key), k.key) != 0)
-        continue;
-      std::string value;
-      if (line.size () >= k.value_column)
-        value = line.substr (k.value_column - 1, k.capacity);
-      *k.value = value;
-      if (k.value == &bbs_path)
-        have_bbs_path = true;
-      break;
-    }
+    for (const game_key &k : game_keys)
+      if (control_column_value (line, k.keyword, k.limit, *k.field))
+        break;
   }
   file.close ();
-  if (have_bbs_path)
-    door_state.bbs_path = bbs_path;
 }

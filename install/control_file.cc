@@ -6,6 +6,7 @@
 #include "install/field_editor.h"
 #include "install/screen.h"
 #include "install/settings.h"
+#include "platform/control_file_words.h"
 #include "platform/crt.h"
 #include "platform/dos_file.h"
 #include "platform/runtime.h"
@@ -14,9 +15,9 @@ namespace {
 
 // A key of an existing file that pre-fills a field, with the field's capacity.
 struct loaded_key {
-  const char *key;
+  const char *keyword;
   std::string install_settings::*field;
-  int capacity;
+  std::size_t limit;
 };
 
 const loaded_key loaded_keys[] = {
@@ -63,14 +64,9 @@ std::string control_file_name ()
 
 void apply_control_line (const std::string &line)
 {
-  for (const loaded_key &k : loaded_keys) {
-    std::string key = k.key;
-    if (line.compare (0, key.size (), key) != 0)
-      continue;
-    std::size_t from = key.size () + 1;
-    inst.*k.field = from < line.size () ? line.substr (from, k.capacity) : "";
-    return;
-  }
+  for (const loaded_key &k : loaded_keys)
+    if (control_column_value (line, k.keyword, k.limit, inst.*k.field))
+      return;
 }
 
 std::string new_control_file_text ()

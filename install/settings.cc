@@ -1,18 +1,18 @@
-// The installer's settings record and the BBS-type words; the screens that
-// fill the record and the control file that stores it live elsewhere.
+// The installer's settings record and the BBS-type word of each digit; the
+// screens that fill the record and the control file that stores it live
+// elsewhere.
 #include "install/settings.h"
+
+#include "platform/control_file_words.h"
 
 install_settings inst;
 
 std::string bbs_type_word (int type)
 {
-  static const char *const words[] = {
-    "RBBS", "QUICK", "PCB12", "WWIV", "PHOENIX",
-    "WILDCAT", "PCB14", "DOORSYS", "SPITFIRE",
-  };
-  if (type < 1 || type > 9)
-    return "";
-  return words[type - 1];
+  for (const bbs_type_word_row &w : bbs_type_words)
+    if (type >= 1 && w.digit == type)
+      return w.word;
+  return "";
 }
 
 bool is_game_door ()

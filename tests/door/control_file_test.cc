@@ -83,6 +83,10 @@ TEST_F (control_file_test, defaults_of_an_empty_file)
   door_state.com_port = 9;
   door_state.max_time = 5;
   door_state.use_fossil = false;
+  door_state.line_setting = "stdio";
+  door_state.utf8 = true;
+  door_state.log_file = "node.log";
+  door_state.inactivity = 60;
   read ({});
   const door_state_t &d = door_state;
   EXPECT_EQ (d.bbs_type, bbs_local);
@@ -100,6 +104,10 @@ TEST_F (control_file_test, defaults_of_an_empty_file)
   EXPECT_EQ (d.sb_port, 544);
   EXPECT_EQ (d.lock_baud, 0);
   EXPECT_EQ (d.bbs_path, "");
+  EXPECT_EQ (d.line_setting, "");
+  EXPECT_FALSE (d.utf8);
+  EXPECT_EQ (d.log_file, "");
+  EXPECT_EQ (d.inactivity, 0);
 }
 
 TEST_F (control_file_test, numeric_and_switch_keys)
@@ -126,6 +134,8 @@ TEST_F (control_file_test, numeric_and_switch_keys)
     { { "STATFORE 14", "STATBACK 1" }, [&] { return d.status_fore * 16 + d.status_back; }, 14 * 16 + 1 },
     { { "SBADDR $300", "SBINT 5" }, [&] { return d.sb_port * 100 + d.sb_irq; }, 76805 },
     { { "LOCKBAUD 19200" }, [&] { return d.lock_baud; }, 19200 },
+    { { "LOCKBAUD 19200" }, [&] { return d.lock_baud_over_16_bits; }, 0 },
+    { { "LOCKBAUD 115200" }, [&] { return d.lock_baud + 65536 * d.lock_baud_over_16_bits; }, 115200 },
     { { "STATUS OFF" }, [&] { return d.status_on; }, 0 },
     { { "STATUS OFF", "status on" }, [&] { return d.status_on; }, 1 },
     { { "NODIRECT" }, [&] { return d.no_direct; }, 1 },
@@ -139,6 +149,13 @@ TEST_F (control_file_test, numeric_and_switch_keys)
     { { "COLOR1" }, [&] { return d.color1; }, 1 },
     { { "43line" }, [&] { return d.big_screen; }, 1 },
     { { "SOUNDBLASTER" }, [&] { return d.sound_blaster; }, 1 },
+    { { "utf8" }, [&] { return d.utf8; }, 1 },
+    { { "UTF8 ON" }, [&] { return d.utf8; }, 1 },
+    { { "UTF8", "utf8 off" }, [&] { return d.utf8; }, 0 },
+    { { "INACTIVITY 300 seconds" }, [&] { return d.inactivity; }, 300 },
+    { { "INACTIVITY $3C" }, [&] { return d.inactivity; }, 60 },
+    { { "INACTIVITY -20" }, [&] { return d.inactivity; }, 0 },
+    { { "INACTIVITY 5min" }, [&] { return d.inactivity; }, 0 },
   };
   for (const key_case &c : cases) {
     SCOPED_TRACE ("first line '" + c.lines[0] + "'");
@@ -162,6 +179,9 @@ TEST_F (control_file_test, text_keys)
     { "SYSOPLAST " + std::string (40, 'n'), &door_state_t::sysop_last_name, std::string (30, 'n') },
     { "BBSNAME The Slot  Palace", &door_state_t::bbs_name, "The Slot  Palace" },
     { "bbspath C:\\BBS\\Node1\\", &door_state_t::bbs_path, "C:\\BBS\\Node1\\" },
+    { "line   fd:7,telnet  ", &door_state_t::line_setting, "fd:7,telnet" },
+    { "LINE " + std::string (100, 'p'), &door_state_t::line_setting, std::string (80, 'p') },
+    { "LOGFILE Logs\\Node 1.log", &door_state_t::log_file, "Logs\\Node 1.log" },
   };
   for (const text_case &c : cases) {
     SCOPED_TRACE ("line '" + c.line + "'");
@@ -191,6 +211,8 @@ TEST_F (control_file_test, command_line_options_override_the_file)
     { { "1", "/N259" }, [&] { return d.node; }, 3 },
     { { "1", "/B19200" }, [&] { return d.lock_baud; }, 19200 },
     { { "1", "/b2400" }, [&] { return d.lock_baud; }, 2400 },
+    { { "1", "/B115200" }, [&] { return d.lock_baud + 65536 * d.lock_baud_over_16_bits; }, 115200 },
+    { { "1", "/u" }, [&] { return d.utf8; }, 1 },
   };
   for (const option_case &c : cases) {
     SCOPED_TRACE ("parameter 1 '" + c.params[0] + "'");

@@ -29,12 +29,6 @@ using lines = std::vector<std::string>;
 
 class door32_test : public door_fixture {
  protected:
-  void SetUp () override
-  {
-    door_fixture::SetUp ();
-    door_extras = door_extras_t {};
-    call_log_reset ();
-  }
   void TearDown () override
   {
     for (int fd : fds_)
@@ -50,11 +44,10 @@ class door32_test : public door_fixture {
     fds_.push_back (sv[1]);
     return sv[0];
   }
-  // The control file with these lines, read by the runtime after the handler.
+  // The control file with these lines, read by the runtime.
   void read_control (const lines &l)
   {
     write_lines ("ROLVAN1.CTL", l);
-    door_extras_install ();
     read_control_file ("rolvan1.CTL");
   }
   std::vector<int> fds_;
@@ -90,7 +83,6 @@ TEST_F (door32_test, fields)
   for (auto &c : cases) {
     SCOPED_TRACE (c.name);
     door_state_reset ();
-    door_extras = door_extras_t {};
     write_lines ("DOOR32.SYS", c.file);
     read_door32 ();
     const door_state_t &d = door_state;
@@ -103,7 +95,7 @@ TEST_F (door32_test, fields)
     EXPECT_EQ (d.time_limit, c.minutes);
     EXPECT_EQ (d.graphics, c.graphics);
     EXPECT_EQ (d.node, c.node);
-    EXPECT_EQ (door_extras.line, c.line);
+    EXPECT_EQ (d.line_setting, c.line);
   }
 }
 
@@ -155,11 +147,17 @@ TEST_F (door32_test, bad_handles_and_missing_file_end_with_exit_code_0)
 
 TEST_F (door32_test, extra_keys)
 {
+  struct extras {
+    std::string line;
+    bool utf8 = false;
+    std::string log_file;
+    int32_t inactivity = 0;
+  };
   struct {
     const char *name;
     lines ctl;
     std::vector<std::string> params;
-    door_extras_t want;
+    extras want;
   } cases[] = {
     {"none", {"BBSTYPE DOORSYS"}, {}, {}},
     {"all four", {"LINE fd:7,telnet", "utf8", "LOGFILE Logs\\Node 1.log", "INACTIVITY 300"}, {},
@@ -169,6 +167,7 @@ TEST_F (door32_test, extra_keys)
     {"malformed and negative seconds", {"INACTIVITY 5min"}, {}, {"", false, "", 0}},
     {"negative seconds", {"INACTIVITY -20"}, {}, {"", false, "", 0}},
     {"/U on the command line", {}, {"1", "/u"}, {"", true, "", 0}},
+    {"/U, then UTF8 OFF in the file", {"UTF8 OFF"}, {"1", "/U"}, {"", false, "", 0}},
     {"line with spaces kept", {"LINE   /dev/ttyUSB0  "}, {}, {"/dev/ttyUSB0", false, "", 0}},
     {"comments stay comments", {";LINE stdio", " ;UTF8", "X;INACTIVITY 60"}, {}, {}},
   };
@@ -177,10 +176,10 @@ TEST_F (door32_test, extra_keys)
     set_params (c.params);
     set_exit_proc (nullptr);
     read_control (c.ctl);
-    EXPECT_EQ (door_extras.line, c.want.line);
-    EXPECT_EQ (door_extras.utf8, c.want.utf8);
-    EXPECT_EQ (door_extras.log_file, c.want.log_file);
-    EXPECT_EQ (door_extras.inactivity, c.want.inactivity);
+    EXPECT_EQ (door_state.line_setting, c.want.line);
+    EXPECT_EQ (door_state.utf8, c.want.utf8);
+    EXPECT_EQ (door_state.log_file, c.want.log_file);
+    EXPECT_EQ (door_state.inactivity, c.want.inactivity);
     // Without LOGFILE nothing joins the exit procedures.
     EXPECT_EQ (get_exit_proc () == nullptr, c.want.log_file.empty ());
   }

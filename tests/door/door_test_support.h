@@ -1,6 +1,7 @@
-// A fixture for the door runtime's unit tests: a fresh Door state, fake port,
-// keyboard, screen and working directory per test, and readers of the local
-// screen (also for death tests, whose screen is printed by an exit procedure).
+// A fixture for the door runtime's unit tests: a fresh Door state and call
+// log, fake port, keyboard, screen and working directory per test, and readers
+// of the local screen (also for death tests, whose screen is printed by an
+// exit procedure).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "door/call_log.h"
 #include "door/door_state.h"
 #include "platform/crt.h"
 #include "platform/keyboard.h"
@@ -81,6 +83,7 @@ class door_fixture : public ::testing::Test {
     dir_ = templ;
     ASSERT_EQ (chdir (dir_.c_str ()), 0);
     door_state_reset ();
+    call_log_reset ();
     fake_port.reset ();
     delay_set_real (false);
     speaker_clear_events ();

@@ -1,5 +1,6 @@
 // Fuzzes both readers of the control file (the runtime's and the game's) on a
-// whole file, and the runtime's word functions on each of its lines.
+// whole file, and the runtime's word functions on each of its lines. LOGFILE
+// lines are left out of the file: the call log appends to any path they name.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -17,7 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t *data, std::size_t size)
   set_params_for_test (2, argv);
 
   std::istringstream lines (fuzz::text (data, size));
+  std::string file;
   for (std::string line; std::getline (lines, line);) {
+    std::string read = line;
+    if (!read.empty () && read.back () == '\r')
+      read.pop_back ();
+    if (config_word (read, 1) != "LOGFILE")
+      file += line + "\n";
     int words = config_word_count (line);
     if (words < 0 || words > 3)
       std::abort ();
@@ -28,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t *data, std::size_t size)
       std::abort ();
   }
 
-  fuzz::write_file ("ROLVAN1.CTL", data, size);
+  fuzz::write_file ("ROLVAN1.CTL", reinterpret_cast<const uint8_t *> (file.data ()), file.size ());
   door_state_reset ();
   fuzz::expect_exit_code (fuzz::run_contained ([] { read_control_file ("rolvan1.CTL"); }), {0});
   game_settings = game_settings_t ();
