@@ -20,6 +20,3 @@ std::string peer_drain (int com);
 
 // Waits (in wait_event) until done () holds; false at the deadline.
 bool wait_for (const std::function<bool ()> &done, int timeout_ms = 5000);
-
-// Runs the echo door of the line tests (comms_test --echo-door).
-int echo_door_main (int argc, char **argv);

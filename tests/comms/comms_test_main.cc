@@ -1,6 +1,5 @@
 // The comms test program: wires the lines of COM 1-9 to test peers before
-// any test runs, and doubles as the echo door that the line tests start as
-// a child process.
+// any test runs.
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -8,7 +7,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -100,8 +98,6 @@ bool wait_for (const std::function<bool ()> &done, int timeout_ms)
 
 int main (int argc, char **argv)
 {
-  if (argc > 1 && std::strcmp (argv[1], "--echo-door") == 0)
-    return echo_door_main (argc, argv);
   for (int com : {1, 2, 3, 5})
     wire_socket_pair (com);
   wire_pty (6);

@@ -1,8 +1,8 @@
-// The echo door the line tests start as a child process: it opens COM1 with
-// the driver ECHO_DRIVER names, sends "READY", logs every byte it receives
-// on standard error ("R xx") and sends it back; it ends at Ctrl-D ("END",
-// saying "BYE" from its exit procedure) or when the carrier goes ("LOST",
-// after sending into the dead line). With a listening line it
+// The echo door, a program the host's line tests start as a child process:
+// it opens COM1 with the driver ECHO_DRIVER names, sends "READY", logs every
+// byte it receives on standard error ("R xx") and sends it back; it ends at
+// Ctrl-D ("END", saying "BYE" from its exit procedure) or when the carrier
+// goes ("LOST", after sending into the dead line). With a listening line it
 // reports the port it listens on ("PORT n") and, once a caller came, the
 // port the local screen named meanwhile ("SHOWN n").
 #include <arpa/inet.h>
@@ -21,7 +21,6 @@
 #include "platform/crt.h"
 #include "platform/idle.h"
 #include "platform/runtime.h"
-#include "tests/comms/comms_test.h"
 
 namespace {
 
@@ -127,7 +126,7 @@ void echo_door ()
 
 }  // namespace
 
-int echo_door_main (int argc, char **argv)
+int main (int argc, char **argv)
 {
   return run_program (argc, argv, echo_door);
 }

@@ -1,5 +1,5 @@
 // The caller's lines against real peers, for both drivers: the echo door
-// (this program with --echo-door) runs as a child on a pseudo-terminal, an
+// (tests/support/echo_door.cc) runs as a child on a pseudo-terminal, an
 // inherited socket, standard input and output through pipes, and a loopback
 // port that Debian's telnet client calls. Bytes go both ways unchanged (the
 // telnet protocol never reaches the door), and the door notices when the
@@ -95,9 +95,9 @@ struct echo_door {
     for (auto &v : env)
       envp.push_back (v.data ());
     envp.push_back (nullptr);
-    char self[] = "/proc/self/exe", flag[] = "--echo-door";
-    char *argv[] = {self, flag, nullptr};
-    ASSERT_EQ (::posix_spawn (&pid, self, &actions, nullptr, argv, envp.data ()), 0);
+    char program[] = ROLVAN_ECHO_DOOR;
+    char *argv[] = {program, nullptr};
+    ASSERT_EQ (::posix_spawn (&pid, program, &actions, nullptr, argv, envp.data ()), 0);
     posix_spawn_file_actions_destroy (&actions);
     ::close (err[1]);
     log_fd = err[0];
