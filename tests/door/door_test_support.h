@@ -22,6 +22,8 @@
 #include "platform/runtime.h"
 #include "platform/speaker.h"
 #include "tests/support/fake_port.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace door_test {
 
@@ -65,23 +67,13 @@ inline void set_params (std::vector<std::string> params)
   set_params_for_test (static_cast<int> (argv.size ()), argv.data ());
 }
 
-// Writes a text file of CR LF lines.
-inline void write_lines (const std::string &name, const std::vector<std::string> &lines)
-{
-  std::ofstream f (name, std::ios::binary);
-  for (const std::string &l : lines)
-    f << l << "\r\n";
-}
+using test_support::write_lines;
 
 class door_fixture : public ::testing::Test {
  protected:
   void SetUp () override
   {
     GTEST_FLAG_SET (death_test_style, "threadsafe");
-    char templ[] = "/tmp/rolvan-door-XXXXXX";
-    ASSERT_NE (mkdtemp (templ), nullptr);
-    dir_ = templ;
-    ASSERT_EQ (chdir (dir_.c_str ()), 0);
     door_state_reset ();
     call_log_reset ();
     fake_port.reset ();
@@ -96,13 +88,8 @@ class door_fixture : public ::testing::Test {
     crt_text_attr (0x07);
     crt_clr_scr ();
   }
-  void TearDown () override
-  {
-    set_exit_proc (nullptr);
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ (std::system (cmd.c_str ()), 0);
-  }
-  std::string dir_;
+  void TearDown () override { set_exit_proc (nullptr); }
+  test_support::temp_dir dir_ {"door"};
 };
 
 }  // namespace door_test

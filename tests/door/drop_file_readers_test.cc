@@ -15,41 +15,24 @@
 #include "door/door_state.h"
 #include "door/drop_file.h"
 #include "platform/speaker.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 using lines = std::vector<std::string>;
+using test_support::write_file;
+using test_support::write_lines;
 
 // Each test runs in a fresh directory that holds its drop file.
 class drop_file_test : public ::testing::Test {
  protected:
   void SetUp () override
   {
-    char templ[] = "/tmp/rolvan-drop-XXXXXX";
-    ASSERT_NE (mkdtemp (templ), nullptr);
-    dir_ = templ;
-    ASSERT_EQ (chdir (dir_.c_str ()), 0);
     door_state_reset ();
     delay_set_real (false);
   }
-  void TearDown () override
-  {
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ (std::system (cmd.c_str ()), 0);
-  }
-  // Writes a file of CR LF lines.
-  static void write_lines (const std::string &name, const lines &text)
-  {
-    std::ofstream f (name, std::ios::binary);
-    for (const auto &l : text)
-      f << l << "\r\n";
-  }
-  static void write_bytes (const std::string &name, const std::string &bytes)
-  {
-    std::ofstream f (name, std::ios::binary);
-    f << bytes;
-  }
-  std::string dir_;
+  test_support::temp_dir dir_ {"drop"};
 };
 
 // A DORINFO file whose lines 4, 5 and 10 vary.
@@ -156,7 +139,7 @@ TEST_F (drop_file_test, pcboard12_speeds_graphics_and_minutes)
     door_state_reset ();
     door_state.access_level = 9;
     control_file_com_port = 2;
-    write_bytes ("PCBOARD.SYS", pcboard12 (c.speed, c.graphics, c.a, c.b, c.c));
+    write_file ("PCBOARD.SYS", pcboard12 (c.speed, c.graphics, c.a, c.b, c.c));
     read_pcboard12 ();
     EXPECT_EQ (door_state.baud_rate, c.baud);
     EXPECT_EQ (door_state.graphics, c.level);
@@ -171,7 +154,7 @@ TEST_F (drop_file_test, pcboard12_speeds_graphics_and_minutes)
 
 TEST_F (drop_file_test, pcboard_short_record_is_a_read_past_the_end)
 {
-  write_bytes ("PCBOARD.SYS", std::string (100, ' '));
+  write_file ("PCBOARD.SYS", std::string (100, ' '));
   EXPECT_EXIT (read_pcboard12 (), ::testing::ExitedWithCode (100), "");
 }
 
@@ -213,7 +196,7 @@ TEST_F (drop_file_test, pcboard14_fields)
   for (const auto &c : cases) {
     SCOPED_TRACE (c.full);
     door_state_reset ();
-    write_bytes ("pcboard.sys", pcboard14 (c.graphics, c.speed, c.first, c.full, c.minutes, c.port));
+    write_file ("pcboard.sys", pcboard14 (c.graphics, c.speed, c.first, c.full, c.minutes, c.port));
     read_pcboard14 ();
     EXPECT_EQ (door_state.graphics, c.level);
     EXPECT_EQ (door_state.baud_rate, c.baud);
@@ -440,7 +423,7 @@ TEST_F (drop_file_test, control_characters_of_the_texts_become_dots)
     door_state_reset ();
     door_state.bbs_type = static_cast<uint8_t> (c.type);
     door_state.node = 1;
-    write_bytes (c.file, c.bytes);
+    write_file (c.file, c.bytes);
     read_drop_file ();
     EXPECT_EQ (door_state.user_first_name, c.first);
     EXPECT_EQ (door_state.user_last_name, c.last);

@@ -15,6 +15,8 @@
 #include "platform/crt.h"
 #include "platform/speaker.h"
 #include "tests/support/fake_port.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -24,10 +26,6 @@ class show_file_test : public ::testing::Test {
  protected:
   void SetUp () override
   {
-    char templ[] = "/tmp/rolvan-show-XXXXXX";
-    ASSERT_NE (mkdtemp (templ), nullptr);
-    dir_ = templ;
-    ASSERT_EQ (chdir (dir_.c_str ()), 0);
     door_state_reset ();
     fake_port.reset ();
     door_state.local_mode = false;
@@ -38,15 +36,9 @@ class show_file_test : public ::testing::Test {
     crt_window (1, 1, 80, 24);
     crt_clr_scr ();
   }
-  void TearDown () override
-  {
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ (std::system (cmd.c_str ()), 0);
-  }
   static void write_file (const std::string &name, const std::string &bytes)
   {
-    std::ofstream f (name, std::ios::binary);
-    f << bytes;
+    test_support::write_file (name, bytes);
   }
   // n lines "line 1" ... "line n", each ended by CR LF.
   static std::string numbered_lines (int n)
@@ -70,7 +62,7 @@ class show_file_test : public ::testing::Test {
     }
     return out;
   }
-  std::string dir_;
+  test_support::temp_dir dir_ {"show"};
 };
 
 TEST_F (show_file_test, extension_follows_the_graphics_level)

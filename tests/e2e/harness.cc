@@ -471,32 +471,21 @@ std::string door_script_program ()
   return ROLVAN_DOOR_SCRIPT;
 }
 
-temp_dir_t::temp_dir_t ()
-{
-  const char *tmp = getenv ("TMPDIR");
-  std::string pattern = std::string (tmp && *tmp ? tmp : "/tmp") + "/rolvan-e2e-XXXXXX";
-  std::vector<char> buf (pattern.begin (), pattern.end ());
-  buf.push_back (0);
-  if (!mkdtemp (buf.data ()))
-    throw std::runtime_error ("mkdtemp: " + std::string (strerror (errno)));
-  path_ = buf.data ();
-}
+temp_dir_t::temp_dir_t () = default;
 
 temp_dir_t::~temp_dir_t ()
 {
   const testing::TestInfo *info = testing::UnitTest::GetInstance ()->current_test_info ();
   bool failed = info && testing::Test::HasFailure ();
   if (failed || getenv ("ROLVAN_E2E_KEEP")) {
-    fprintf (stderr, "e2e: kept the test directory %s\n", path_.c_str ());
-    return;
+    fprintf (stderr, "e2e: kept the test directory %s\n", path ().c_str ());
+    dir_.keep ();
   }
-  std::error_code ec;
-  fs::remove_all (path_, ec);
 }
 
 std::string temp_dir_t::path (std::string_view name) const
 {
-  return path_ + "/" + std::string (name);
+  return dir_.path (name);
 }
 
 void temp_dir_t::write (std::string_view name, std::string_view bytes) const
@@ -531,7 +520,7 @@ void temp_dir_t::remove (std::string_view name) const
 std::vector<std::string> temp_dir_t::list () const
 {
   std::vector<std::string> names;
-  for (const auto &e : fs::directory_iterator (path_))
+  for (const auto &e : fs::directory_iterator (path ()))
     names.push_back (e.path ().filename ().string ());
   std::sort (names.begin (), names.end ());
   return names;
@@ -545,7 +534,7 @@ void temp_dir_t::copy_demo () const
     for (const auto &e : fs::directory_iterator (demo)) {
       if (!e.is_regular_file () || e.path ().filename () == "README.md")
         continue;
-      fs::copy_file (e.path (), fs::path (path_) / e.path ().filename (),
+      fs::copy_file (e.path (), fs::path (path ()) / e.path ().filename (),
                      fs::copy_options::overwrite_existing);
       copied++;
     }

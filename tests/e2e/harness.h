@@ -39,6 +39,8 @@
 
 #include <termios.h>
 
+#include "tests/support/temp_dir.h"
+
 namespace e2e {
 
 // The two sides of a running door.
@@ -154,7 +156,7 @@ public:
   temp_dir_t (const temp_dir_t &) = delete;
   temp_dir_t &operator= (const temp_dir_t &) = delete;
 
-  const std::string &path () const { return path_; }
+  const std::string &path () const { return dir_.path (); }
   // The full path of a file in the directory.
   std::string path (std::string_view name) const;
   // Writes a file byte for byte (subdirectories are made as needed).
@@ -169,7 +171,7 @@ public:
   void copy_demo () const;
 
 private:
-  std::string path_;
+  test_support::temp_dir dir_ {"e2e", test_support::temp_dir::cwd::stay};
 };
 
 // Where the sysop's console is.

@@ -17,15 +17,13 @@
 #include "platform/crt.h"
 #include "platform/speaker.h"
 #include "tests/support/fake_port.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 class game_fixture : public ::testing::Test {
  protected:
   void SetUp () override
   {
-    char templ[] = "/tmp/rolvan-game-XXXXXX";
-    ASSERT_NE (mkdtemp (templ), nullptr);
-    dir_ = templ;
-    ASSERT_EQ (chdir (dir_.c_str ()), 0);
     door_state_reset ();
     fake_port.reset ();
     door_state.local_mode = false;
@@ -48,16 +46,9 @@ class game_fixture : public ::testing::Test {
       s = 0;
   }
 
-  void TearDown () override
-  {
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ (std::system (cmd.c_str ()), 0);
-  }
-
   static void write_file (const std::string &name, const std::string &bytes)
   {
-    std::ofstream f (name, std::ios::binary);
-    f << bytes;
+    test_support::write_file (name, bytes);
   }
 
   // The characters of a row of the local page, columns 1-80.
@@ -96,5 +87,5 @@ class game_fixture : public ::testing::Test {
     return n;
   }
 
-  std::string dir_;
+  test_support::temp_dir dir_ {"game"};
 };

@@ -18,16 +18,14 @@
 #include "game/player_file.h"
 #include "platform/runtime.h"
 #include "tests/support/fake_port.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 class players_test : public ::testing::Test {
  protected:
   void SetUp () override
   {
     GTEST_FLAG_SET (death_test_style, "threadsafe");
-    std::string tmpl = (std::filesystem::temp_directory_path () / "rolvan-players-XXXXXX").string ();
-    ASSERT_NE (mkdtemp (tmpl.data ()), nullptr);
-    dir_ = tmpl;
-    std::filesystem::current_path (dir_);
     door_state_reset ();
     door_state.door_name = "Rolvan";
     door_state.bbs_name = "Test BBS";
@@ -43,22 +41,12 @@ class players_test : public ::testing::Test {
     set_exit_proc (nullptr);
   }
 
-  void TearDown () override
-  {
-    std::filesystem::current_path (std::filesystem::temp_directory_path ());
-    std::filesystem::remove_all (dir_);
-  }
-
   static void write_bytes (const std::string &name, const std::string &bytes)
   {
-    std::ofstream (name, std::ios::binary) << bytes;
+    test_support::write_file (name, bytes);
   }
 
-  static std::string read_bytes (const std::string &name)
-  {
-    std::ifstream in (name, std::ios::binary);
-    return std::string (std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char> ());
-  }
+  static std::string read_bytes (const std::string &name) { return test_support::read_file (name); }
 
   static bool exists (const std::string &name) { return std::filesystem::exists (name); }
 
@@ -132,5 +120,5 @@ class players_test : public ::testing::Test {
   }
 
  private:
-  std::filesystem::path dir_;
+  test_support::temp_dir dir_ {"players"};
 };

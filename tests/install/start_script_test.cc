@@ -86,7 +86,7 @@ class start_script_test : public install_test {
     // The installer stands in bin/ of the temporary directory.
     std::filesystem::create_directory ("bin");
     put_file ("bin/rolvan-install", "");
-    program_ = dir_ + "/bin/rolvan-install";
+    program_ = dir_.path ("bin/rolvan-install");
     const char *argv[] = {program_.c_str (), nullptr};
     set_params_for_test (1, argv);
     inst.door_name = "ROLVAN";
@@ -102,7 +102,7 @@ TEST_F (start_script_test, y_writes_executable_script)
   kbd_push_for_test ("xY");
   write_sample_batch ();
   EXPECT_FALSE (kbd_key_pressed ());
-  std::string door_dir = std::filesystem::canonical (dir_).string ();
+  std::string door_dir = std::filesystem::canonical (dir_.path ()).string ();
   EXPECT_EQ (file_bytes ("rolvan.sh"),
              "#!/bin/sh\ncd '" + door_dir + "' || exit 1\nexec '" + door_dir +
              "/bin/rolvan' 1 \"$@\"\n");
@@ -147,7 +147,7 @@ namespace {
 // system's record of the running program.
 TEST_F (install_test, program_directory_from_started_name)
 {
-  std::string door_dir = std::filesystem::canonical (dir_).string ();
+  std::string door_dir = std::filesystem::canonical (dir_.path ()).string ();
   std::filesystem::create_directories ("opt/bin");
   std::filesystem::create_directories ("usr/bin");
   put_file ("opt/bin/rolvan-install", "");

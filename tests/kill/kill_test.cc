@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/player_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -113,26 +114,10 @@ pid_t start_driver (const char *mode, int &ready_fd, int start = 0)
   return pid;
 }
 
-// A temporary directory as the current directory for the test's length.
-struct temp_dir {
-  std::filesystem::path old_dir = std::filesystem::current_path ();
-  std::string path = (std::filesystem::temp_directory_path () / "rolvan-kill-XXXXXX").string ();
-  temp_dir ()
-  {
-    if (mkdtemp (path.data ()) != nullptr)
-      std::filesystem::current_path (path);
-  }
-  ~temp_dir ()
-  {
-    std::filesystem::current_path (old_dir);
-    std::filesystem::remove_all (path);
-  }
-};
-
 TEST (save_kill, files_stay_whole_through_200_kills)
 {
-  temp_dir dir;
-  ASSERT_NE (std::filesystem::current_path (), dir.old_dir);
+  test_support::temp_dir dir ("kill");
+  ASSERT_NE (std::filesystem::current_path (), dir.old_dir ());
 
   int fd = -1;
   int status = 0;
@@ -174,7 +159,7 @@ TEST (save_kill, files_stay_whole_through_200_kills)
 
 TEST (in_use_flag, of_nodes_starting_at_once_only_one_plays)
 {
-  temp_dir dir;
+  test_support::temp_dir dir ("kill");
   constexpr int nodes = 8;
   for (int round = 0; round < 20 && !HasFailure (); ++round) {
     SCOPED_TRACE (round);

@@ -17,6 +17,8 @@
 
 #include "platform/dos_file.h"
 #include "platform/host/host.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -24,29 +26,15 @@ class dos_file_test : public ::testing::Test {
  protected:
   void SetUp () override
   {
-    char tmpl[] = "/tmp/rolvan_dos_XXXXXX";
-    ASSERT_NE (mkdtemp (tmpl), nullptr);
-    dir = tmpl;
     setenv ("ROLVAN_DRIVE_C", dir.c_str (), 1);
     unsetenv ("ROLVAN_DRIVE_D");
   }
-  void TearDown () override
-  {
-    std::string cmd = "rm -rf '" + dir + "'";
-    ASSERT_EQ (system (cmd.c_str ()), 0);
-  }
   void make_file (const std::string &rel, const std::string &bytes)
   {
-    std::ofstream (dir + "/" + rel, std::ios::binary) << bytes;
+    test_support::write_file (dir + "/" + rel, bytes);
   }
   void make_dir (const std::string &rel) { ASSERT_EQ (mkdir ((dir + "/" + rel).c_str (), 0755), 0); }
-  std::string contents (const std::string &rel)
-  {
-    std::ifstream in (dir + "/" + rel, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf ();
-    return s.str ();
-  }
+  std::string contents (const std::string &rel) { return test_support::read_file (dir + "/" + rel); }
   std::set<std::string> listing (const std::string &rel = ".")
   {
     std::set<std::string> names;
@@ -57,7 +45,8 @@ class dos_file_test : public ::testing::Test {
     closedir (d);
     return names;
   }
-  std::string dir;
+  test_support::temp_dir temp_ {"dos", test_support::temp_dir::cwd::stay};
+  std::string dir = temp_.path ();
 };
 
 TEST_F (dos_file_test, resolves_names_as_dos_does)

@@ -15,6 +15,7 @@
 #include "platform/dos_file.h"
 #include "platform/host/line.h"
 #include "platform/host/line_options.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -137,17 +138,14 @@ TEST (LineOptions, SettingTakesThePlaceOfTheVariableAndUtf8Applies)
 
 TEST (LineOptions, AppendKeepsWhatWasThere)
 {
-  char dir[] = "/tmp/rolvan-append-XXXXXX";
-  ASSERT_NE (mkdtemp (dir), nullptr);
-  std::string name = std::string (dir) + "/node1.log";
+  test_support::temp_dir dir ("append", test_support::temp_dir::cwd::stay);
+  std::string name = dir.path ("node1.log");
   ASSERT_EQ (dos_append_file_checked (name, "one\r\n"), 0);
   ASSERT_EQ (dos_append_file_checked (name, "two\r\n"), 0);
   std::string bytes;
   ASSERT_EQ (dos_read_file_checked (name, bytes), 0);
   EXPECT_EQ (bytes, "one\r\ntwo\r\n");
-  EXPECT_EQ (dos_append_file_checked (std::string (dir) + "/no/such/dir/x.log", "x"), 3);
-  unlink (name.c_str ());
-  rmdir (dir);
+  EXPECT_EQ (dos_append_file_checked (dir.path ("no/such/dir/x.log"), "x"), 3);
 }
 
 }  // namespace
