@@ -61,7 +61,7 @@ std::ostream &operator<< (std::ostream &out, const fossil_call_note &c)
   return out << "AH " << std::hex << int (c.ah) << " AL " << int (c.al) << " DX " << c.dx;
 }
 
-class Fossil : public ::testing::Test {
+class fossil_test : public ::testing::Test {
  protected:
   void TearDown () override
   {
@@ -70,7 +70,7 @@ class Fossil : public ::testing::Test {
   }
 };
 
-TEST_F (Fossil, InitAnswersTheSignatureUnlessNoDriverIsResident)
+TEST_F (fossil_test, init_answers_the_signature_unless_no_driver_is_resident)
 {
   EXPECT_EQ (fossil_call (0x04, 4).ax, 0x1954);
   ::setenv ("ROLVAN_FOSSIL", "none", 1);
@@ -83,7 +83,7 @@ TEST_F (Fossil, InitAnswersTheSignatureUnlessNoDriverIsResident)
   EXPECT_TRUE (port_opened ());
 }
 
-TEST_F (Fossil, LinesThatCannotOpenAreNotInitialised)
+TEST_F (fossil_test, lines_that_cannot_open_are_not_initialised)
 {
   port_use_fossil ();
   for (int com : {0, 10}) {
@@ -101,7 +101,7 @@ TEST_F (Fossil, LinesThatCannotOpenAreNotInitialised)
   }
 }
 
-TEST_F (Fossil, SetSpeedRegisters)
+TEST_F (fossil_test, set_speed_registers)
 {
   struct {
     uint32_t baud;
@@ -121,7 +121,7 @@ TEST_F (Fossil, SetSpeedRegisters)
 
 // The port is locked: the device keeps its speed, the line setting takes
 // the character format.
-TEST_F (Fossil, SetSpeedKeepsTheLockedSpeed)
+TEST_F (fossil_test, set_speed_keeps_the_locked_speed)
 {
   const uint32_t bauds[] = {300, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 110, 0};
   fossil_select_port (5);
@@ -140,7 +140,7 @@ TEST_F (Fossil, SetSpeedKeepsTheLockedSpeed)
   }
 }
 
-TEST_F (Fossil, ReceiveNeverWaitsForData)
+TEST_F (fossil_test, receive_never_waits_for_data)
 {
   fossil_select_port (4);
   ASSERT_TRUE (fossil_init ());
@@ -171,7 +171,7 @@ TEST_F (Fossil, ReceiveNeverWaitsForData)
   }
 }
 
-TEST_F (Fossil, SendFlushPurgeAndCarrier)
+TEST_F (fossil_test, send_flush_purge_and_carrier)
 {
   fossil_select_port (4);
   ASSERT_TRUE (fossil_init ());
@@ -192,7 +192,7 @@ TEST_F (Fossil, SendFlushPurgeAndCarrier)
   EXPECT_EQ (status.al () & 0x88, 0x88) << "carrier, bit 3";
 }
 
-TEST_F (Fossil, PortOpenDeinitialisesTheStoredPortFirst)
+TEST_F (fossil_test, port_open_deinitialises_the_stored_port_first)
 {
   fossil_select_port (0);  // the start value
   ASSERT_EQ (fossil_call (0x04, 0).ax, 0x1954);
@@ -221,7 +221,7 @@ TEST_F (Fossil, PortOpenDeinitialisesTheStoredPortFirst)
   EXPECT_TRUE (port_carrier ());
 }
 
-TEST_F (Fossil, OutputGoesOutInBatches)
+TEST_F (fossil_test, output_goes_out_in_batches)
 {
   struct {
     size_t bytes;

@@ -19,7 +19,7 @@ namespace {
 
 const uint16_t base[5] = {0, 0x3f8, 0x2f8, 0x3e8, 0x2e8};
 
-class UartLine : public ::testing::Test {
+class uart_line_test : public ::testing::Test {
  protected:
   void SetUp () override { uart_close_all (); }
   void TearDown () override
@@ -50,7 +50,7 @@ std::string pattern (size_t n)
   return s;
 }
 
-TEST_F (UartLine, ReceiveBufferHoldsItsSizeThenDrops)
+TEST_F (uart_line_test, receive_buffer_holds_its_size_then_drops)
 {
   open_port (1);
   std::string data = pattern (2048);
@@ -71,7 +71,7 @@ TEST_F (UartLine, ReceiveBufferHoldsItsSizeThenDrops)
   EXPECT_EQ (uart_read (1), 0);
 }
 
-TEST_F (UartLine, TransmitBufferFullAt256AndTheNextWriteWaits)
+TEST_F (uart_line_test, transmit_buffer_full_at_256_and_the_next_write_waits)
 {
   open_port (1);
   std::string data = pattern (256);
@@ -98,7 +98,7 @@ TEST_F (UartLine, TransmitBufferFullAt256AndTheNextWriteWaits)
   EXPECT_FALSE (port_in (base[1] + 1) & 0x02) << "transmit interrupt left on";
 }
 
-TEST_F (UartLine, LineSettingsProgramTheChip)
+TEST_F (uart_line_test, line_settings_program_the_chip)
 {
   struct {
     uint32_t baud;
@@ -140,7 +140,7 @@ TEST_F (UartLine, LineSettingsProgramTheChip)
   EXPECT_EQ (port_in (base[2] + 4), 0x0b) << "DTR, RTS and OUT2";
 }
 
-TEST_F (UartLine, PurgeEmptiesEachBuffer)
+TEST_F (uart_line_test, purge_empties_each_buffer)
 {
   open_port (1);
   disable_interrupts ();
@@ -181,7 +181,7 @@ void counting_handler ()
   uart_interrupt ();
 }
 
-TEST_F (UartLine, PortsSharingAnIrqAreServedInOneActivation)
+TEST_F (uart_line_test, ports_sharing_an_irq_are_served_in_one_activation)
 {
   open_port (1);
   open_port (3);
@@ -212,7 +212,7 @@ void previous_handler ()
 {
 }
 
-TEST_F (UartLine, CloseRestoresInterruptEnableMaskAndVector)
+TEST_F (uart_line_test, close_restores_interrupt_enable_mask_and_vector)
 {
   set_vector (11, previous_handler);
   port_out (base[2] + 1, 0x08);
@@ -234,7 +234,7 @@ TEST_F (UartLine, CloseRestoresInterruptEnableMaskAndVector)
   set_vector (11, nullptr);
 }
 
-TEST_F (UartLine, CloseAndReopenWorkAgain)
+TEST_F (uart_line_test, close_and_reopen_work_again)
 {
   open_port (1);
   peer_send (1, "a");
@@ -256,7 +256,7 @@ TEST_F (UartLine, CloseAndReopenWorkAgain)
   EXPECT_EQ (peer_receive (1, 12), "output again");
 }
 
-TEST_F (UartLine, OpenRefusesBadAndOpenPorts)
+TEST_F (uart_line_test, open_refuses_bad_and_open_ports)
 {
   EXPECT_FALSE (uart_open (0, 2048, 256));
   EXPECT_FALSE (uart_open (5, 2048, 256));
@@ -269,7 +269,7 @@ TEST_F (UartLine, OpenRefusesBadAndOpenPorts)
   EXPECT_FALSE (uart_carrier (5));
 }
 
-TEST_F (UartLine, LineThatCannotOpenHasNoCarrierAndNeverBlocks)
+TEST_F (uart_line_test, line_that_cannot_open_has_no_carrier_and_never_blocks)
 {
   open_port (4);
   EXPECT_FALSE (uart_carrier (4));
@@ -280,7 +280,7 @@ TEST_F (UartLine, LineThatCannotOpenHasNoCarrierAndNeverBlocks)
   EXPECT_EQ (uart_read (4), 0);
 }
 
-TEST_F (UartLine, PortLayerKeepsOnePortOpen)
+TEST_F (uart_line_test, port_layer_keeps_one_port_open)
 {
   port_use_internal ();
   port_open (1);

@@ -27,7 +27,7 @@ std::string utf8_of (std::initializer_list<int> bytes)
   return out;
 }
 
-TEST (LineOptions, Utf8Translation)
+TEST (line_options, utf8_translation)
 {
   struct {
     std::initializer_list<int> in;
@@ -53,7 +53,7 @@ TEST (LineOptions, Utf8Translation)
   }
 }
 
-TEST (LineOptions, EveryByteIsOneGlyphOrItself)
+TEST (line_options, every_byte_is_one_glyph_or_itself)
 {
   // No byte is lost or gives an invalid sequence.
   for (int b = 0; b < 256; b++) {
@@ -66,7 +66,7 @@ TEST (LineOptions, EveryByteIsOneGlyphOrItself)
   }
 }
 
-TEST (LineOptions, HandleIsSocket)
+TEST (line_options, handle_is_socket)
 {
   int sv[2];
   ASSERT_EQ (socketpair (AF_UNIX, SOCK_STREAM, 0, sv), 0);
@@ -107,7 +107,7 @@ std::string receive (int fd, const std::string &want)
   return got;
 }
 
-TEST (LineOptions, SettingTakesThePlaceOfTheVariableAndUtf8Applies)
+TEST (line_options, setting_takes_the_place_of_the_variable_and_utf8_applies)
 {
   int sv[2];
   ASSERT_EQ (socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
@@ -136,7 +136,7 @@ TEST (LineOptions, SettingTakesThePlaceOfTheVariableAndUtf8Applies)
   close (sv[1]);
 }
 
-TEST (LineOptions, AppendKeepsWhatWasThere)
+TEST (line_options, append_keeps_what_was_there)
 {
   test_support::temp_dir dir ("append", test_support::temp_dir::cwd::stay);
   std::string name = dir.path ("node1.log");

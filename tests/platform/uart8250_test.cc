@@ -19,7 +19,7 @@ uart8250 chip_with (uint8_t ier)
   return u;
 }
 
-TEST (Uart8250, IdentificationByPriority)
+TEST (uart8250, identification_by_priority)
 {
   struct {
     const char *name;
@@ -52,7 +52,7 @@ TEST (Uart8250, IdentificationByPriority)
   }
 }
 
-TEST (Uart8250, ReadingClearsWhatItReports)
+TEST (uart8250, reading_clears_what_it_reports)
 {
   uart8250 u = chip_with (ier_rda | ier_rls | ier_ms);
   u.receive ('a');
@@ -69,7 +69,7 @@ TEST (Uart8250, ReadingClearsWhatItReports)
   EXPECT_EQ (u.read (uart_reg::iir), iir_none);
 }
 
-TEST (Uart8250, TransmitterEmptyRisesOnEnableAndAfterSending)
+TEST (uart8250, transmitter_empty_rises_on_enable_and_after_sending)
 {
   uart8250 u = chip_with (0);
   EXPECT_FALSE (u.interrupt_pending ());
@@ -91,7 +91,7 @@ TEST (Uart8250, TransmitterEmptyRisesOnEnableAndAfterSending)
   EXPECT_EQ (u.identification (), iir_thre);
 }
 
-TEST (Uart8250, NoInterruptWithoutOut2)
+TEST (uart8250, no_interrupt_without_out2)
 {
   uart8250 u;
   u.write (uart_reg::ier, ier_rda);
@@ -102,7 +102,7 @@ TEST (Uart8250, NoInterruptWithoutOut2)
   EXPECT_TRUE (u.interrupt_pending ());
 }
 
-TEST (Uart8250, DivisorLatchBehindLcrBit7)
+TEST (uart8250, divisor_latch_behind_lcr_bit7)
 {
   uart8250 u;
   u.write (uart_reg::ier, 0x05);
@@ -118,7 +118,7 @@ TEST (Uart8250, DivisorLatchBehindLcrBit7)
   EXPECT_FALSE (u.has_byte_to_send ());  // the latch writes sent nothing
 }
 
-TEST (Pic8259, MaskAndEndOfInterrupt)
+TEST (pic8259, mask_and_end_of_interrupt)
 {
   pic8259 pic;
   pic.write (pic_mask_port, 0xff & ~(1 << 4));

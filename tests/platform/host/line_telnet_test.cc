@@ -16,7 +16,7 @@ std::string bytes (std::initializer_list<int> list)
   return s;
 }
 
-TEST (LineTelnet, InputFilter)
+TEST (line_telnet, input_filter)
 {
   struct {
     const char *name;
@@ -48,7 +48,7 @@ TEST (LineTelnet, InputFilter)
   }
 }
 
-TEST (LineTelnet, SequencesSplitAcrossReads)
+TEST (line_telnet, sequences_split_across_reads)
 {
   std::string in = bytes ({'a', 255, 251, 31, 13, 0, 255, 255, 'z'});
   for (size_t cut = 0; cut <= in.size (); cut++) {
@@ -62,7 +62,7 @@ TEST (LineTelnet, SequencesSplitAcrossReads)
   }
 }
 
-TEST (LineTelnet, OutputDoublesIac)
+TEST (line_telnet, output_doubles_iac)
 {
   std::string out;
   for (int b : {int ('a'), 255, 13, 0})

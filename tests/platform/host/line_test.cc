@@ -171,7 +171,7 @@ struct echo_door {
 
 const char *const drivers[] = {"internal", "fossil"};
 
-TEST (LineDevices, PseudoTerminal)
+TEST (line_devices, pseudo_terminal)
 {
   for (const char *driver : drivers) {
     SCOPED_TRACE (driver);
@@ -205,7 +205,7 @@ TEST (LineDevices, PseudoTerminal)
   }
 }
 
-TEST (LineDevices, InheritedSocket)
+TEST (line_devices, inherited_socket)
 {
   struct {
     const char *setting;
@@ -237,7 +237,7 @@ TEST (LineDevices, InheritedSocket)
     }
 }
 
-TEST (LineDevices, StandardInputAndOutput)
+TEST (line_devices, standard_input_and_output)
 {
   struct {
     const char *driver;
@@ -277,7 +277,7 @@ TEST (LineDevices, StandardInputAndOutput)
   }
 }
 
-TEST (LineDevices, LastWordsGoOutBeforeTheLineIsHandedBack)
+TEST (line_devices, last_words_go_out_before_the_line_is_handed_back)
 {
   for (const char *driver : drivers) {
     SCOPED_TRACE (driver);
@@ -298,7 +298,7 @@ TEST (LineDevices, LastWordsGoOutBeforeTheLineIsHandedBack)
   }
 }
 
-TEST (LineDevices, LinesThatCannotOpen)
+TEST (line_devices, lines_that_cannot_open)
 {
   for (const char *driver : drivers)
     for (const char *setting : {"/nonexistent/ttyS0", "fd:77", "fd:x", "listen:99999", "bogus:1"}) {
@@ -337,7 +337,7 @@ pid_t start_telnet (int port, int &fd)
   return pid;
 }
 
-TEST (LineDevices, ListeningPortWithTelnetClient)
+TEST (line_devices, listening_port_with_telnet_client)
 {
   if (::access ("/usr/bin/telnet", X_OK) != 0)
     GTEST_SKIP () << "Debian's telnet client is not installed";
@@ -371,7 +371,7 @@ TEST (LineDevices, ListeningPortWithTelnetClient)
   }
 }
 
-TEST (LineDevices, StopSignalEndsTheWaitForACaller)
+TEST (line_devices, stop_signal_ends_the_wait_for_a_caller)
 {
   for (const char *driver : drivers) {
     SCOPED_TRACE (driver);
