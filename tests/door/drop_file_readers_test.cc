@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,53 +36,16 @@ class drop_file_test : public ::testing::Test {
   test_support::temp_dir dir_ {"drop"};
 };
 
+// The text of a file of CR LF lines.
+std::string text (const lines &l)
+{
+  return test_support::crlf_text (l);
+}
+
 // A DORINFO file whose lines 4, 5 and 10 vary.
 lines dorinfo (const std::string &com, const std::string &speed, const std::string &graphics)
 {
   return {"THE BBS", "SYSOP", "NAME", com, speed, "0", "john", "smith", "CITY", graphics, " 30", " 45"};
-}
-
-struct dorinfo_case {
-  const char *com, *speed, *graphics;
-  bool color1;
-  int port, baud, level;
-  bool local;
-};
-
-TEST_F (drop_file_test, dorinfo_speeds_ports_and_levels)
-{
-  const dorinfo_case cases[] = {
-    {"COM1", "2400 BAUD,N,8,1", "1", false, 1, 2400, 2, false},
-    {"COM2", "19200 BAUD,N,8,1", " 2", false, 2, 19200, 3, false},
-    {"COM1", "0 BAUD,N,8,1", "1", false, 1, 0, 2, true},
-    {"COM1", "LOCAL", "1", true, 1, 0, 3, true},
-    {"COM0", "2400 BAUD,N,8,1", "0", false, 0, 2400, 1, true},
-    {"COM1", "2400 baud", "x", false, 1, 2400, 1, false},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE (std::string (c.com) + " " + c.speed);
-    door_state_reset ();
-    door_state.color1 = c.color1;
-    write_lines ("DORINFO1.DEF", dorinfo (c.com, c.speed, c.graphics));
-    read_dorinfo ();
-    EXPECT_EQ (door_state.com_port, c.port);
-    EXPECT_EQ (door_state.baud_rate, c.baud);
-    EXPECT_EQ (door_state.graphics, c.level);
-    EXPECT_EQ (door_state.local_mode, c.local);
-    EXPECT_EQ (door_state.user_first_name, "john");
-    EXPECT_EQ (door_state.access_level, 30);
-    EXPECT_EQ (door_state.time_limit, 45);
-  }
-}
-
-TEST_F (drop_file_test, dorinfo_name_follows_the_node_and_the_path_in_any_case)
-{
-  ASSERT_EQ (mkdir ("node3", 0755), 0);
-  write_lines ("node3/dorinfo3.def", dorinfo ("COM1", "2400 BAUD", "1"));
-  door_state.node = 3;
-  door_state.bbs_path = "NODE3\\";
-  read_dorinfo ();
-  EXPECT_EQ (door_state.baud_rate, 2400);
 }
 
 // An IEEE single as a 4-byte Microsoft Binary Format single.
@@ -115,49 +79,6 @@ std::string pcboard12 (const std::string &speed, char graphics, float a, float b
   return rec;
 }
 
-struct pcb12_case {
-  const char *speed;
-  char graphics;
-  float a, b, c;
-  int baud, level, minutes;
-  bool local;
-};
-
-TEST_F (drop_file_test, pcboard12_speeds_graphics_and_minutes)
-{
-  const pcb12_case cases[] = {
-    {"19", '1', 5430, 0, 0, 19200, 3, 91, false},
-    {"12", '0', 3600, 1800, 0, 1200, 1, 90, false},
-    {"L ", '1', 20000, 0, 0, 300, 3, 255, true},
-    {"24", '1', 1000, 0, 2000, 2400, 3, 0, false},
-    {"96", '1', 89.9f, 0, 0, 9600, 3, 1, false},
-    {"48", '1', 1000.75f, 0.5f, 0, 4800, 3, 17, false},
-    {"3 ", '1', -5430, 0, -10860, 300, 3, 91, false},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE (c.speed);
-    door_state_reset ();
-    door_state.access_level = 9;
-    control_file_com_port = 2;
-    write_file ("PCBOARD.SYS", pcboard12 (c.speed, c.graphics, c.a, c.b, c.c));
-    read_pcboard12 ();
-    EXPECT_EQ (door_state.baud_rate, c.baud);
-    EXPECT_EQ (door_state.graphics, c.level);
-    EXPECT_EQ (door_state.time_limit, c.minutes);
-    EXPECT_EQ (door_state.local_mode, c.local);
-    EXPECT_EQ (door_state.access_level, 0);
-    EXPECT_EQ (door_state.com_port, 2);
-    EXPECT_EQ (door_state.user_first_name, "JOHN");
-    EXPECT_EQ (door_state.user_last_name, "QPUBLIC");
-  }
-}
-
-TEST_F (drop_file_test, pcboard_short_record_is_a_read_past_the_end)
-{
-  write_file ("PCBOARD.SYS", std::string (100, ' '));
-  EXPECT_EXIT (read_pcboard12 (), ::testing::ExitedWithCode (100), "");
-}
-
 // A 128-byte PCBoard 14 block.
 std::string pcboard14 (char graphics, const std::string &speed, const std::string &first,
                        const std::string &full, int minutes, char port)
@@ -173,197 +94,236 @@ std::string pcboard14 (char graphics, const std::string &speed, const std::strin
   return rec;
 }
 
-struct pcb14_case {
-  char graphics;
-  const char *speed, *first;
-  std::string full;
-  int minutes;
-  char port;
-  int level, baud, com;
-  bool local;
-  const char *want_first, *want_last;
+// A CHAIN.TXT whose time left (in seconds) varies.
+std::string chain (const std::string &seconds)
+{
+  return text ({"1", "john q public", "", "", "", "", "", "", "", "", "30", "", "", "1", "1", seconds,
+                "", "", "", "9600", "1", "Star BBS", "Wanda Sysop"});
+}
+
+// A CALLINFO.BBS of a remote caller on COM3.
+std::string callinfo ()
+{
+  lines l (31);
+  l[0] = "JOHN SMITH";
+  l[3] = "10";
+  l[4] = "33";
+  l[5] = "color";
+  l[27] = "remote";
+  l[28] = "COM3";
+  l[30] = "2400";
+  return text (l);
+}
+
+// A DOOR.SYS whose port and graphics lines vary.
+std::string door_sys (const std::string &port, const std::string &graphics)
+{
+  return text ({port, "", "", "", "38400", "", "", "", "", "john smith", "", "", "", "", "100", "", "", "",
+                "1500", graphics});
+}
+
+// A JUMPER.DAT whose two graphics flags vary.
+std::string jumper (const std::string &a, const std::string &b)
+{
+  return text ({"", "", "", "", "Ann", "Lee", "", "40", "2", "9600", "", "", "", "", a, b});
+}
+
+// The Door state fields a drop file gives; a field left empty is not checked.
+struct fields {
+  std::optional<int> com_port {}, baud_rate {}, graphics {}, access_level {}, time_limit {};
+  std::optional<bool> local_mode {};
+  std::optional<std::string> first_name {}, last_name {}, bbs_name {}, sysop_first_name {}, sysop_last_name {};
 };
 
-TEST_F (drop_file_test, pcboard14_fields)
+// The fields of b where it has them, else those of a.
+fields operator+ (fields a, const fields &b)
 {
-  const pcb14_case cases[] = {
-    {'Y', "14400", "JOHN", "JOHN Q PUBLIC", 300, '2', 3, 14400, 2, false, "JOHN", "Q PUBLIC"},
-    {'N', "2400 ", "MARY", "MARY", 60, '1', 1, 2400, 1, false, "MARY", " "},
-    {'N', "2400 ", "MARY", std::string ("MARY") + std::string (21, '\0'), 60, '1', 1, 2400, 1, false, "MARY", "MARY"},
-    {'7', "0    ", "SYSOP", "SYSOP X", 60, '1', 1, 0, 0, true, "SYSOP", "X"},
-    {'Q', "9600 ", " ANN", "ANN LEE", 5, '0', 1, 9600, 0, true, "ANN", "LEE"},
+  auto take = [] (auto &to, const auto &from) {
+    if (from)
+      to = from;
+  };
+  take (a.com_port, b.com_port);
+  take (a.baud_rate, b.baud_rate);
+  take (a.graphics, b.graphics);
+  take (a.access_level, b.access_level);
+  take (a.time_limit, b.time_limit);
+  take (a.local_mode, b.local_mode);
+  take (a.first_name, b.first_name);
+  take (a.last_name, b.last_name);
+  take (a.bbs_name, b.bbs_name);
+  take (a.sysop_first_name, b.sysop_first_name);
+  take (a.sysop_last_name, b.sysop_last_name);
+  return a;
+}
+
+void expect_fields (const fields &want)
+{
+  auto check = [] (const auto &field, const auto &wanted, const char *name) {
+    if (wanted) {
+      EXPECT_EQ (field, *wanted) << name;
+    }
+  };
+  check (door_state.com_port, want.com_port, "com_port");
+  check (door_state.baud_rate, want.baud_rate, "baud_rate");
+  check (door_state.graphics, want.graphics, "graphics");
+  check (door_state.access_level, want.access_level, "access_level");
+  check (door_state.time_limit, want.time_limit, "time_limit");
+  check (door_state.local_mode, want.local_mode, "local_mode");
+  check (door_state.user_first_name, want.first_name, "user_first_name");
+  check (door_state.user_last_name, want.last_name, "user_last_name");
+  check (door_state.bbs_name, want.bbs_name, "bbs_name");
+  check (door_state.sysop_first_name, want.sysop_first_name, "sysop_first_name");
+  check (door_state.sysop_last_name, want.sysop_last_name, "sysop_last_name");
+}
+
+// One drop file of one format: its reader, its name and bytes, what the
+// Door state holds before (nothing: as reset) and the fields it gives.
+struct drop_case {
+  const char *what;
+  void (*reader) ();
+  std::string file, bytes;
+  fields want;
+  void (*before) () = nullptr;
+};
+
+TEST_F (drop_file_test, each_format_gives_its_fields)
+{
+  const fields dorinfo_all {.access_level = 30, .time_limit = 45, .first_name = "john"};
+  const fields pcb12_all {.com_port = 2, .access_level = 0, .first_name = "JOHN", .last_name = "QPUBLIC"};
+  const auto pcb12_before = [] {
+    door_state.access_level = 9;
+    control_file_com_port = 2;
+  };
+  const fields pcb14_all {.access_level = 50};
+  const fields chain_all {.baud_rate = 9600, .graphics = 3, .access_level = 30, .local_mode = false,
+                          .first_name = "john", .last_name = "qpublic", .bbs_name = "Star BBS",
+                          .sysop_first_name = "Wanda", .sysop_last_name = "Sysop"};
+  const fields door_sys_all {.baud_rate = 38400, .access_level = 100, .time_limit = 1500,
+                             .first_name = "JOHN", .last_name = "SMITH"};
+  const fields jumper_all {.com_port = 2, .baud_rate = 9600, .access_level = 0, .time_limit = 40,
+                           .local_mode = false, .first_name = "Ann", .last_name = "Lee"};
+  const auto jumper_before = [] { door_state.access_level = 5; };
+  const drop_case cases[] = {
+    // DORINFO: speeds, ports and levels.
+    {"dorinfo COM1 2400", read_dorinfo, "DORINFO1.DEF", text (dorinfo ("COM1", "2400 BAUD,N,8,1", "1")),
+     dorinfo_all + fields {.com_port = 1, .baud_rate = 2400, .graphics = 2, .local_mode = false}},
+    {"dorinfo COM2 19200", read_dorinfo, "DORINFO1.DEF", text (dorinfo ("COM2", "19200 BAUD,N,8,1", " 2")),
+     dorinfo_all + fields {.com_port = 2, .baud_rate = 19200, .graphics = 3, .local_mode = false}},
+    {"dorinfo 0 baud", read_dorinfo, "DORINFO1.DEF", text (dorinfo ("COM1", "0 BAUD,N,8,1", "1")),
+     dorinfo_all + fields {.com_port = 1, .baud_rate = 0, .graphics = 2, .local_mode = true}},
+    {"dorinfo LOCAL", read_dorinfo, "DORINFO1.DEF", text (dorinfo ("COM1", "LOCAL", "1")),
+     dorinfo_all + fields {.com_port = 1, .baud_rate = 0, .graphics = 3, .local_mode = true},
+     [] { door_state.color1 = true; }},
+    {"dorinfo COM0", read_dorinfo, "DORINFO1.DEF", text (dorinfo ("COM0", "2400 BAUD,N,8,1", "0")),
+     dorinfo_all + fields {.com_port = 0, .baud_rate = 2400, .graphics = 1, .local_mode = true}},
+    {"dorinfo lower-case baud", read_dorinfo, "DORINFO1.DEF", text (dorinfo ("COM1", "2400 baud", "x")),
+     dorinfo_all + fields {.com_port = 1, .baud_rate = 2400, .graphics = 1, .local_mode = false}},
+    // PCBoard 12: speeds, graphics and minutes from three MBF singles.
+    {"pcboard12 19", read_pcboard12, "PCBOARD.SYS", pcboard12 ("19", '1', 5430, 0, 0),
+     pcb12_all + fields {.baud_rate = 19200, .graphics = 3, .time_limit = 91, .local_mode = false}, pcb12_before},
+    {"pcboard12 12", read_pcboard12, "PCBOARD.SYS", pcboard12 ("12", '0', 3600, 1800, 0),
+     pcb12_all + fields {.baud_rate = 1200, .graphics = 1, .time_limit = 90, .local_mode = false}, pcb12_before},
+    {"pcboard12 L", read_pcboard12, "PCBOARD.SYS", pcboard12 ("L ", '1', 20000, 0, 0),
+     pcb12_all + fields {.baud_rate = 300, .graphics = 3, .time_limit = 255, .local_mode = true}, pcb12_before},
+    {"pcboard12 24", read_pcboard12, "PCBOARD.SYS", pcboard12 ("24", '1', 1000, 0, 2000),
+     pcb12_all + fields {.baud_rate = 2400, .graphics = 3, .time_limit = 0, .local_mode = false}, pcb12_before},
+    {"pcboard12 96", read_pcboard12, "PCBOARD.SYS", pcboard12 ("96", '1', 89.9f, 0, 0),
+     pcb12_all + fields {.baud_rate = 9600, .graphics = 3, .time_limit = 1, .local_mode = false}, pcb12_before},
+    {"pcboard12 48", read_pcboard12, "PCBOARD.SYS", pcboard12 ("48", '1', 1000.75f, 0.5f, 0),
+     pcb12_all + fields {.baud_rate = 4800, .graphics = 3, .time_limit = 17, .local_mode = false}, pcb12_before},
+    {"pcboard12 3", read_pcboard12, "PCBOARD.SYS", pcboard12 ("3 ", '1', -5430, 0, -10860),
+     pcb12_all + fields {.baud_rate = 300, .graphics = 3, .time_limit = 91, .local_mode = false}, pcb12_before},
+    // PCBoard 14.
+    {"pcboard14 JOHN Q PUBLIC", read_pcboard14, "pcboard.sys",
+     pcboard14 ('Y', "14400", "JOHN", "JOHN Q PUBLIC", 300, '2'),
+     pcb14_all + fields {.com_port = 2, .baud_rate = 14400, .graphics = 3, .time_limit = 300, .local_mode = false,
+                         .first_name = "JOHN", .last_name = "Q PUBLIC"}},
+    {"pcboard14 MARY", read_pcboard14, "pcboard.sys", pcboard14 ('N', "2400 ", "MARY", "MARY", 60, '1'),
+     pcb14_all + fields {.com_port = 1, .baud_rate = 2400, .graphics = 1, .time_limit = 60, .local_mode = false,
+                         .first_name = "MARY", .last_name = " "}},
+    {"pcboard14 MARY NULs", read_pcboard14, "pcboard.sys",
+     pcboard14 ('N', "2400 ", "MARY", std::string ("MARY") + std::string (21, '\0'), 60, '1'),
+     pcb14_all + fields {.com_port = 1, .baud_rate = 2400, .graphics = 1, .time_limit = 60, .local_mode = false,
+                         .first_name = "MARY", .last_name = "MARY"}},
+    {"pcboard14 SYSOP X", read_pcboard14, "pcboard.sys", pcboard14 ('7', "0    ", "SYSOP", "SYSOP X", 60, '1'),
+     pcb14_all + fields {.com_port = 0, .baud_rate = 0, .graphics = 1, .time_limit = 60, .local_mode = true,
+                         .first_name = "SYSOP", .last_name = "X"}},
+    {"pcboard14 ANN LEE", read_pcboard14, "pcboard.sys", pcboard14 ('Q', "9600 ", " ANN", "ANN LEE", 5, '0'),
+     pcb14_all + fields {.com_port = 0, .baud_rate = 9600, .graphics = 1, .time_limit = 5, .local_mode = true,
+                         .first_name = "ANN", .last_name = "LEE"}},
+    // INFO.BBS.
+    {"info.bbs", read_info_bbs, "INFO.BBS",
+     text ({std::string ("JOHN\0SMITH", 10), "2400", "2", "20", "false", "x", "45", "TRUE", "y"}),
+     {.com_port = 2, .baud_rate = 2400, .graphics = 3, .access_level = 20, .time_limit = 45,
+      .local_mode = false, .first_name = "JOHN", .last_name = "SMITH"}},
+    // CHAIN.TXT: the forms of the seconds left.
+    {"chain 3600.00", read_chain_txt, "CHAIN.TXT", chain ("3600.00"), chain_all + fields {.time_limit = 60}},
+    {"chain 3599.99", read_chain_txt, "CHAIN.TXT", chain ("3599.99"), chain_all + fields {.time_limit = 59}},
+    {"chain 3600.000", read_chain_txt, "CHAIN.TXT", chain ("3600.000"), chain_all + fields {.time_limit = 600}},
+    {"chain   5400.00", read_chain_txt, "CHAIN.TXT", chain ("  5400.00"), chain_all + fields {.time_limit = 90}},
+    {"chain 540", read_chain_txt, "CHAIN.TXT", chain ("540"), chain_all + fields {.time_limit = 0}},
+    {"chain empty", read_chain_txt, "CHAIN.TXT", chain (""), chain_all + fields {.time_limit = 0}},
+    // CALLINFO.BBS.
+    {"callinfo.bbs", read_callinfo_bbs, "CALLINFO.BBS", callinfo (),
+     {.com_port = 3, .baud_rate = 2400, .graphics = 3, .access_level = 10, .time_limit = 33,
+      .local_mode = false, .first_name = "JOHN"}},
+    // DOOR.SYS: ports and graphics; a short file reads as empty lines; long names are cut.
+    {"door.sys COM2 GR", read_door_sys, "door.sys", door_sys ("COM2:", "GR"),
+     door_sys_all + fields {.com_port = 2, .graphics = 3, .local_mode = false}},
+    {"door.sys COM0 GR", read_door_sys, "door.sys", door_sys ("COM0:", "GR"),
+     door_sys_all + fields {.com_port = 0, .graphics = 3, .local_mode = true}},
+    {"door.sys COM1 NG", read_door_sys, "door.sys", door_sys ("COM1:", "NG"),
+     door_sys_all + fields {.com_port = 1, .graphics = 1, .local_mode = false}},
+    {"door.sys no port", read_door_sys, "door.sys", door_sys ("", ""),
+     door_sys_all + fields {.com_port = 0, .graphics = 1, .local_mode = true}},
+    {"door.sys of one line", read_door_sys, "DOOR.SYS", text ({"COM1:"}),
+     {.com_port = 1, .baud_rate = 0, .time_limit = 0, .first_name = ""}},
+    {"door.sys long names", read_door_sys, "DOOR.SYS",
+     text ({"COM1:", "", "", "", "2400", "", "", "", "", std::string (40, 'a') + " " + std::string (40, 'b')}),
+     {.first_name = std::string (30, 'A'), .last_name = std::string (30, 'B')}},
+    // SFDOORS.DAT.
+    {"sfdoors.dat", read_sfdoors_dat, "SFDOORS.DAT",
+     text ({"1", "ann lee", "", "", "2400", "0", "25", "", "", "true", "7"}),
+     {.com_port = 0, .baud_rate = 2400, .graphics = 3, .access_level = 7, .time_limit = 25,
+      .local_mode = true, .first_name = "ANN", .last_name = "LEE"}},
+    // JUMPER.DAT: the two graphics flags.
+    {"jumper TRUE/FALSE", read_jumper_dat, "JUMPER.DAT", jumper ("TRUE", "FALSE"),
+     jumper_all + fields {.graphics = 2}, jumper_before},
+    {"jumper FALSE/TRUE", read_jumper_dat, "JUMPER.DAT", jumper ("FALSE", "TRUE"),
+     jumper_all + fields {.graphics = 3}, jumper_before},
+    {"jumper true/false", read_jumper_dat, "JUMPER.DAT", jumper ("true", "false"),
+     jumper_all + fields {.graphics = 1}, jumper_before},
+    {"jumper TRUE/TRUE", read_jumper_dat, "JUMPER.DAT", jumper ("TRUE", "TRUE"),
+     jumper_all + fields {.graphics = 3}, jumper_before},
+    {"jumper FALSE/FALSE", read_jumper_dat, "JUMPER.DAT", jumper ("FALSE", "FALSE"),
+     jumper_all + fields {.graphics = 1}, jumper_before},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE (c.full);
+    SCOPED_TRACE (c.what);
     door_state_reset ();
-    write_file ("pcboard.sys", pcboard14 (c.graphics, c.speed, c.first, c.full, c.minutes, c.port));
-    read_pcboard14 ();
-    EXPECT_EQ (door_state.graphics, c.level);
-    EXPECT_EQ (door_state.baud_rate, c.baud);
-    EXPECT_EQ (door_state.com_port, c.com);
-    EXPECT_EQ (door_state.local_mode, c.local);
-    EXPECT_EQ (door_state.time_limit, c.minutes);
-    EXPECT_EQ (door_state.access_level, 50);
-    EXPECT_EQ (door_state.user_first_name, c.want_first);
-    EXPECT_EQ (door_state.user_last_name, c.want_last);
+    if (c.before)
+      c.before ();
+    write_file (c.file, c.bytes);
+    c.reader ();
+    expect_fields (c.want);
+    std::filesystem::remove (c.file);
   }
 }
 
-TEST_F (drop_file_test, info_bbs)
+TEST_F (drop_file_test, dorinfo_name_follows_the_node_and_the_path_in_any_case)
 {
-  write_lines ("INFO.BBS", {std::string ("JOHN\0SMITH", 10), "2400", "2", "20", "false", "x", "45",
-                            "TRUE", "y"});
-  read_info_bbs ();
-  EXPECT_EQ (door_state.user_first_name, "JOHN");
-  EXPECT_EQ (door_state.user_last_name, "SMITH");
+  ASSERT_EQ (mkdir ("node3", 0755), 0);
+  write_lines ("node3/dorinfo3.def", dorinfo ("COM1", "2400 BAUD", "1"));
+  door_state.node = 3;
+  door_state.bbs_path = "NODE3\\";
+  read_dorinfo ();
   EXPECT_EQ (door_state.baud_rate, 2400);
-  EXPECT_EQ (door_state.com_port, 2);
-  EXPECT_EQ (door_state.access_level, 20);
-  EXPECT_FALSE (door_state.local_mode);
-  EXPECT_EQ (door_state.time_limit, 45);
-  EXPECT_EQ (door_state.graphics, 3);
 }
 
-struct chain_case {
-  const char *seconds;
-  int minutes;
-};
-
-TEST_F (drop_file_test, chain_txt_seconds_forms)
+TEST_F (drop_file_test, pcboard_short_record_is_a_read_past_the_end)
 {
-  const chain_case cases[] = {
-    {"3600.00", 60}, {"3599.99", 59}, {"3600.000", 600}, {"  5400.00", 90}, {"540", 0}, {"", 0},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE (c.seconds);
-    door_state_reset ();
-    write_lines ("CHAIN.TXT", {"1", "john q public", "", "", "", "", "", "", "", "", "30", "", "", "1",
-                               "1", c.seconds, "", "", "", "9600", "1", "Star BBS", "Wanda Sysop"});
-    read_chain_txt ();
-    EXPECT_EQ (door_state.time_limit, c.minutes);
-    EXPECT_EQ (door_state.user_first_name, "john");
-    EXPECT_EQ (door_state.user_last_name, "qpublic");
-    EXPECT_EQ (door_state.access_level, 30);
-    EXPECT_EQ (door_state.graphics, 3);
-    EXPECT_FALSE (door_state.local_mode);
-    EXPECT_EQ (door_state.baud_rate, 9600);
-    EXPECT_EQ (door_state.bbs_name, "Star BBS");
-    EXPECT_EQ (door_state.sysop_first_name, "Wanda");
-    EXPECT_EQ (door_state.sysop_last_name, "Sysop");
-  }
-}
-
-TEST_F (drop_file_test, callinfo_bbs)
-{
-  lines text (31);
-  text[0] = "JOHN SMITH";
-  text[3] = "10";
-  text[4] = "33";
-  text[5] = "color";
-  text[27] = "remote";
-  text[28] = "COM3";
-  text[30] = "2400";
-  write_lines ("CALLINFO.BBS", text);
-  read_callinfo_bbs ();
-  EXPECT_EQ (door_state.user_first_name, "JOHN");
-  EXPECT_EQ (door_state.access_level, 10);
-  EXPECT_EQ (door_state.time_limit, 33);
-  EXPECT_EQ (door_state.graphics, 3);
-  EXPECT_FALSE (door_state.local_mode);
-  EXPECT_EQ (door_state.com_port, 3);
-  EXPECT_EQ (door_state.baud_rate, 2400);
-}
-
-struct door_sys_case {
-  const char *port, *graphics;
-  int com;
-  bool local;
-  int level;
-};
-
-TEST_F (drop_file_test, door_sys_ports_and_graphics)
-{
-  const door_sys_case cases[] = {
-    {"COM2:", "GR", 2, false, 3}, {"COM0:", "GR", 0, true, 3}, {"COM1:", "NG", 1, false, 1},
-    {"", "", 0, true, 1},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE (c.port);
-    door_state_reset ();
-    write_lines ("door.sys", {c.port, "", "", "", "38400", "", "", "", "", "john smith", "", "", "",
-                              "", "100", "", "", "", "1500", c.graphics});
-    read_door_sys ();
-    EXPECT_EQ (door_state.com_port, c.com);
-    EXPECT_EQ (door_state.local_mode, c.local);
-    EXPECT_EQ (door_state.graphics, c.level);
-    EXPECT_EQ (door_state.baud_rate, 38400);
-    EXPECT_EQ (door_state.user_first_name, "JOHN");
-    EXPECT_EQ (door_state.user_last_name, "SMITH");
-    EXPECT_EQ (door_state.access_level, 100);
-    EXPECT_EQ (door_state.time_limit, 1500);
-  }
-}
-
-TEST_F (drop_file_test, short_files_read_as_empty_lines)
-{
-  write_lines ("DOOR.SYS", {"COM1:"});
-  read_door_sys ();
-  EXPECT_EQ (door_state.com_port, 1);
-  EXPECT_EQ (door_state.baud_rate, 0);
-  EXPECT_EQ (door_state.user_first_name, "");
-  EXPECT_EQ (door_state.time_limit, 0);
-}
-
-TEST_F (drop_file_test, sfdoors_dat)
-{
-  write_lines ("SFDOORS.DAT", {"1", "ann lee", "", "", "2400", "0", "25", "", "", "true", "7"});
-  read_sfdoors_dat ();
-  EXPECT_EQ (door_state.user_first_name, "ANN");
-  EXPECT_EQ (door_state.user_last_name, "LEE");
-  EXPECT_EQ (door_state.baud_rate, 2400);
-  EXPECT_EQ (door_state.com_port, 0);
-  EXPECT_TRUE (door_state.local_mode);
-  EXPECT_EQ (door_state.time_limit, 25);
-  EXPECT_EQ (door_state.graphics, 3);
-  EXPECT_EQ (door_state.access_level, 7);
-}
-
-struct jumper_case {
-  const char *a, *b;
-  int level;
-};
-
-TEST_F (drop_file_test, jumper_dat_flags)
-{
-  const jumper_case cases[] = {
-    {"TRUE", "FALSE", 2}, {"FALSE", "TRUE", 3}, {"true", "false", 1}, {"TRUE", "TRUE", 3},
-    {"FALSE", "FALSE", 1},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE (std::string (c.a) + "/" + c.b);
-    door_state_reset ();
-    door_state.access_level = 5;
-    write_lines ("JUMPER.DAT", {"", "", "", "", "Ann", "Lee", "", "40", "2", "9600", "", "", "", "",
-                                c.a, c.b});
-    read_jumper_dat ();
-    EXPECT_EQ (door_state.graphics, c.level);
-    EXPECT_EQ (door_state.user_first_name, "Ann");
-    EXPECT_EQ (door_state.user_last_name, "Lee");
-    EXPECT_EQ (door_state.time_limit, 40);
-    EXPECT_EQ (door_state.com_port, 2);
-    EXPECT_EQ (door_state.baud_rate, 9600);
-    EXPECT_FALSE (door_state.local_mode);
-    EXPECT_EQ (door_state.access_level, 0);
-  }
-}
-
-TEST_F (drop_file_test, long_names_are_cut_to_their_fields)
-{
-  write_lines ("DOOR.SYS", {"COM1:", "", "", "", "2400", "", "", "", "",
-                            std::string (40, 'a') + " " + std::string (40, 'b')});
-  read_door_sys ();
-  EXPECT_EQ (door_state.user_first_name, std::string (30, 'A'));
-  EXPECT_EQ (door_state.user_last_name, std::string (30, 'B'));
+  write_file ("PCBOARD.SYS", std::string (100, ' '));
+  EXPECT_EXIT (read_pcboard12 (), ::testing::ExitedWithCode (100), "");
 }
 
 struct split_case {
@@ -401,12 +361,6 @@ TEST_F (drop_file_test, control_characters_of_the_texts_become_dots)
   lines door_sys (10);
   door_sys[0] = "COM1:";
   door_sys[9] = "\x1b]0;pwn\x07\x1b[2J evil";
-  auto text = [] (const lines &l) {
-    std::string bytes;
-    for (const std::string &line : l)
-      bytes += line + "\r\n";
-    return bytes;
-  };
   const control_case cases[] = {
     {bbs_doorsys, "DOOR.SYS", text (door_sys), ".]0;PWN..[2J", "EVIL"},
     {bbs_pcb14, "PCBOARD.SYS", pcb14, "EVIL..FORGED", "LINE"},

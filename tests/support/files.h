@@ -22,13 +22,19 @@ inline std::string read_file (const std::string &name)
   return std::string (std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char> ());
 }
 
-// Writes a text file of CR LF lines.
-inline void write_lines (const std::string &name, const std::vector<std::string> &lines)
+// Lines, each ended by CR LF.
+inline std::string crlf_text (const std::vector<std::string> &lines)
 {
   std::string text;
   for (const std::string &l : lines)
     text += l + "\r\n";
-  write_file (name, text);
+  return text;
+}
+
+// Writes a text file of CR LF lines.
+inline void write_lines (const std::string &name, const std::vector<std::string> &lines)
+{
+  write_file (name, crlf_text (lines));
 }
 
 }  // namespace test_support
