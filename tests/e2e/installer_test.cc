@@ -23,6 +23,37 @@ struct cells_t {
   int fg, bg;
 };
 
+// One step of a script: wait until the console shows the prompt (code page
+// 437) at row and column (no wait when it is empty), then type the keys.
+struct step_t {
+  int row, col;
+  std::string prompt, keys;
+};
+
+// The fields from the door name to the FOSSIL question for a new game node
+// (the control file created on Y).
+const std::vector<step_t> common_fields = {
+  {7, 13, "Please Enter the Door Program Name", "rolvan\r"},
+  {8, 13, "Node:", "1\r"},
+  {9, 8, "A Control File for this door/node was not found", "Y"},
+  {7, 13, "Please Enter ComPort for this node.", "0"},
+  {7, 13, "Please Enter SysOps FIRST Name", "JOHN\r"},
+  {7, 13, "Please Enter SysOps LAST Name.", "SMITH\r"},
+  {7, 13, "Please Enter BBS Name.", "THE BOARD\r"},
+  {7, 13, "Please Enter Your BBS Type.", "8"},
+  {7, 13, "Please Enter BBS DropFile Path.", "C:\\BBS\\NODE1\r"},
+  {7, 13, "Do you have a MONO Monitor only?", "n"},
+  {7, 13, "Do you use a Fossil Driver?", "n"},
+};
+
+// The four game fields taken as they stand.
+const std::vector<step_t> kept_game_fields = {
+  {7, 13, "Please Enter the Number of Turns", "\r"},
+  {7, 13, "Please Enter Players Starting Money", "\r"},
+  {7, 13, "Please Enter ANSI Bulletin", "\r"},
+  {7, 13, "Please Enter ASCII Bulletin", "\r"},
+};
+
 // The installer running in its own directory.
 class installer_e2e : public ::testing::Test {
  protected:
@@ -56,49 +87,23 @@ class installer_e2e : public ::testing::Test {
     }
   }
 
-  // Answers the fields from the door name to the FOSSIL question for a new
-  // game node (the control file created on Y).
-  void answer_common_fields ()
+  // Plays a script, step by step.
+  void play (const std::vector<step_t> &script)
   {
-    run_->type (console, "rolvan\r");
-    ASSERT_TRUE (wait_text (8, 13, "Node:"));
-    run_->type (console, "1\r");
-    ASSERT_TRUE (wait_text (9, 8, "A Control File for this door/node was not found"));
-    run_->type (console, "Y");
-    ASSERT_TRUE (wait_text (7, 13, "Please Enter ComPort for this node."));
-    run_->type (console, "0");
-    ASSERT_TRUE (wait_text (7, 13, "Please Enter SysOps FIRST Name"));
-    run_->type (console, "JOHN\r");
-    ASSERT_TRUE (wait_text (7, 13, "Please Enter SysOps LAST Name."));
-    run_->type (console, "SMITH\r");
-    ASSERT_TRUE (wait_text (7, 13, "Please Enter BBS Name."));
-    run_->type (console, "THE BOARD\r");
-    ASSERT_TRUE (wait_text (7, 13, "Please Enter Your BBS Type."));
-    run_->type (console, "8");
-    ASSERT_TRUE (wait_text (7, 13, "Please Enter BBS DropFile Path."));
-    run_->type (console, "C:\\BBS\\NODE1\r");
-    ASSERT_TRUE (wait_text (7, 13, "Do you have a MONO Monitor only?"));
-    run_->type (console, "n");
-    ASSERT_TRUE (wait_text (7, 13, "Do you use a Fossil Driver?"));
-    run_->type (console, "n");
-  }
-
-  // Takes the four game fields as they stand.
-  void keep_game_fields ()
-  {
-    for (const char *prompt : {"Please Enter the Number of Turns", "Please Enter Players Starting Money",
-                               "Please Enter ANSI Bulletin", "Please Enter ASCII Bulletin"}) {
-      ASSERT_TRUE (wait_text (7, 13, prompt)) << run_->dump (console);
-      run_->type (console, "\r");
+    for (const step_t &step : script) {
+      if (!step.prompt.empty ()) {
+        ASSERT_TRUE (wait_text (step.row, step.col, step.prompt)) << run_->dump (console);
+      }
+      if (!step.keys.empty ())
+        run_->type (console, step.keys);
     }
   }
 
+  // Answers the save question and the start-script question; the installer ends.
   void save_and_end (const char *save, const char *script)
   {
-    ASSERT_TRUE (wait_text (8, 8, "Below is the choices you have made")) << run_->dump (console);
-    run_->type (console, save);
-    ASSERT_TRUE (wait_text (8, 8, "Create sample batchfile (Y/N)?")) << run_->dump (console);
-    run_->type (console, script);
+    ASSERT_NO_FATAL_FAILURE (play ({{8, 8, "Below is the choices you have made", save},
+                                    {8, 8, "Create sample batchfile (Y/N)?", script}}));
     EXPECT_EQ (run_->wait_exit (), exit_t::code (0));
   }
 
@@ -145,9 +150,7 @@ TEST_F (installer_e2e, frame_as_painted)
   screen_t s = run_->screen (console);
   EXPECT_EQ (s.cell (25, 1).bg, 0);
   EXPECT_EQ (s.cell (25, 80).bg, 0);
-  run_->type (console, "x\rq\r");
-  ASSERT_TRUE (wait_text (9, 8, "A Control File"));
-  run_->type (console, "N");
+  ASSERT_NO_FATAL_FAILURE (play ({{0, 0, "", "x\rq\r"}, {9, 8, "A Control File", "N"}}));
   EXPECT_EQ (run_->wait_exit (), exit_t::code (0));
   EXPECT_TRUE (dir_.list ().empty ());
 }
@@ -155,33 +158,31 @@ TEST_F (installer_e2e, frame_as_painted)
 TEST_F (installer_e2e, new_node_written_at_once_then_saved_with_start_script)
 {
   start ();
-  run_->type (console, "\r");  // an empty door name is asked again
-  run_->type (console, "rolvanx");
-  ASSERT_TRUE (wait_text (8, 24, "ROLVAN "));
-  run_->type (console, "\r");
-  ASSERT_TRUE (wait_text (8, 13, "Node:"));
-  run_->type (console, "1\r");
-  ASSERT_TRUE (wait_text (9, 8, "A Control File for this door/node was not found, create one (Y/N)?"));
+  ASSERT_NO_FATAL_FAILURE (play ({{0, 0, "", "\r"},  // an empty door name is asked again
+                                 {0, 0, "", "rolvanx"},
+                                 {8, 24, "ROLVAN ", "\r"},
+                                 {8, 13, "Node:", "1\r"},
+                                 {9, 8,
+                                  "A Control File for this door/node was not found, create one (Y/N)?",
+                                  ""}}));
   EXPECT_FALSE (dir_.exists ("ROLVAN1.ctl"));
-  run_->type (console, "qY");
-  ASSERT_TRUE (wait_text (7, 13, "Please Enter ComPort for this node."));
+  ASSERT_NO_FATAL_FAILURE (
+      play ({{0, 0, "", "qY"}, {7, 13, "Please Enter ComPort for this node.", ""}}));
   EXPECT_EQ (dir_.read ("ROLVAN1.ctl"), ten_lines);
 
-  run_->type (console, "x");
-  ASSERT_TRUE (wait_text (7, 13, "Please Enter SysOps FIRST Name"));
-  run_->type (console, "John\r" "Smith\r" "The Board\r");
-  ASSERT_TRUE (wait_text (17, 8, "5 = PHOENIX - Phoenix bbs"));
+  ASSERT_NO_FATAL_FAILURE (play ({{0, 0, "", "x"},
+                                 {7, 13, "Please Enter SysOps FIRST Name", "John\r" "Smith\r" "The Board\r"},
+                                 {17, 8, "5 = PHOENIX - Phoenix bbs", ""}}));
   expect_cells ({13, 8, "1 = RBBS - Rbbs-Pc version 16.1+ (uses DORINFOx.DEF)   ", 0, 7});
   expect_cells ({21, 8, "9 = SPITFIRE - Spitfires drop file (SFDOORS.DAT)", 0, 7});
-  run_->type (console, "0ab");
-  run_->type (console, "5");
-  ASSERT_TRUE (wait_text (7, 13, "Please Enter BBS DropFile Path."));
-  run_->type (console, "/srv/BBS/node1\r" "y" "Y");
-  ASSERT_TRUE (wait_text (7, 13, "Please Enter the Number of Turns"));
-  ASSERT_TRUE (wait_text (8, 28, "20"));
-  run_->type (console, "\b\b7\r" "\b\b\b\b\b\b1234\r" "\r" "\r");
+  ASSERT_NO_FATAL_FAILURE (play ({{0, 0, "", "0ab"},
+                                 {0, 0, "", "5"},
+                                 {7, 13, "Please Enter BBS DropFile Path.", "/srv/BBS/node1\r" "y" "Y"},
+                                 {7, 13, "Please Enter the Number of Turns", ""},
+                                 {8, 28, "20", "\b\b7\r" "\b\b\b\b\b\b1234\r" "\r" "\r"}}));
 
-  ASSERT_TRUE (wait_text (8, 8, "Below is the choices you have made, do you wish to save it (Y/N)?"));
+  ASSERT_NO_FATAL_FAILURE (
+      play ({{8, 8, "Below is the choices you have made, do you wish to save it (Y/N)?", ""}}));
   static const cells_t summary[] = {
     {7, 13, "It is Saving Time! (FINALLY! :{)  )", 11, 6},
     {14, 8, "    SysOp Name: John Smith", 0, 7},
@@ -232,8 +233,8 @@ TEST_F (installer_e2e, new_node_written_at_once_then_saved_with_start_script)
 TEST_F (installer_e2e, final_lines_for_fossil_no_and_n_at_save)
 {
   start ();
-  answer_common_fields ();
-  keep_game_fields ();
+  ASSERT_NO_FATAL_FAILURE (play (common_fields));
+  ASSERT_NO_FATAL_FAILURE (play (kept_game_fields));
   save_and_end ("Y", "N");
   EXPECT_EQ (dir_.read ("ROLVAN1.ctl"),
              "SYSOPFIRST JOHN\r\nSYSOPLAST SMITH\r\nBBSNAME THE BOARD\r\nBBSTYPE DOORSYS\r\n"
@@ -244,8 +245,8 @@ TEST_F (installer_e2e, final_lines_for_fossil_no_and_n_at_save)
   // Again, declining the save: the file keeps what it had.
   dir_.remove ("ROLVAN1.ctl");
   start ();
-  answer_common_fields ();
-  keep_game_fields ();
+  ASSERT_NO_FATAL_FAILURE (play (common_fields));
+  ASSERT_NO_FATAL_FAILURE (play (kept_game_fields));
   save_and_end ("N", "N");
   EXPECT_EQ (dir_.read ("ROLVAN1.ctl"), ten_lines);
 }
@@ -254,15 +255,12 @@ TEST_F (installer_e2e, existing_file_pre_fills_fields)
 {
   dir_.write ("ROLVAN1.ctl", "TURNS 7\r\nBBSNAME My BBS\r\nbbsname x\r\nMONEY 99\r\n");
   start ();
-  run_->type (console, "rolvan\r1\r");
-  ASSERT_TRUE (wait_text (7, 13, "Please Enter ComPort for this node."));
-  run_->type (console, "3\r\r");
-  ASSERT_TRUE (wait_text (7, 13, "Please Enter BBS Name."));
-  ASSERT_TRUE (wait_text (8, 23, "My BBS "));
-  run_->type (console, "\r" "2" "\r" "n" "y");
-  ASSERT_TRUE (wait_text (7, 13, "Please Enter the Number of Turns"));
-  ASSERT_TRUE (wait_text (8, 28, "7 "));
-  run_->type (console, "\r\r\r\r");
+  ASSERT_NO_FATAL_FAILURE (play ({{0, 0, "", "rolvan\r1\r"},
+                                 {7, 13, "Please Enter ComPort for this node.", "3\r\r"},
+                                 {7, 13, "Please Enter BBS Name.", ""},
+                                 {8, 23, "My BBS ", "\r" "2" "\r" "n" "y"},
+                                 {7, 13, "Please Enter the Number of Turns", ""},
+                                 {8, 28, "7 ", "\r\r\r\r"}}));
   save_and_end ("Y", "n");
   EXPECT_EQ (dir_.read ("ROLVAN1.ctl"),
              "COMPORT 3\r\nSYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME My BBS\r\nBBSTYPE QUICK\r\n"
@@ -272,19 +270,18 @@ TEST_F (installer_e2e, existing_file_pre_fills_fields)
 TEST_F (installer_e2e, other_door_skips_game_fields)
 {
   start ();
-  run_->type (console, "abcdef\r3\r");
-  ASSERT_TRUE (wait_text (9, 8, "A Control File"));
-  run_->type (console, "y");
-  ASSERT_TRUE (wait_text (7, 13, "Please Enter ComPort for this node."));
+  ASSERT_NO_FATAL_FAILURE (play ({{0, 0, "", "abcdef\r3\r"},
+                                 {9, 8, "A Control File", "y"},
+                                 {7, 13, "Please Enter ComPort for this node.", ""}}));
   EXPECT_EQ (dir_.read ("ABCDEF3.ctl"),
              "SYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE RBBS\r\nBBSPATH \r\nCOLOR1\r\n");
-  run_->type (console, "0\r\r\r" "9" "/srv/bbs\r" "n" "y");
-  ASSERT_TRUE (wait_text (8, 8, "Below is the choices you have made"));
+  ASSERT_NO_FATAL_FAILURE (play ({{0, 0, "", "0\r\r\r" "9" "/srv/bbs\r" "n" "y"},
+                                 {8, 8, "Below is the choices you have made", ""}}));
   expect_cells ({18, 8, " DropFile Path: /srv/bbs/", 0, 7});
   EXPECT_EQ (run_->screen (console).row_text (19).find ("Turns"), std::string::npos);
-  run_->type (console, "Y");
-  ASSERT_TRUE (wait_text (7, 13, "ABCDEF3.CTL Has been saved, create a sample batch file now?"));
-  run_->type (console, "Y");
+  ASSERT_NO_FATAL_FAILURE (
+      play ({{0, 0, "", "Y"},
+             {7, 13, "ABCDEF3.CTL Has been saved, create a sample batch file now?", "Y"}}));
   EXPECT_EQ (run_->wait_exit (), exit_t::code (0));
   EXPECT_EQ (dir_.read ("ABCDEF3.ctl"),
              "SYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE SPITFIRE\r\nBBSPATH /srv/bbs/\r\n"
@@ -308,9 +305,8 @@ TEST_F (installer_e2e, no_console_ends_at_once)
 TEST_F (installer_e2e, ctrl_c_ends_keeping_the_first_file)
 {
   start ();
-  run_->type (console, "rolvan\r1\rY0");
-  ASSERT_TRUE (wait_text (7, 13, "Please Enter SysOps FIRST Name"));
-  run_->type (console, "Jo\x03");
+  ASSERT_NO_FATAL_FAILURE (
+      play ({{0, 0, "", "rolvan\r1\rY0"}, {7, 13, "Please Enter SysOps FIRST Name", "Jo\x03"}}));
   EXPECT_EQ (run_->wait_exit (), exit_t::code (1));
   EXPECT_EQ (dir_.read ("ROLVAN1.ctl"), ten_lines);
   EXPECT_TRUE (run_->terminal_restored ());
@@ -319,8 +315,7 @@ TEST_F (installer_e2e, ctrl_c_ends_keeping_the_first_file)
 TEST_F (installer_e2e, hang_up_ends_without_writing)
 {
   start ();
-  run_->type (console, "rolvan\r");
-  ASSERT_TRUE (wait_text (8, 13, "Node:"));
+  ASSERT_NO_FATAL_FAILURE (play ({{0, 0, "", "rolvan\r"}, {8, 13, "Node:", ""}}));
   run_->close_console ();
   EXPECT_EQ (run_->wait_exit (), exit_t::code (1));
   EXPECT_TRUE (dir_.list ().empty ());
