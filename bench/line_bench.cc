@@ -30,6 +30,7 @@
 #include "comms/port.h"
 #include "platform/host/line_connect.h"
 #include "platform/idle.h"
+#include "tests/support/listening_socket.h"
 
 extern char **environ;
 
@@ -59,20 +60,14 @@ struct peer {
 void call_listening_door (peer &p)
 {
   for (int tries = 0; tries < 1000; tries++) {
-    for (int fd = 3; fd < 256; fd++) {
-      int listening = 0;
-      socklen_t len = sizeof listening;
-      sockaddr_in addr {};
-      socklen_t addr_len = sizeof addr;
-      if (::getsockopt (fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) == 0 && listening
-          && ::getsockname (fd, reinterpret_cast<sockaddr *> (&addr), &addr_len) == 0) {
-        int s = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (::connect (s, reinterpret_cast<sockaddr *> (&addr), addr_len) == 0) {
-          p.in = p.out = s;
-          return;
-        }
-        ::close (s);
+    sockaddr_in addr;
+    if (test_support::find_listening_socket (addr)) {
+      int s = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      if (::connect (s, reinterpret_cast<sockaddr *> (&addr), sizeof addr) == 0) {
+        p.in = p.out = s;
+        return;
       }
+      ::close (s);
     }
     std::this_thread::sleep_for (std::chrono::milliseconds (5));
   }

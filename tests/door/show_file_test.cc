@@ -49,19 +49,7 @@ class show_file_test : public ::testing::Test {
     return s;
   }
   // What the caller received, colour sequences removed.
-  static std::string sent_text ()
-  {
-    std::string out;
-    const std::string &s = fake_port.sent;
-    for (std::size_t i = 0; i < s.size (); ++i) {
-      if (s[i] == '\x1b' && i + 1 < s.size () && s[i + 1] == '[') {
-        i = s.find_first_not_of ("0123456789;", i + 2);
-        continue;
-      }
-      out += s[i];
-    }
-    return out;
-  }
+  static std::string sent_text () { return fake_port.sent_text (); }
   test_support::temp_dir dir_ {"show"};
 };
 

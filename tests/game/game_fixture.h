@@ -61,21 +61,7 @@ class game_fixture : public ::testing::Test {
   }
 
   // What the caller received, without its ESC [ ... sequences.
-  static std::string sent_text ()
-  {
-    std::string out;
-    const std::string &s = fake_port.sent;
-    for (std::size_t i = 0; i < s.size (); ++i) {
-      if (s[i] == '\x1b' && i + 1 < s.size () && s[i + 1] == '[') {
-        i += 2;
-        while (i < s.size () && !((s[i] >= 'A' && s[i] <= 'Z') || (s[i] >= 'a' && s[i] <= 'z')))
-          ++i;
-        continue;
-      }
-      out += s[i];
-    }
-    return out;
-  }
+  static std::string sent_text () { return fake_port.sent_text (); }
 
   // How often a text occurs in what the caller received.
   static int sent_count (const std::string &text)

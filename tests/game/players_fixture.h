@@ -103,19 +103,8 @@ class players_test : public ::testing::Test {
   // What the caller was sent, without ANSI sequences and form feeds.
   static std::string caller_text ()
   {
-    const std::string &s = fake_port.sent;
-    std::string out;
-    for (std::size_t i = 0; i < s.size (); ++i) {
-      if (s[i] == '\x1b' && i + 1 < s.size () && s[i + 1] == '[') {
-        i += 2;
-        while (i < s.size () && !(s[i] >= 0x40 && s[i] <= 0x7e))
-          ++i;
-        continue;
-      }
-      if (s[i] == '\f')
-        continue;
-      out += s[i];
-    }
+    std::string out = fake_port.sent_text ();
+    std::erase (out, '\f');
     return out;
   }
 

@@ -21,6 +21,7 @@
 #include "platform/crt.h"
 #include "platform/idle.h"
 #include "platform/runtime.h"
+#include "tests/support/listening_socket.h"
 
 namespace {
 
@@ -35,17 +36,10 @@ void log (const std::string &text)
 void report_listening_port ()
 {
   for (int tries = 0; tries < 1000; tries++) {
-    for (int fd = 3; fd < 256; fd++) {
-      int listening = 0;
-      socklen_t len = sizeof listening;
-      sockaddr_in addr {};
-      socklen_t addr_len = sizeof addr;
-      if (::getsockopt (fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) == 0 && listening
-          && ::getsockname (fd, reinterpret_cast<sockaddr *> (&addr), &addr_len) == 0
-          && addr.sin_family == AF_INET) {
-        log ("PORT " + std::to_string (ntohs (addr.sin_port)));
-        return;
-      }
+    sockaddr_in addr;
+    if (test_support::find_listening_socket (addr)) {
+      log ("PORT " + std::to_string (ntohs (addr.sin_port)));
+      return;
     }
     std::this_thread::sleep_for (std::chrono::milliseconds (10));
   }

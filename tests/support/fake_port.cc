@@ -5,6 +5,21 @@
 
 fake_port_t fake_port;
 
+std::string fake_port_t::sent_text () const
+{
+  std::string out;
+  for (std::size_t i = 0; i < sent.size (); ++i) {
+    if (sent[i] == '\x1b' && i + 1 < sent.size () && sent[i + 1] == '[') {
+      i += 2;
+      while (i < sent.size () && !(sent[i] >= 0x40 && sent[i] <= 0x7e))
+        ++i;
+      continue;
+    }
+    out += sent[i];
+  }
+  return out;
+}
+
 void port_use_fossil () { fake_port.fossil = true; }
 void port_use_internal () { fake_port.fossil = false; }
 void port_open (int n) { fake_port.open_port = n; }

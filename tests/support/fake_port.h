@@ -16,6 +16,8 @@ struct fake_port_t {
   bool speed_kept = false; // the last was port_keep_speed
   int purges = 0;          // calls of port_purge_output
   void reset () { *this = fake_port_t (); }
+  // What was sent, without its ESC [ sequences (each up to its final byte).
+  std::string sent_text () const;
 };
 
 extern fake_port_t fake_port;

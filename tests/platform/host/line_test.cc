@@ -33,20 +33,27 @@ int ms_left (clock_type::time_point deadline)
   return std::max (0, int (left.count ()));
 }
 
+// Appends what fd gives by the deadline to text; false when nothing came.
+bool read_more (int fd, std::string &text, clock_type::time_point deadline)
+{
+  pollfd p {fd, POLLIN, 0};
+  if (::poll (&p, 1, ms_left (deadline)) <= 0)
+    return false;
+  char buf[4096];
+  ssize_t r = ::read (fd, buf, sizeof buf);
+  if (r <= 0)
+    return false;
+  text.append (buf, size_t (r));
+  return true;
+}
+
 // Reads fd into text until it contains what, or the deadline.
 bool read_until (int fd, std::string &text, const std::string &what, int timeout_ms = deadline_ms)
 {
   auto deadline = clock_type::now () + std::chrono::milliseconds (timeout_ms);
-  while (text.find (what) == std::string::npos) {
-    pollfd p {fd, POLLIN, 0};
-    if (::poll (&p, 1, ms_left (deadline)) <= 0)
+  while (text.find (what) == std::string::npos)
+    if (!read_more (fd, text, deadline))
       return false;
-    char buf[4096];
-    ssize_t r = ::read (fd, buf, sizeof buf);
-    if (r <= 0)
-      return false;
-    text.append (buf, size_t (r));
-  }
   return true;
 }
 
@@ -120,23 +127,12 @@ struct echo_door {
   std::string received (size_t count)
   {
     auto deadline = clock_type::now () + std::chrono::milliseconds (deadline_ms);
-    while (received ().size () < count && read_more (deadline)) {
+    while (received ().size () < count && read_log (deadline)) {
     }
     return received ();
   }
 
-  bool read_more (clock_type::time_point deadline)
-  {
-    pollfd p {log_fd, POLLIN, 0};
-    if (::poll (&p, 1, ms_left (deadline)) <= 0)
-      return false;
-    char buf[4096];
-    ssize_t r = ::read (log_fd, buf, sizeof buf);
-    if (r <= 0)
-      return false;
-    log.append (buf, size_t (r));
-    return true;
-  }
+  bool read_log (clock_type::time_point deadline) { return read_more (log_fd, log, deadline); }
 
   // The exit status, after the deadline -1 (and the door is killed).
   int wait_exit ()
@@ -153,7 +149,7 @@ struct echo_door {
     }
     pid = -1;
     // The rest of what it said, for the messages of failed checks.
-    while (read_more (clock_type::now ())) {
+    while (read_log (clock_type::now ())) {
     }
     return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
   }
