@@ -183,6 +183,12 @@ protected:
   void play_one_bet ()
   {
     ASSERT_NO_FATAL_FAILURE (to_bet ());
+    ASSERT_NO_FATAL_FAILURE (bet_100_and_leave ());
+  }
+
+  // At the bet prompt: one bet of 100, then 0; back at the menu.
+  void bet_100_and_leave ()
+  {
     door->type (console, "100\r");
     ASSERT_TRUE (door->wait_for (console, [] (const screen_t &s) {
       return s.contains ("You lost:") || s.contains ("You Won:");
@@ -228,13 +234,7 @@ TEST_F (players_play, a_player_through_days_and_weeks)
   ASSERT_TRUE (door->wait_for_text (console, "to last you until next monday.")) << door->dump (console);
   door->key (console, key_t::enter);
   ASSERT_TRUE (door->wait_for_text (console, "(0=Quit): ")) << door->dump (console);
-  door->type (console, "100\r");
-  ASSERT_TRUE (door->wait_for (console, [] (const screen_t &s) {
-    return s.contains ("You lost:") || s.contains ("You Won:");
-  })) << door->dump (console);
-  ASSERT_TRUE (door->wait_for_text (console, "(0=Quit): ")) << door->dump (console);
-  door->type (console, "0\r");
-  ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection: ")) << door->dump (console);
+  ASSERT_NO_FATAL_FAILURE (bet_100_and_leave ());
   auto [turns, money] = menu_allowance ();
   // A lost spin takes a turn; a win gives it back.
   EXPECT_TRUE (turns == 19 || turns == 20) << door->dump (console);

@@ -167,6 +167,19 @@ struct echo_door {
 
 const char *const drivers[] = {"internal", "fossil"};
 
+// How the door ends on a line it did not get: the FOSSIL driver reports the
+// port not opened (exit code 3); the chip opens, but its line has no carrier.
+void expect_no_line (echo_door &door, const std::string &driver)
+{
+  if (driver == "fossil") {
+    EXPECT_TRUE (door.wait_log ("NOT OPENED")) << door.log;
+    EXPECT_EQ (door.wait_exit (), 3);
+  } else {
+    EXPECT_TRUE (door.wait_log ("LOST")) << door.log;
+    EXPECT_EQ (door.wait_exit (), 0);
+  }
+}
+
 TEST (line_devices, pseudo_terminal)
 {
   for (const char *driver : drivers) {
@@ -301,14 +314,7 @@ TEST (line_devices, lines_that_cannot_open)
       SCOPED_TRACE (std::string (driver) + " " + setting);
       echo_door door;
       door.start (setting, driver);
-      if (std::string (driver) == "fossil") {
-        EXPECT_TRUE (door.wait_log ("NOT OPENED")) << door.log;
-        EXPECT_EQ (door.wait_exit (), 3);
-      } else {
-        // The chip opens; its line has no carrier.
-        EXPECT_TRUE (door.wait_log ("LOST")) << door.log;
-        EXPECT_EQ (door.wait_exit (), 0);
-      }
+      expect_no_line (door, driver);
     }
 }
 
@@ -375,13 +381,7 @@ TEST (line_devices, stop_signal_ends_the_wait_for_a_caller)
     door.start ("listen:0", driver);
     ASSERT_TRUE (door.wait_log ("PORT ")) << door.log;
     ::kill (door.pid, SIGTERM);
-    if (std::string (driver) == "fossil") {
-      EXPECT_TRUE (door.wait_log ("NOT OPENED")) << door.log;
-      EXPECT_EQ (door.wait_exit (), 3);
-    } else {
-      EXPECT_TRUE (door.wait_log ("LOST")) << door.log;
-      EXPECT_EQ (door.wait_exit (), 0);
-    }
+    expect_no_line (door, driver);
   }
 }
 
