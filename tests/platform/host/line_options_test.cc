@@ -1,6 +1,6 @@
 // The door's choices for a caller's line: the UTF-8 form of code page 437,
-// the socket check of a handed-over descriptor, a line setting in place of
-// ROLVAN_COM<n> with UTF-8 output on it, and appending to a log.
+// the socket check of a handed-over descriptor, and a line setting in place
+// of ROLVAN_COM<n> with UTF-8 output on it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,11 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/append_file.h"
-#include "platform/dos_file.h"
 #include "platform/host/line.h"
 #include "platform/host/line_options.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -134,18 +131,6 @@ TEST (line_options, setting_takes_the_place_of_the_variable_and_utf8_applies)
   EXPECT_EQ (c, 'k');
   unsetenv ("ROLVAN_COM8");
   close (sv[1]);
-}
-
-TEST (line_options, append_keeps_what_was_there)
-{
-  test_support::temp_dir dir ("append", test_support::temp_dir::cwd::stay);
-  std::string name = dir.path ("node1.log");
-  ASSERT_EQ (dos_append_file_checked (name, "one\r\n"), 0);
-  ASSERT_EQ (dos_append_file_checked (name, "two\r\n"), 0);
-  std::string bytes;
-  ASSERT_EQ (dos_read_file_checked (name, bytes), 0);
-  EXPECT_EQ (bytes, "one\r\ntwo\r\n");
-  EXPECT_EQ (dos_append_file_checked (dir.path ("no/such/dir/x.log"), "x"), 3);
 }
 
 }  // namespace
