@@ -60,6 +60,18 @@ protected:
     ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection:")) << door->dump (console);
   }
 
+  // Starts /L in the directory as it stands and logs Mary Smith on, up to
+  // the title's "Press ENTER:".
+  void log_on ()
+  {
+    launch_t how;
+    how.args = {"/L"};
+    door = std::make_unique<program_t> (dir, how);
+    ASSERT_TRUE (door->wait_for_text (console, ">")) << door->dump (console);
+    door->type (console, "mary smith\r");
+    ASSERT_TRUE (door->wait_for_text (console, "Press ENTER:")) << door->dump (console);
+  }
+
   // Chooses P at the menu (past the new player's greeting).
   void to_machine ()
   {
@@ -288,12 +300,7 @@ TEST_F (slot_play, instructions_and_their_missing_file)
 
   for (const char *f : {"slotsh", "slotsh.ASC", "slotsh.ANS"})
     dir.remove (f);
-  launch_t how;
-  how.args = {"/L"};
-  door = std::make_unique<program_t> (dir, how);
-  ASSERT_TRUE (door->wait_for_text (console, ">")) << door->dump (console);
-  door->type (console, "mary smith\r");
-  ASSERT_TRUE (door->wait_for_text (console, "Press ENTER:")) << door->dump (console);
+  ASSERT_NO_FATAL_FAILURE (log_on ());
   door->key (console, key_t::enter);
   ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection:")) << door->dump (console);
   to_machine ();
@@ -439,12 +446,7 @@ TEST_F (slot_caller, plain_caller_gets_scrolling_lines)
 TEST_F (slot_play, title_screen)
 {
   dir.copy_demo ();
-  launch_t how;
-  how.args = {"/L"};
-  door = std::make_unique<program_t> (dir, how);
-  ASSERT_TRUE (door->wait_for_text (console, ">")) << door->dump (console);
-  door->type (console, "mary smith\r");
-  ASSERT_TRUE (door->wait_for_text (console, "Press ENTER:")) << door->dump (console);
+  ASSERT_NO_FATAL_FAILURE (log_on ());
   screen_t s = door->screen (console);
   EXPECT_EQ (s.row_text (2), "                        W  E  L  C  O  M  E       T  O");
   EXPECT_EQ (s.text_at (7, 35, 10), "   v2.3   ");
