@@ -41,6 +41,8 @@ void door_start (const std::string &control_file_name)
   crt_window (1, 1, crt_columns, 24);
   d.node = 1;
   d.pending_key = 0;
+  d.line_char_ahead = -1;
+  d.line_after_cr = false;
   d.stacked_input.clear ();
   d.carrier_lost = false;
   d.previous_exit = get_exit_proc ();

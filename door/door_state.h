@@ -79,6 +79,8 @@ struct door_state_t {
   bool more_on = true;
   bool local_ansi = false;
   uint8_t pending_key = 0;
+  int16_t line_char_ahead = -1;  // a line character read ahead; -1 when none
+  bool line_after_cr = false;    // the line's last character was a CR
   std::string stacked_input;
   bool last_key_remote = false;
   bool status_pending = true;
