@@ -13,6 +13,7 @@
 #include "door/extra_keys.h"
 #include "door/logon.h"
 #include "door/output.h"
+#include "door/terminal_probe.h"
 #include "door/utilities.h"
 #include "door/watchdogs.h"
 #include "platform/console_guard.h"
@@ -93,6 +94,8 @@ void door_start (const std::string &control_file_name)
       delay (1000);
     }
   }
+  // The caller's terminal is asked before the door's first byte reaches it.
+  door_terminal_start ();
 
   d.fore_colour = static_cast<uint8_t> (d.normal_fore);
   d.back_colour = static_cast<uint8_t> (d.normal_back);

@@ -25,6 +25,14 @@ constexpr uint64_t status_interval_ms = 1000;
 // DEL, which most terminals send for Backspace, and backspace.
 constexpr uint8_t key_delete = 127, key_backspace = 8;
 
+// Digits, ";" and the other parameter characters of an ANSI sequence, and
+// how many of them one sequence takes at most.
+bool is_csi_parameter (uint8_t c)
+{
+  return c >= 0x30 && c <= 0x3f;
+}
+constexpr int csi_parameter_cap = 16;
+
 // Scan codes of the local arrow keys that change the caller's time.
 constexpr uint8_t scan_up_arrow = 72, scan_down_arrow = 80;
 
@@ -142,8 +150,11 @@ uint8_t door_read_key ()
       if (c == 27 && door_key_waiting ()) {
         uint8_t d = door_wait_key ();
         if (d == '[') {
+          // The parameters up to the final character go with the sequence:
+          // a cursor key's count (ESC [ 2 A), a function key (ESC [ 1 5 ~),
+          // a position report that came too late (ESC [ 2 4 ; 1 R).
           uint8_t e = door_wait_key ();
-          if (e >= '1' && e <= '9' && door_key_waiting ())
+          for (int n = 0; is_csi_parameter (e) && n < csi_parameter_cap && door_key_waiting (); ++n)
             e = door_wait_key ();
           switch (e) {
             case 'A': result = key_up; break;
