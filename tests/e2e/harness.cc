@@ -577,6 +577,7 @@ struct program_t::side_io_t {
   bool close_requested = false;
   std::string raw;      // every byte received
   unsigned long feeds = 0;  // reads fed to the terminal so far
+  bool answers = true;  // what the terminal answers goes back to the program
   side_io_t (int rows, int cols, bool bbs) : term (rows, cols, bbs) {}
 };
 
@@ -656,8 +657,10 @@ program_t::program_t (const temp_dir_t &dir, launch_t how)
   // The caller's line.
   int child_line = -1;  // the program's end, when it inherits it
   if (how.line != line_t::none) {
-    sides_[caller].reset (new side_io_t (how.rows, how.cols, true));
+    sides_[caller].reset (
+        new side_io_t (how.rows, how.cols, how.caller_terminal != caller_terminal_t::xterm));
     side_io_t &c = *sides_[caller];
+    c.answers = how.caller_terminal != caller_terminal_t::silent;
     std::string name = "ROLVAN_COM" + std::to_string (how.com);
     if (how.line == line_t::socket) {
       int sv[2];
@@ -872,6 +875,8 @@ void program_t::reader ()
             io->term.feed (std::string_view (buf, r));
             io->feeds++;
             answers[which[i]] = io->term.take_output ();
+            if (!io->answers)
+              answers[which[i]].clear ();
           }
         } else if (r == 0 || (errno != EAGAIN && errno != EINTR)) {
           // End of the pipe or of the socket; a master that reads EIO has lost its slave.
