@@ -1273,7 +1273,7 @@ status_t read_status (const screen_t &s)
 {
   static const std::regex form ("^(\\S.*\\S) +(Rolvan - Node \\d+) +(-?\\d+):(\\d+)$");
   std::smatch m;
-  std::string row = s.row_text (25);
+  std::string row = s.row_text (s.rows);
   status_t st;
   if (!std::regex_match (row, m, form))
     return st;

@@ -84,9 +84,10 @@ struct screen_t {
   std::string colour_runs (int row) const;
 };
 
-// The local status line on row 25: the name, the door and node, minutes:seconds.
+// The local status line on the terminal's last row: the name, the door and
+// node, minutes:seconds.
 struct status_t {
-  bool ok = false;  // row 25 has the status line's form
+  bool ok = false;  // the last row has the status line's form
   std::string name, door;
   int minutes = 0, seconds = 0;
 };
