@@ -578,6 +578,9 @@ struct program_t::side_io_t {
   std::string raw;      // every byte received
   unsigned long feeds = 0;  // reads fed to the terminal so far
   bool answers = true;  // what the terminal answers goes back to the program
+  int answer_delay_ms = 0;  // ... this long after the terminal gave it
+  std::string late;         // answers held back, and when they go
+  std::chrono::steady_clock::time_point late_due;
   side_io_t (int rows, int cols, bool bbs) : term (rows, cols, bbs) {}
 };
 
@@ -661,6 +664,7 @@ program_t::program_t (const temp_dir_t &dir, launch_t how)
         new side_io_t (how.rows, how.cols, how.caller_terminal != caller_terminal_t::xterm));
     side_io_t &c = *sides_[caller];
     c.answers = how.caller_terminal != caller_terminal_t::silent;
+    c.answer_delay_ms = how.caller_terminal == caller_terminal_t::late ? 700 : 0;
     std::string name = "ROLVAN_COM" + std::to_string (how.com);
     if (how.line == line_t::socket) {
       int sv[2];
@@ -877,6 +881,13 @@ void program_t::reader ()
             answers[which[i]] = io->term.take_output ();
             if (!io->answers)
               answers[which[i]].clear ();
+            if (io->answer_delay_ms > 0 && !answers[which[i]].empty ()) {
+              if (io->late.empty ())
+                io->late_due = std::chrono::steady_clock::now ()
+                               + std::chrono::milliseconds (io->answer_delay_ms);
+              io->late += answers[which[i]];
+              answers[which[i]].clear ();
+            }
           }
         } else if (r == 0 || (errno != EAGAIN && errno != EINTR)) {
           // End of the pipe or of the socket; a master that reads EIO has lost its slave.
@@ -894,6 +905,13 @@ void program_t::reader ()
         if (waitpid (pid_, &status, WNOHANG) == pid_)
           exit_ = WIFSIGNALED (status) ? exit_t::signal (WTERMSIG (status))
                                        : exit_t::code (WEXITSTATUS (status));
+      }
+      for (int s = 0; s < 2; s++) {
+        side_io_t *io = sides_[s].get ();
+        if (io && !io->late.empty () && std::chrono::steady_clock::now () >= io->late_due) {
+          answers[s] += io->late;
+          io->late.clear ();
+        }
       }
       if (!got)
         idle_rounds_++;

@@ -23,7 +23,7 @@
 // CP437 glyph, form feed clears the screen and homes the cursor) and
 // answering cursor-position reports (ESC[6n); or a UTF-8 xterm-like terminal
 // on which form feed is a line feed, answering the reports too; or the
-// ANSI-BBS terminal that never answers. Colours are read back as PC colours:
+// ANSI-BBS terminal that never answers, or answers 700 ms late. Colours are read back as PC colours:
 // foreground 0-15 (bold or a bright colour makes 8-15), background 0-7.
 #pragma once
 
@@ -197,6 +197,7 @@ enum class caller_terminal_t {
   bbs,    // ANSI-BBS, code page 437, form feed clears, answers ESC[6n
   xterm,  // UTF-8, form feed a line feed, answers ESC[6n
   silent, // ANSI-BBS, code page 437, form feed clears, never answers
+  late,   // ANSI-BBS, code page 437, form feed clears, answers 700 ms late
 };
 
 // How a program is started.

@@ -1,8 +1,9 @@
-// Callers on today's terminals, over a pseudo-terminal and over a DOOR32
-// telnet socket: with TERMINAL AUTO the ANSI-BBS, the UTF-8 xterm-like and
-// the silent terminal each see the design's screens (the banner, the title,
-// the menu, the play screen after a bet, the top scores), the probe leaves
-// nothing behind and its finding is logged; TERMINAL CP437 sends the
+// Callers on today's terminals, over a pseudo-terminal (FOSSIL) and over a
+// DOOR32 telnet socket (the internal driver): with TERMINAL AUTO the
+// ANSI-BBS, the UTF-8 xterm-like, the silent and the late terminal each see
+// the design's screens (the banner, the title, the menu, the play screen
+// after a bet, the top scores), the probe leaves nothing behind, its answers
+// answer no prompt and its finding is logged; TERMINAL CP437 sends the
 // design's bytes. Bets typed with DEL for Backspace and Enter as CR LF, on
 // standard input and output too.
 #include "tests/e2e/harness.h"
@@ -20,7 +21,9 @@ const char *const stopped_clock = "2026-12-22 10:00:00";
 std::string control (bool door32, const std::string &extra)
 {
   return std::string ("SYSOPFIRST Dana\r\nSYSOPLAST Whitlock\r\nBBSNAME Rolvan Demo BBS\r\n")
-         + (door32 ? "BBSTYPE DOOR32\r\nBBSPATH \r\n" : "BBSTYPE DOORSYS\r\nBBSPATH NODE1\\\r\n")
+         // The telnet caller through the internal driver, the other through FOSSIL.
+         + (door32 ? "BBSTYPE DOOR32\r\nBBSPATH \r\nINTERNAL\r\n"
+                   : "BBSTYPE DOORSYS\r\nBBSPATH NODE1\\\r\n")
          + "TURNS 20\r\nMONEY 500000\r\nANSBUL \r\nASCBUL \r\nLOGFILE node.log\r\n" + extra;
 }
 
@@ -156,6 +159,9 @@ TEST_P (caller_terminals, auto_shows_every_terminal_the_design_s_screens)
     {"UTF-8 xterm", caller_terminal_t::xterm,
      "Terminal AUTO: UTF-8, form feed does not clear; UTF-8", ""},
     {"silent", caller_terminal_t::silent, "Terminal AUTO: no answer; code page 437",
+     "\r\x1b[6n\r    \r"},
+    // The report comes while the banner is shown: it answers no prompt.
+    {"late", caller_terminal_t::late, "Terminal AUTO: no answer; code page 437",
      "\r\x1b[6n\r    \r"},
   };
   for (auto &c : cases) {
