@@ -244,7 +244,7 @@ TEST (harness_process, caller_on_a_socket)
   EXPECT_EQ (p.output (), "fd:5\n");
 }
 
-TEST (harness_process, the_three_caller_terminals)
+TEST (harness_process, caller_terminals_show_and_answer_as_their_kind)
 {
   struct {
     caller_terminal_t terminal;
@@ -255,9 +255,10 @@ TEST (harness_process, the_three_caller_terminals)
     // Form feed moves down a line; the UTF-8 sequence is one character.
     {caller_terminal_t::xterm, "ab", "  é", "033   [   3   ;   4   R"},
     {caller_terminal_t::silent, "├⌐", "", ""},
+    {caller_terminal_t::late, "├⌐", "", "033   [   1   ;   3   R"},
   };
   for (auto &c : cases) {
-    SCOPED_TRACE (c.answer);
+    SCOPED_TRACE (static_cast<int> (c.terminal));
     temp_dir_t dir;
     launch_t how = shell ("printf 'ab\\n\\014\\303\\251\\033[6n' >&5;"
                           " timeout 2 head -c 6 <&5 | od -An -c; echo end");
