@@ -1,6 +1,6 @@
-// The keys LINE and TERMINAL (UTF8, /U) handed to the platform's line options once
-// the caller's port is known, and the call log's first line; the values come
-// from the Door state, where the runtime's control-file reader put them.
+// The keys LINE and TERMINAL (UTF8, /U) handed to the platform's line options
+// once the caller's port is known, and the call log's first line; the values
+// come from the Door state, where the runtime's control-file reader put them.
 #include "door/extra_keys.h"
 
 #include "door/call_log.h"

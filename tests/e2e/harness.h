@@ -17,14 +17,15 @@
 //   EXPECT_EQ (end, e2e::exit_t::code (0));
 //
 // The sysop's console is an 80x25 xterm-like terminal (TERM=xterm-256color,
-// UTF-8). The caller's terminal is one of three (launch_t::caller_terminal):
+// UTF-8). The caller's terminal is one of four (launch_t::caller_terminal):
 // by default an ANSI-BBS terminal, showing bytes as code page 437 (the
 // controls BEL BS HT LF CR and ESC act, every other control byte shows its
 // CP437 glyph, form feed clears the screen and homes the cursor) and
 // answering cursor-position reports (ESC[6n); or a UTF-8 xterm-like terminal
 // on which form feed is a line feed, answering the reports too; or the
-// ANSI-BBS terminal that never answers, or answers 700 ms late. Colours are read back as PC colours:
-// foreground 0-15 (bold or a bright colour makes 8-15), background 0-7.
+// ANSI-BBS terminal that never answers, or answers 700 ms late. Colours are
+// read back as PC colours: foreground 0-15 (bold or a bright colour makes
+// 8-15), background 0-7.
 #pragma once
 
 #include <chrono>
