@@ -12,7 +12,7 @@ cd "$top"
 seconds=${1:-600}
 jobs=${2:-2}
 
-targets="control_line control_file drop_file player_file ansi telnet door_input installer_control"
+targets="control_line control_file drop_file player_file ansi telnet door_input terminal_probe installer_control"
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "ERROR: the fuzz targets need clang++ (Debian packages clang and libclang-rt-14-dev)" >&2

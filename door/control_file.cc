@@ -39,6 +39,15 @@ const char *const drop_file_names[] = {
 };
 constexpr int type_count = sizeof type_names / sizeof type_names[0];
 
+// The TERMINAL value words.
+struct terminal_word {
+  const char *word;
+  terminal_kind kind;
+};
+const terminal_word terminal_words[] = {
+  {"CP437", terminal_cp437}, {"UTF8", terminal_utf8}, {"AUTO", terminal_auto},
+};
+
 // How a key's value is read and stored.
 enum class key_kind {
   set,       // no value: the flag becomes true
@@ -50,6 +59,8 @@ enum class key_kind {
   bbs_type,  // one of the BBSTYPE words, else the invalid-value stop
   on_off,    // ON or OFF, else the invalid-value stop
   not_off,   // true unless the value word is OFF
+  terminal,  // one of the TERMINAL words, else the invalid-value stop
+  utf8,      // TERMINAL UTF8, or CP437 when the value word is OFF
   speed,     // the value word as the locked port speed (LOCKBAUD, /B)
 };
 
@@ -89,7 +100,8 @@ constexpr runtime_key runtime_keys[] = {
   {"LOCKBAUD", key_kind::speed, &door_state_t::lock_baud, 0},
   // The keys for today's BBS packages.
   {"LINE", key_kind::text, &door_state_t::line_setting, line_setting_cap},
-  {"UTF8", key_kind::not_off, &door_state_t::utf8, 0},
+  {"TERMINAL", key_kind::terminal, &door_state_t::terminal, 0},
+  {"UTF8", key_kind::utf8, &door_state_t::terminal, 0},
   {"LOGFILE", key_kind::log_name, &door_state_t::log_file, log_file_cap},
   {"INACTIVITY", key_kind::seconds, &door_state_t::inactivity, 0},
 };
@@ -138,8 +150,8 @@ void lock_port_speed (int32_t speed)
 }
 
 // Puts every key's field back to its start value (and the locked speed's
-// second field); /U on the command line makes UTF-8 the default, which the
-// file's UTF8 OFF still switches off.
+// second field); /U on the command line makes TERMINAL UTF8 the default,
+// which the file's TERMINAL or UTF8 OFF still changes.
 void set_defaults ()
 {
   const door_state_t start;
@@ -148,7 +160,7 @@ void set_defaults ()
   door_state.lock_baud_over_16_bits = start.lock_baud_over_16_bits;
   for_each_option ([] (char letter, const std::string &) {
     if (letter == 'U')
-      door_state.utf8 = true;
+      door_state.terminal = terminal_utf8;
   });
   call_log_reset ();
 }
@@ -217,6 +229,16 @@ void apply_key (const runtime_key &k, const std::string &word, const std::string
       break;
     case key_kind::not_off:
       flag_field (k) = word != "OFF";
+      break;
+    case key_kind::terminal:
+      for (const terminal_word &t : terminal_words)
+        if (word == t.word) {
+          store_number (k.field, t.kind);
+          return;
+        }
+      config_invalid_value ();
+    case key_kind::utf8:
+      store_number (k.field, word != "OFF" ? terminal_utf8 : terminal_cp437);
       break;
     case key_kind::speed:
       lock_port_speed (text_to_int (word));

@@ -13,6 +13,7 @@
 #include "door/extra_keys.h"
 #include "door/logon.h"
 #include "door/output.h"
+#include "door/terminal_probe.h"
 #include "door/utilities.h"
 #include "door/watchdogs.h"
 #include "platform/console_guard.h"
@@ -41,6 +42,8 @@ void door_start (const std::string &control_file_name)
   crt_window (1, 1, crt_columns, 24);
   d.node = 1;
   d.pending_key = 0;
+  d.line_char_ahead = -1;
+  d.line_after_cr = false;
   d.stacked_input.clear ();
   d.carrier_lost = false;
   d.previous_exit = get_exit_proc ();
@@ -91,6 +94,8 @@ void door_start (const std::string &control_file_name)
       delay (1000);
     }
   }
+  // The caller's terminal is asked before the door's first byte reaches it.
+  door_terminal_start ();
 
   d.fore_colour = static_cast<uint8_t> (d.normal_fore);
   d.back_colour = static_cast<uint8_t> (d.normal_back);

@@ -13,6 +13,10 @@ struct alt_key_entry {
   std::string name;  // at most 255 characters
 };
 
+// What the caller's terminal is sent (the TERMINAL key): the design's code
+// page 437 bytes, the same as UTF-8, or what a probe at start-up finds.
+enum terminal_kind : uint8_t { terminal_cp437 = 0, terminal_utf8 = 1, terminal_auto = 2 };
+
 // Capacities of the text fields; a longer value is cut to them.
 constexpr std::size_t door_name_cap = 60;
 constexpr std::size_t user_name_cap = 30;
@@ -61,7 +65,7 @@ struct door_state_t {
 
   // The keys for today's BBS packages; absent, nothing changes.
   std::string line_setting;  // the caller's line for this node's COM port
-  bool utf8 = false;         // code page 437 sent to the caller as UTF-8
+  uint8_t terminal = terminal_cp437;  // what the caller's terminal is sent
   std::string log_file;      // the per-node log; empty: none
   int32_t inactivity = 0;    // seconds without a key before the end; 0: none
 
@@ -79,6 +83,8 @@ struct door_state_t {
   bool more_on = true;
   bool local_ansi = false;
   uint8_t pending_key = 0;
+  int16_t line_char_ahead = -1;  // a line character read ahead; -1 when none
+  bool line_after_cr = false;    // the line's last character was a CR
   std::string stacked_input;
   bool last_key_remote = false;
   bool status_pending = true;

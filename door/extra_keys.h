@@ -1,5 +1,6 @@
 // The keys for today's BBS packages at the start of a call: the caller's line
-// (LINE) and UTF-8 output (UTF8, /U) given to the caller's port, and the
+// (LINE) and its output (TERMINAL UTF8, also UTF8 and /U) given to the
+// caller's port, TERMINAL AUTO left to the probe once the port is open, and the
 // per-node log (LOGFILE) started. The runtime's reader puts their values in
 // the Door state; without them nothing changes.
 #pragma once

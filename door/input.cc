@@ -22,6 +22,17 @@ namespace {
 // How often the key wait refreshes the status line.
 constexpr uint64_t status_interval_ms = 1000;
 
+// DEL, which most terminals send for Backspace, and backspace.
+constexpr uint8_t key_delete = 127, key_backspace = 8;
+
+// Digits, ";" and the other parameter characters of an ANSI sequence, and
+// how many of them one sequence takes at most.
+bool is_csi_parameter (uint8_t c)
+{
+  return c >= 0x30 && c <= 0x3f;
+}
+constexpr int csi_parameter_cap = 16;
+
 // Scan codes of the local arrow keys that change the caller's time.
 constexpr uint8_t scan_up_arrow = 72, scan_down_arrow = 80;
 
@@ -47,13 +58,28 @@ uint8_t local_key ()
 
 }  // namespace
 
-// Takes a received character from the caller's line, if one is waiting.
+// Takes a received character from the caller's line, if one is waiting. An
+// LF or NUL right after a CR is the rest of that Enter (terminals send CR LF
+// or CR NUL for it) and is dropped; a character door_key_waiting read ahead
+// comes first.
 bool door_line_char (uint8_t &c)
 {
-  if (!port_char_ready ())
-    return false;
-  c = port_receive_char ();
-  return true;
+  door_state_t &d = door_state;
+  if (d.line_char_ahead >= 0) {
+    c = static_cast<uint8_t> (d.line_char_ahead);
+    d.line_char_ahead = -1;
+    return true;
+  }
+  while (port_char_ready ()) {
+    uint8_t b = port_receive_char ();
+    bool rest_of_enter = d.line_after_cr && (b == '\n' || b == 0);
+    d.line_after_cr = b == '\r';
+    if (!rest_of_enter) {
+      c = b;
+      return true;
+    }
+  }
+  return false;
 }
 
 // Waits for one raw key from either side, refreshing the status line once a
@@ -105,7 +131,8 @@ uint8_t door_wait_key ()
 }
 
 // Reads a key with the caller's ANSI cursor sequences turned into the cursor
-// key codes; never returns 0 or 1, and 14 only right after an ESC.
+// key codes and DEL (the Backspace key of most terminals) into backspace;
+// never returns 0 or 1, and 14 only right after an ESC.
 uint8_t door_read_key ()
 {
   for (;;) {
@@ -123,8 +150,11 @@ uint8_t door_read_key ()
       if (c == 27 && door_key_waiting ()) {
         uint8_t d = door_wait_key ();
         if (d == '[') {
+          // The parameters up to the final character go with the sequence:
+          // a cursor key's count (ESC [ 2 A), a function key (ESC [ 1 5 ~),
+          // a position report that came too late (ESC [ 2 4 ; 1 R).
           uint8_t e = door_wait_key ();
-          if (e >= '1' && e <= '9' && door_key_waiting ())
+          for (int n = 0; is_csi_parameter (e) && n < csi_parameter_cap && door_key_waiting (); ++n)
             e = door_wait_key ();
           switch (e) {
             case 'A': result = key_up; break;
@@ -139,16 +169,27 @@ uint8_t door_read_key ()
         }
       }
     }
+    if (result == key_delete)
+      result = key_backspace;
     if (result != 0 && result != 1)
       return result;
   }
 }
 
-// True when a key waits on the line (outside local mode) or the keyboard.
+// True when a key waits on the line (outside local mode) or the keyboard; the
+// line's key is read ahead, so that the rest of an Enter is no key.
 bool door_key_waiting ()
 {
-  if (!door_state.local_mode && port_char_ready ())
-    return true;
+  door_state_t &d = door_state;
+  if (!d.local_mode) {
+    uint8_t c;
+    if (d.line_char_ahead >= 0)
+      return true;
+    if (door_line_char (c)) {
+      d.line_char_ahead = c;
+      return true;
+    }
+  }
   return kbd_key_pressed ();
 }
 

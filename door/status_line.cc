@@ -1,6 +1,7 @@
 // The status line on the bottom row of the local screen: the caller's name
-// and the door and node, drawn once, and the minutes and seconds left,
-// redrawn at every refresh. It only draws: the time limit is the watchdogs'.
+// (cut short of the centred door name) and the door and node, drawn once,
+// and the minutes and seconds left, redrawn at every refresh. It only draws:
+// the time limit is the watchdogs'.
 #include "door/status_line.h"
 
 #include "door/door_state.h"
@@ -31,13 +32,19 @@ void door_status_update ()
   door_local_background (d.status_back);
 
   if (d.status_pending) {
-    crt_goto_xy (1, row);
-    crt_clr_eol ();
-    crt_write (d.user_first_name + " " + d.user_last_name);
     std::string s = d.door_name + " - Node " + number_text (d.node);
     int column = 40 - static_cast<int> (s.size ()) / 2;
-    crt_goto_xy (column < 1 ? 1 : column, row);
-    crt_write (s.substr (0, crt_columns - (column < 1 ? 1 : column)));
+    if (column < 1)
+      column = 1;
+    // A long name ends a blank before the door name instead of running
+    // through it.
+    std::string name = d.user_first_name + " " + d.user_last_name;
+    std::size_t name_room = column > 2 ? static_cast<std::size_t> (column - 2) : 0;
+    crt_goto_xy (1, row);
+    crt_clr_eol ();
+    crt_write (name.substr (0, name_room));
+    crt_goto_xy (column, row);
+    crt_write (s.substr (0, crt_columns - column));
     d.status_pending = false;
   }
 

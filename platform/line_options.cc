@@ -18,6 +18,11 @@ void com_send_utf8 (int n, bool on)
   line_set_utf8 (n, on);
 }
 
+void com_clear_after_form_feed (int n, bool on)
+{
+  line_set_form_feed_clear (n, on);
+}
+
 bool com_handle_is_socket (long handle)
 {
   return line_handle_is_socket (handle);

@@ -1,7 +1,8 @@
 // What the door runtime may say about a caller's line beyond the hardware:
-// the line COM n is connected to (in place of ROLVAN_COM<n>), code page 437
-// sent to a UTF-8 terminal, and whether a handle handed over by a BBS is an
-// open socket. Said before the line is opened.
+// the line COM n is connected to (in place of ROLVAN_COM<n>, said before the
+// line is opened), the form of its output for the caller's terminal (code
+// page 437 as UTF-8, a clear after each form feed), and whether a handle
+// handed over by a BBS is an open socket.
 #pragma once
 
 #include <string>
@@ -15,6 +16,10 @@ void com_use_line (int n, const std::string &setting);
 
 // Whether bytes sent on COM n are code page 437 translated to UTF-8.
 void com_send_utf8 (int n, bool on);
+
+// Whether each form feed sent on COM n is followed by a clear and home, for
+// a terminal on which a form feed does not clear.
+void com_clear_after_form_feed (int n, bool on);
 
 // True when a handle handed over by a BBS is an open stream socket.
 bool com_handle_is_socket (long handle);

@@ -24,6 +24,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -72,6 +73,7 @@ struct console_state {
   std::vector<uint8_t> shown;
   bool shown_valid = false;
   int shown_rows = 0, shown_x = 0, shown_y = 0;
+  int shown_offset = 0;  // page rows scrolled off the top of a short terminal
   bool shown_hidden = false;
   int lines = 0, cols = 0;
   // When the first change not yet shown was made (0: everything is shown).
@@ -201,17 +203,27 @@ bool console_device (std::string &device)
   return true;
 }
 
-// Starts ncurses on the terminal: with TERM's type, else a plain xterm.
-SCREEN *start_screen (FILE *out, FILE *in)
+// Starts ncurses on the terminal with TERM's type; none, with the reason,
+// when the type is unknown or cannot place the cursor (a page drawn on one
+// row is no screen).
+SCREEN *start_screen (FILE *out, FILE *in, std::string &why)
 {
-  const char *names[] = {std::getenv ("TERM"), "xterm", "vt100"};
-  for (const char *name : names) {
-    if (name == nullptr || *name == '\0')
-      continue;
-    if (SCREEN *screen = newterm (name, out, in))
-      return screen;
+  const char *name = std::getenv ("TERM");
+  std::string type = name != nullptr ? name : "";
+  SCREEN *screen = type.empty () ? nullptr : newterm (type.c_str (), out, in);
+  if (screen == nullptr) {
+    why = type.empty () ? "no terminal type (TERM)" : "unknown terminal type " + type;
+    return nullptr;
   }
-  return nullptr;
+  set_term (screen);
+  const char *cup = tigetstr (const_cast<char *> ("cup"));
+  if (cup == nullptr || cup == reinterpret_cast<char *> (-1) || *cup == '\0') {
+    endwin ();
+    delscreen (screen);
+    why = "terminal type " + type + " cannot place the cursor";
+    return nullptr;
+  }
+  return screen;
 }
 
 void restore_modes_on_crash (int sig)
@@ -319,22 +331,78 @@ void check_size ()
   }
 }
 
-// Draws the page and the cursor; only what differs reaches the terminal.
-void draw ()
+// Where the page's rows go on a terminal of lines x cols: the page whole,
+// its last row (the status line) on the terminal's last row; on a terminal
+// one row short, the rows above it scrolled so that the cursor's row shows;
+// on a smaller one its top-left part with a notice on the last row.
+struct layout {
+  bool small = false;  // the top-left part and the notice
+  int body = 0;        // terminal rows showing the page's rows from offset + 1
+  int offset = 0;
+  int last = -1;       // the terminal row of the page's last row; -1: none
+
+  // The page row (1-based) on terminal row t (0-based); 0 when none.
+  int page_row (int t, int rows) const
+  {
+    if (t == last)
+      return rows;
+    return t < body ? offset + t + 1 : 0;
+  }
+  // The terminal row of page row y (1-based); -1 when it is not shown.
+  int terminal_row (int y, int rows) const
+  {
+    if (last >= 0 && y == rows)
+      return last;
+    int t = y - 1 - offset;
+    return t >= 0 && t < body ? t : -1;
+  }
+};
+
+layout layout_for (int lines, int cols, int rows, int columns, int cursor_y, int offset)
+{
+  layout l;
+  if (cols >= columns && lines >= rows - 1 && rows >= 2) {
+    l.body = std::min (lines - 1, rows - 1);
+    l.last = lines - 1;
+    // Only a terminal short of a row scrolls; the view moves when the
+    // cursor leaves it (a cursor on the status line leaves it where it is).
+    int most = rows - 1 - l.body;
+    if (cursor_y >= 1 && cursor_y <= rows - 1) {
+      if (cursor_y - 1 < offset)
+        offset = cursor_y - 1;
+      else if (cursor_y - 1 >= offset + l.body)
+        offset = cursor_y - l.body;
+    }
+    l.offset = std::clamp (offset, 0, most);
+    return l;
+  }
+  l.small = true;
+  l.body = std::min (rows, std::max (lines - 1, 0));
+  return l;
+}
+
+// Draws the page and the cursor; only what differs reaches the terminal. At
+// the end no notice is left on a small terminal.
+void draw (bool ending = false)
 {
   const int columns = con.page->columns;
   int rows = con.page->rows ();
   int lines = LINES, cols = COLS;
-  bool small = lines < rows || cols < columns;
-  int show_rows = small ? std::min (rows, std::max (lines - 1, 0)) : rows;
+  int cursor_x, cursor_y;
+  bool cursor_hidden;
+  con.page->cursor (cursor_x, cursor_y, cursor_hidden);
+  layout l = layout_for (lines, cols, rows, columns, cursor_y, con.shown_offset);
   int show_cols = std::min (cols, columns);
-  bool full = !con.shown_valid || con.shown_rows != rows;
+  bool full = !con.shown_valid || con.shown_rows != rows || l.offset != con.shown_offset;
   if (full)
     erase ();
   const uint8_t *page = con.page->cells ();
-  for (int y = 0; y < show_rows; y++) {
+  for (int t = 0; t < lines; t++) {
+    int y = l.page_row (t, rows);
+    if (y == 0)
+      continue;
     for (int x = 0; x < show_cols; x++) {
-      int i = (y * columns + x) * 2;
+      int i = ((y - 1) * columns + x) * 2;
       const uint8_t *c = &page[i];
       if (!full && c[0] == con.shown[i] && c[1] == con.shown[i + 1])
         continue;
@@ -343,24 +411,23 @@ void draw ()
       attr_t a = cell_attributes (c[1], pair);
       cchar_t cc;
       setcchar (&cc, wch, a, pair, nullptr);
-      mvwadd_wch (stdscr, y, x, &cc);
+      mvwadd_wch (stdscr, t, x, &cc);
     }
   }
-  if (small && lines > 0 && full) {
-    std::string note = "[terminal " + std::to_string (cols) + "x" + std::to_string (lines) +
-                       ": top-left part of the " + std::to_string (columns) + "x" +
-                       std::to_string (rows) + " screen]";
+  if (l.small && lines > 0 && (full || ending)) {
     move (lines - 1, 0);
     clrtoeol ();
-    attrset (A_REVERSE);
-    mvaddnstr (lines - 1, 0, note.c_str (), cols - 1);
-    attrset (A_NORMAL);
+    if (!ending) {
+      std::string note = "[terminal " + std::to_string (cols) + "x" + std::to_string (lines) +
+                         ": top-left part of the " + std::to_string (columns) + "x" +
+                         std::to_string (rows) + " screen]";
+      attrset (A_REVERSE);
+      mvaddnstr (lines - 1, 0, note.c_str (), cols - 1);
+      attrset (A_NORMAL);
+    }
   }
-  int cursor_x, cursor_y;
-  bool cursor_hidden;
-  con.page->cursor (cursor_x, cursor_y, cursor_hidden);
-  int cx = cursor_x - 1, cy = cursor_y - 1;
-  bool hidden = cursor_hidden || cx >= show_cols || cy >= show_rows;
+  int cx = cursor_x - 1, cy = l.terminal_row (cursor_y, rows);
+  bool hidden = cursor_hidden || cx >= show_cols || cy < 0;
   curs_set (hidden ? 0 : 1);
   if (!hidden)
     move (cy, cx);
@@ -371,6 +438,7 @@ void draw ()
   std::memcpy (con.shown.data (), page, con.shown.size ());
   con.shown_valid = true;
   con.shown_rows = rows;
+  con.shown_offset = l.offset;
   con.shown_x = cursor_x;
   con.shown_y = cursor_y;
   con.shown_hidden = cursor_hidden;
@@ -484,9 +552,10 @@ void bring_up ()
   con.ncurses_fd = ::memfd_create ("rolvan-console", MFD_CLOEXEC);
   FILE *out = con.ncurses_fd >= 0 ? ::fdopen (con.ncurses_fd, "w") : nullptr;
   FILE *in = ::fdopen (con.fd, "r");
-  con.screen = out && in ? start_screen (out, in) : nullptr;
+  std::string why = "cannot start";
+  con.screen = out && in ? start_screen (out, in, why) : nullptr;
   if (con.screen == nullptr) {
-    warn ("console " + con.device + ": unknown terminal type; the local screen is not shown");
+    warn ("console " + con.device + ": " + why + "; the local screen is not shown");
     close_terminal (false);
     return;
   }
@@ -638,7 +707,7 @@ void console_end ()
     bool taking = con.out.empty ();
     if (taking) {
       check_size ();
-      draw ();
+      draw (true);
       curs_set (1);
       endwin ();
       collect_output ();

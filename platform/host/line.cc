@@ -410,12 +410,7 @@ bool line_write (int n, uint8_t byte)
     return false;
   }
   bool first = l->output.empty ();
-  if (line_utf8 (n))
-    line_utf8_append (byte, l->output);  // UTF-8 never holds a 255
-  else if (l->fds.telnet)
-    telnet_escape (byte, l->output);
-  else
-    l->output.push_back (char (byte));
+  line_output_append (n, byte, l->fds.telnet, l->output);
   if (first) {
     l->first_pending_ms = host_monotonic_ms ();
     // The device thread sets its batch timer.

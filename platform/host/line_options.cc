@@ -1,6 +1,6 @@
 // The door runtime's choices for a caller's line: a setting per COM port in
-// place of ROLVAN_COM<n>, UTF-8 output of code page 437, the socket check of
-// a handed-over descriptor.
+// place of ROLVAN_COM<n>, the output form (UTF-8 of code page 437, the clear
+// after a form feed), the socket check of a handed-over descriptor.
 #include "platform/host/line_options.h"
 
 #include <sys/socket.h>
@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/host/cp437.h"
+#include "platform/host/line_telnet.h"
 
 namespace {
 
@@ -17,6 +18,10 @@ constexpr int max_lines = 9;
 std::mutex settings_lock;
 std::string settings[max_lines + 1];
 std::atomic<bool> utf8_on[max_lines + 1];
+std::atomic<bool> form_feed_clear_on[max_lines + 1];
+
+constexpr uint8_t form_feed = 12;
+constexpr const char clear_and_home[] = "\x1b[2J\x1b[H";
 
 bool valid (int n)
 {
@@ -79,6 +84,28 @@ bool line_utf8 (int n)
   return valid (n) && utf8_on[n].load ();
 }
 
+// Switches the clear after each form feed on COM n.
+void line_set_form_feed_clear (int n, bool on)
+{
+  if (valid (n))
+    form_feed_clear_on[n].store (on);
+}
+
+// One byte of COM n's output in its terminal's form.
+void line_output_append (int n, uint8_t byte, bool telnet, std::string &out)
+{
+  if (line_utf8 (n)) {
+    line_utf8_append (byte, out);  // UTF-8 never holds a 255
+    return;
+  }
+  if (telnet)
+    telnet_escape (byte, out);
+  else
+    out.push_back (char (byte));
+  if (byte == form_feed && valid (n) && form_feed_clear_on[n].load ())
+    out += clear_and_home;
+}
+
 // Appends one code page 437 byte in UTF-8.
 void line_utf8_append (uint8_t byte, std::string &out)
 {
@@ -86,8 +113,8 @@ void line_utf8_append (uint8_t byte, std::string &out)
   case 0: case 7: case 8: case 9: case 10: case 13: case 27:
     out.push_back (char (byte));
     return;
-  case 12:
-    out += "\x1b[2J\x1b[H";
+  case form_feed:
+    out += clear_and_home;
     return;
   default:
     break;

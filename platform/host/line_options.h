@@ -1,7 +1,8 @@
 // The host's choices for a caller's line beyond the hardware: the line COM n
-// is connected to (in place of ROLVAN_COM<n>), code page 437 sent to a UTF-8
-// terminal, and whether a descriptor handed over by a BBS is an open socket.
-// Set before the line is opened; the text forms of a setting live here.
+// is connected to (in place of ROLVAN_COM<n>), the form its output takes for
+// the caller's terminal (code page 437 as UTF-8, a clear after each form
+// feed), and whether a descriptor handed over by a BBS is an open socket.
+// The text forms of a setting live here.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,15 @@ bool line_setting (int n, std::string &setting);
 // Whether bytes sent on COM n are code page 437 translated to UTF-8.
 void line_set_utf8 (int n, bool on);
 bool line_utf8 (int n);
+
+// Whether each form feed sent on COM n is followed by ESC[2J ESC[H, for a
+// terminal on which a form feed only moves down a line.
+void line_set_form_feed_clear (int n, bool on);
+
+// Appends a byte sent on COM n in the form its terminal takes: as UTF-8, or
+// else as it is (255 doubled on a telnet line) with the clear after a form
+// feed when that is on.
+void line_output_append (int n, uint8_t byte, bool telnet, std::string &out);
 
 // Appends a code page 437 byte as a UTF-8 terminal must receive it: ASCII,
 // BEL, BS, HT, LF, CR and ESC unchanged (NUL too, which both kinds of

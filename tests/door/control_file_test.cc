@@ -84,7 +84,7 @@ TEST_F (control_file_test, defaults_of_an_empty_file)
   door_state.max_time = 5;
   door_state.use_fossil = false;
   door_state.line_setting = "stdio";
-  door_state.utf8 = true;
+  door_state.terminal = terminal_auto;
   door_state.log_file = "node.log";
   door_state.inactivity = 60;
   read ({});
@@ -105,7 +105,7 @@ TEST_F (control_file_test, defaults_of_an_empty_file)
   EXPECT_EQ (d.lock_baud, 0);
   EXPECT_EQ (d.bbs_path, "");
   EXPECT_EQ (d.line_setting, "");
-  EXPECT_FALSE (d.utf8);
+  EXPECT_EQ (d.terminal, terminal_cp437);
   EXPECT_EQ (d.log_file, "");
   EXPECT_EQ (d.inactivity, 0);
 }
@@ -149,9 +149,12 @@ TEST_F (control_file_test, numeric_and_switch_keys)
     { { "COLOR1" }, [&] { return d.color1; }, 1 },
     { { "43line" }, [&] { return d.big_screen; }, 1 },
     { { "SOUNDBLASTER" }, [&] { return d.sound_blaster; }, 1 },
-    { { "utf8" }, [&] { return d.utf8; }, 1 },
-    { { "UTF8 ON" }, [&] { return d.utf8; }, 1 },
-    { { "UTF8", "utf8 off" }, [&] { return d.utf8; }, 0 },
+    { { "utf8" }, [&] { return d.terminal; }, terminal_utf8 },
+    { { "UTF8 ON" }, [&] { return d.terminal; }, terminal_utf8 },
+    { { "UTF8", "utf8 off" }, [&] { return d.terminal; }, terminal_cp437 },
+    { { "terminal auto" }, [&] { return d.terminal; }, terminal_auto },
+    { { "TERMINAL UTF8", "TERMINAL CP437" }, [&] { return d.terminal; }, terminal_cp437 },
+    { { "TERMINAL AUTO", "UTF8" }, [&] { return d.terminal; }, terminal_utf8 },
     { { "INACTIVITY 300 seconds" }, [&] { return d.inactivity; }, 300 },
     { { "INACTIVITY $3C" }, [&] { return d.inactivity; }, 60 },
     { { "INACTIVITY -20" }, [&] { return d.inactivity; }, 0 },
@@ -212,7 +215,7 @@ TEST_F (control_file_test, command_line_options_override_the_file)
     { { "1", "/B19200" }, [&] { return d.lock_baud; }, 19200 },
     { { "1", "/b2400" }, [&] { return d.lock_baud; }, 2400 },
     { { "1", "/B115200" }, [&] { return d.lock_baud + 65536 * d.lock_baud_over_16_bits; }, 115200 },
-    { { "1", "/u" }, [&] { return d.utf8; }, 1 },
+    { { "1", "/u" }, [&] { return d.terminal; }, terminal_utf8 },
   };
   for (const option_case &c : cases) {
     SCOPED_TRACE ("parameter 1 '" + c.params[0] + "'");
@@ -275,6 +278,8 @@ TEST_F (control_file_test, invalid_values_end_the_program_with_code_0)
     { "BBSTYPE" },
     { "MAXTIME 30", "STATUS MAYBE" },
     { "STATUS" },
+    { "TERMINAL ANSI" },
+    { "TERMINAL" },
   };
   for (const auto &lines : cases) {
     SCOPED_TRACE (lines.back ());

@@ -149,7 +149,7 @@ TEST_F (door32_test, extra_keys)
 {
   struct extras {
     std::string line;
-    bool utf8 = false;
+    uint8_t terminal = terminal_cp437;
     std::string log_file;
     int32_t inactivity = 0;
   };
@@ -161,14 +161,15 @@ TEST_F (door32_test, extra_keys)
   } cases[] = {
     {"none", {"BBSTYPE DOORSYS"}, {}, {}},
     {"all four", {"LINE fd:7,telnet", "utf8", "LOGFILE Logs\\Node 1.log", "INACTIVITY 300"}, {},
-     {"fd:7,telnet", true, "Logs\\Node 1.log", 300}},
+     {"fd:7,telnet", terminal_utf8, "Logs\\Node 1.log", 300}},
     {"UTF8 OFF, later line wins", {"INACTIVITY 90", "INACTIVITY 0", "UTF8", "UTF8 off"}, {},
-     {"", false, "", 0}},
-    {"malformed and negative seconds", {"INACTIVITY 5min"}, {}, {"", false, "", 0}},
-    {"negative seconds", {"INACTIVITY -20"}, {}, {"", false, "", 0}},
-    {"/U on the command line", {}, {"1", "/u"}, {"", true, "", 0}},
-    {"/U, then UTF8 OFF in the file", {"UTF8 OFF"}, {"1", "/U"}, {"", false, "", 0}},
-    {"line with spaces kept", {"LINE   /dev/ttyUSB0  "}, {}, {"/dev/ttyUSB0", false, "", 0}},
+     {"", terminal_cp437, "", 0}},
+    {"malformed and negative seconds", {"INACTIVITY 5min"}, {}, {"", terminal_cp437, "", 0}},
+    {"negative seconds", {"INACTIVITY -20"}, {}, {"", terminal_cp437, "", 0}},
+    {"/U on the command line", {}, {"1", "/u"}, {"", terminal_utf8, "", 0}},
+    {"/U, then UTF8 OFF in the file", {"UTF8 OFF"}, {"1", "/U"}, {"", terminal_cp437, "", 0}},
+    {"/U, then TERMINAL AUTO in the file", {"TERMINAL AUTO"}, {"1", "/U"}, {"", terminal_auto, "", 0}},
+    {"line with spaces kept", {"LINE   /dev/ttyUSB0  "}, {}, {"/dev/ttyUSB0", terminal_cp437, "", 0}},
     {"comments stay comments", {";LINE stdio", " ;UTF8", "X;INACTIVITY 60"}, {}, {}},
   };
   for (auto &c : cases) {
@@ -177,7 +178,7 @@ TEST_F (door32_test, extra_keys)
     set_exit_proc (nullptr);
     read_control (c.ctl);
     EXPECT_EQ (door_state.line_setting, c.want.line);
-    EXPECT_EQ (door_state.utf8, c.want.utf8);
+    EXPECT_EQ (door_state.terminal, c.want.terminal);
     EXPECT_EQ (door_state.log_file, c.want.log_file);
     EXPECT_EQ (door_state.inactivity, c.want.inactivity);
     // Without LOGFILE nothing joins the exit procedures.

@@ -53,6 +53,9 @@ TEST_F (input_test, caller_escape_sequences)
     { "\x1b[2A", "\x05" },
     { "\x1b[Zq", "q" },
     { "\x1b[5~q", "q" },
+    { "\x1b[15~q", "q" },
+    { "\x1b[1;5Aq", "\x05q" },
+    { "\x1b[24;80Rq", "q" },
     { "\x01q", "q" },
     { "\x0eq", "q" },
     { "\x1b\x0e", std::string ("\x1b\x0e") },
@@ -169,7 +172,43 @@ TEST_F (input_test, edit_keys_show_control_characters_as_dots)
   std::string keys;
   for (int i = 0; i < 8; ++i)
     keys.push_back (static_cast<char> (door_read_edit_key ()));
-  EXPECT_EQ (keys, ".\x08\x09\x0d..a.");
+  // DEL is the Backspace key of most terminals.
+  EXPECT_EQ (keys, ".\x08\x09\x0d\x08.a.");
+}
+
+TEST_F (input_test, enter_as_cr_lf_or_cr_nul_is_one_key)
+{
+  struct enter_case {
+    std::string incoming;
+    std::string keys;
+  };
+  const enter_case cases[] = {
+    { "a\r\nb", "a\rb" },
+    { std::string ("a\r\0b", 4), "a\rb" },
+    { "\r\r\n\n", "\r\r." },
+    { "\nb", ".b" },
+    { "a\n\r", "a.\r" },
+  };
+  for (const enter_case &c : cases) {
+    SCOPED_TRACE (c.keys);
+    fake_port.incoming = c.incoming;
+    std::string keys;
+    while (keys.size () < c.keys.size ())
+      keys.push_back (static_cast<char> (door_read_edit_key ()));
+    EXPECT_EQ (keys, c.keys);
+    EXPECT_FALSE (door_key_waiting ());
+  }
+}
+
+TEST_F (input_test, the_rest_of_an_enter_arriving_later_is_no_key)
+{
+  fake_port.incoming = "\r";
+  EXPECT_EQ (door_read_key (), '\r');
+  fake_port.incoming = "\n";
+  EXPECT_FALSE (door_key_waiting ());
+  fake_port.incoming = "x";
+  EXPECT_TRUE (door_key_waiting ());
+  EXPECT_EQ (door_read_key (), 'x');
 }
 
 TEST_F (input_test, read_line_edits_and_echoes)
@@ -186,6 +225,8 @@ TEST_F (input_test, read_line_edits_and_echoes)
     { "\b\bx\r", 13, "x" },
     { "abcdef\r", 3, "abc" },
     { "ab\x1b[Dc\r", 13, "ab.c" },
+    { "19\x7f" "0\r", 13, "10" },
+    { "100\r\n", 13, "100" },
     { "\r", 13, "" },
   };
   for (const line_case &c : cases) {

@@ -77,6 +77,34 @@ TEST_F (status_line_test, status_colours_and_big_screen)
   crt_set_mode (crt_mode_co80);
 }
 
+TEST_F (status_line_test, a_long_name_ends_before_the_door_name)
+{
+  struct name_case {
+    std::string first, last, door;
+    std::string row;  // the row up to the time
+  };
+  const std::string first30 (30, 'F'), last30 (30, 'L');
+  const name_case cases[] = {
+    // The door name starts at column 35; the name keeps a blank before it.
+    { first30, last30, "R",
+      first30 + " LL R - Node 1" },
+    { "JOHN", "SMITH", "Rolvan",
+      "JOHN SMITH" + std::string (22, ' ') + "Rolvan - Node 1" },
+    { first30, last30, std::string (78, 'D'),
+      std::string (68, 'D') },
+  };
+  for (const name_case &c : cases) {
+    SCOPED_TRACE (c.row);
+    door_state.user_first_name = c.first;
+    door_state.user_last_name = c.last;
+    door_state.door_name = c.door;
+    door_state.status_pending = true;
+    door_status_update ();
+    std::string row = screen_row (25).substr (0, 68);
+    EXPECT_EQ (row.substr (0, row.find_last_not_of (' ') + 1), c.row);
+  }
+}
+
 TEST_F (status_line_test, a_huge_time_never_scrolls_the_screen)
 {
   door_state.time_adjust = 32000;

@@ -566,6 +566,10 @@ struct program_t::side_io_t {
   bool close_requested = false;
   std::string raw;      // every byte received
   unsigned long feeds = 0;  // reads fed to the terminal so far
+  bool answers = true;  // what the terminal answers goes back to the program
+  int answer_delay_ms = 0;  // ... this long after the terminal gave it
+  std::string late;         // answers held back, and when they go
+  std::chrono::steady_clock::time_point late_due;
   side_io_t (int rows, int cols, bool bbs) : term (rows, cols, bbs) {}
 };
 
@@ -645,8 +649,11 @@ program_t::program_t (const temp_dir_t &dir, launch_t how)
   // The caller's line.
   int child_line = -1;  // the program's end, when it inherits it
   if (how.line != line_t::none) {
-    sides_[caller].reset (new side_io_t (how.rows, how.cols, true));
+    sides_[caller].reset (
+        new side_io_t (how.rows, how.cols, how.caller_terminal != caller_terminal_t::xterm));
     side_io_t &c = *sides_[caller];
+    c.answers = how.caller_terminal != caller_terminal_t::silent;
+    c.answer_delay_ms = how.caller_terminal == caller_terminal_t::late ? 700 : 0;
     std::string name = "ROLVAN_COM" + std::to_string (how.com);
     if (how.line == line_t::socket) {
       int sv[2];
@@ -861,6 +868,15 @@ void program_t::reader ()
             io->term.feed (std::string_view (buf, r));
             io->feeds++;
             answers[which[i]] = io->term.take_output ();
+            if (!io->answers)
+              answers[which[i]].clear ();
+            if (io->answer_delay_ms > 0 && !answers[which[i]].empty ()) {
+              if (io->late.empty ())
+                io->late_due = std::chrono::steady_clock::now ()
+                               + std::chrono::milliseconds (io->answer_delay_ms);
+              io->late += answers[which[i]];
+              answers[which[i]].clear ();
+            }
           }
         } else if (r == 0 || (errno != EAGAIN && errno != EINTR)) {
           // End of the pipe or of the socket; a master that reads EIO has lost its slave.
@@ -878,6 +894,13 @@ void program_t::reader ()
         if (waitpid (pid_, &status, WNOHANG) == pid_)
           exit_ = WIFSIGNALED (status) ? exit_t::signal (WTERMSIG (status))
                                        : exit_t::code (WEXITSTATUS (status));
+      }
+      for (int s = 0; s < 2; s++) {
+        side_io_t *io = sides_[s].get ();
+        if (io && !io->late.empty () && std::chrono::steady_clock::now () >= io->late_due) {
+          answers[s] += io->late;
+          io->late.clear ();
+        }
       }
       if (!got)
         idle_rounds_++;
@@ -1257,7 +1280,7 @@ status_t read_status (const screen_t &s)
 {
   static const std::regex form ("^(\\S.*\\S) +(Rolvan - Node \\d+) +(-?\\d+):(\\d+)$");
   std::smatch m;
-  std::string row = s.row_text (25);
+  std::string row = s.row_text (s.rows);
   status_t st;
   if (!std::regex_match (row, m, form))
     return st;

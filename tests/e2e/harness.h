@@ -17,11 +17,15 @@
 //   EXPECT_EQ (end, e2e::exit_t::code (0));
 //
 // The sysop's console is an 80x25 xterm-like terminal (TERM=xterm-256color,
-// UTF-8). The caller's line shows bytes as a BBS terminal does: code page
-// 437, the controls BEL BS HT LF CR and ESC act, every other control byte
-// shows its CP437 glyph, and form feed clears the screen and homes the
-// cursor. Colours are read back as PC colours: foreground 0-15 (bold or a
-// bright colour makes 8-15), background 0-7.
+// UTF-8). The caller's terminal is one of four (launch_t::caller_terminal):
+// by default an ANSI-BBS terminal, showing bytes as code page 437 (the
+// controls BEL BS HT LF CR and ESC act, every other control byte shows its
+// CP437 glyph, form feed clears the screen and homes the cursor) and
+// answering cursor-position reports (ESC[6n); or a UTF-8 xterm-like terminal
+// on which form feed is a line feed, answering the reports too; or the
+// ANSI-BBS terminal that never answers, or answers 700 ms late. Colours are
+// read back as PC colours: foreground 0-15 (bold or a bright colour makes
+// 8-15), background 0-7.
 #pragma once
 
 #include <chrono>
@@ -83,9 +87,10 @@ struct screen_t {
   std::string colour_runs (int row) const;
 };
 
-// The local status line on row 25: the name, the door and node, minutes:seconds.
+// The local status line on the terminal's last row: the name, the door and
+// node, minutes:seconds.
 struct status_t {
-  bool ok = false;  // row 25 has the status line's form
+  bool ok = false;  // the last row has the status line's form
   std::string name, door;
   int minutes = 0, seconds = 0;
 };
@@ -190,6 +195,14 @@ enum class line_t {
            // ROLVAN_COM<n>=stdio (the console is then named or none)
 };
 
+// The caller's terminal.
+enum class caller_terminal_t {
+  bbs,    // ANSI-BBS, code page 437, form feed clears, answers ESC[6n
+  xterm,  // UTF-8, form feed a line feed, answers ESC[6n
+  silent, // ANSI-BBS, code page 437, form feed clears, never answers
+  late,   // ANSI-BBS, code page 437, form feed clears, answers 700 ms late
+};
+
 // How a program is started.
 struct launch_t {
   std::vector<std::string> args;                                // after the program's name
@@ -206,6 +219,7 @@ struct launch_t {
   speed_t line_speed = B0; // the pty line's speed before the start (B0: a new pty's)
   int socket_fd = 5;       // N of fd:N for line_t::socket
   int rows = 25, cols = 80; // both terminals
+  caller_terminal_t caller_terminal = caller_terminal_t::bbs;
 };
 
 // How a program ended.

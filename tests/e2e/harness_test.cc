@@ -244,6 +244,40 @@ TEST (harness_process, caller_on_a_socket)
   EXPECT_EQ (p.output (), "fd:5\n");
 }
 
+TEST (harness_process, caller_terminals_show_and_answer_as_their_kind)
+{
+  struct {
+    caller_terminal_t terminal;
+    std::string row1, row3, answer;  // the answer to ESC[6n as od shows it
+  } cases[] = {
+    // Form feed clears; the UTF-8 sequence shows as two characters.
+    {caller_terminal_t::bbs, "├⌐", "", "033   [   1   ;   3   R"},
+    // Form feed moves down a line; the UTF-8 sequence is one character.
+    {caller_terminal_t::xterm, "ab", "  é", "033   [   3   ;   4   R"},
+    {caller_terminal_t::silent, "├⌐", "", ""},
+    {caller_terminal_t::late, "├⌐", "", "033   [   1   ;   3   R"},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE (static_cast<int> (c.terminal));
+    temp_dir_t dir;
+    launch_t how = shell ("printf 'ab\\n\\014\\303\\251\\033[6n' >&5;"
+                          " timeout 2 head -c 6 <&5 | od -An -c; echo end");
+    how.line = line_t::socket;
+    how.console = console_t::none;
+    how.caller_terminal = c.terminal;
+    program_t p (dir, how);
+    ASSERT_TRUE (p.wait_for_output ("end")) << p.output ();
+    screen_t s = p.screen (caller);
+    EXPECT_EQ (s.row_text (1), c.row1) << s.text ();
+    EXPECT_EQ (s.row_text (3), c.row3) << s.text ();
+    if (c.answer.empty ())
+      EXPECT_EQ (p.output (), "end\n");
+    else
+      EXPECT_NE (p.output ().find (c.answer), std::string::npos) << p.output ();
+    EXPECT_EQ (p.wait_exit (), exit_t::code (0));
+  }
+}
+
 TEST (harness_process, caller_on_a_named_pty_and_console_named)
 {
   temp_dir_t dir;

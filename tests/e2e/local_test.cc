@@ -285,6 +285,79 @@ TEST_F (local_play, a_console_that_hangs_up_ends_local_play)
   EXPECT_FALSE (dir.exists ("rvinuse.flg"));
 }
 
+// The console on terminals of other sizes: the status line on the last row
+// and the row the game writes in view; a terminal too small shows its notice
+// while the game runs and none after it.
+TEST_F (local_play, console_on_terminals_of_other_sizes)
+{
+  struct {
+    int rows, cols;
+    bool notice;
+  } cases[] = {{24, 80, false}, {30, 100, false}, {20, 80, true}};
+  for (auto &c : cases) {
+    SCOPED_TRACE (std::to_string (c.cols) + "x" + std::to_string (c.rows));
+    dir.copy_demo ();
+    dir.remove ("rvscore.dat");
+    launch_t how;
+    how.args = {"/L"};
+    how.rows = c.rows;
+    how.cols = c.cols;
+    door = std::make_unique<program_t> (dir, how);
+    ASSERT_NO_FATAL_FAILURE (logon ("mary smith"));
+    if (c.notice) {
+      EXPECT_TRUE (door->wait_for (console, [&c] (const screen_t &s) {
+        return s.row_text (c.rows).find ("[terminal 80x20: top-left part") == 0;
+      })) << door->dump (console);
+      door->signal (SIGTERM);
+    } else {
+      ASSERT_TRUE (door->wait_for_text (console, "Press ENTER: ")) << door->dump (console);
+      door->key (console, key_t::enter);
+      ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection: ")) << door->dump (console);
+      door->type (console, "p");
+      ASSERT_TRUE (door->wait_for_text (console, "to last you until next monday.")) << door->dump (console);
+      door->key (console, key_t::enter);
+      ASSERT_TRUE (door->wait_for (console, [] (const screen_t &s) {
+        return s.contains ("Your Bet (0=Quit): $ ") && read_status (s).ok;
+      })) << door->dump (console);
+      EXPECT_EQ (read_status (door->screen (console)).name, "MARY SMITH");
+      door->type (console, "0\r");
+      ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection: ")) << door->dump (console);
+      EXPECT_TRUE (read_status (door->screen (console)).ok) << door->dump (console);
+      door->type (console, "q");
+      ASSERT_TRUE (door->wait_for_text (console, "View Top Scores for this week [Y/n]?")) << door->dump (console);
+      door->type (console, "nn");
+      ASSERT_TRUE (door->wait_for_text (console, "Press ENTER to return to")) << door->dump (console);
+      door->key (console, key_t::enter);
+    }
+    EXPECT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (console);
+    EXPECT_FALSE (door->screen (console).contains ("[terminal")) << door->dump (console);
+  }
+}
+
+// A terminal ncurses cannot drive gives one line and no console; local play
+// then ends.
+TEST_F (local_play, a_console_terminal_that_cannot_show_the_screen)
+{
+  struct {
+    const char *term, *message;
+  } cases[] = {
+    {"dumb", "rolvan: console /dev/tty: terminal type dumb cannot place the cursor"},
+    {"no-such-terminal", "rolvan: console /dev/tty: unknown terminal type no-such-terminal"},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE (c.term);
+    dir.copy_demo ();
+    launch_t how;
+    how.args = {"/L"};
+    how.env = {{"TERM", c.term}};
+    door = std::make_unique<program_t> (dir, how);
+    EXPECT_TRUE (door->wait_for_seen (console, c.message)) << door->dump (console);
+    door->wait_exit ();
+    EXPECT_FALSE (door->running ());
+    EXPECT_FALSE (door->seen (console, "Local Logon")) << door->dump (console);
+  }
+}
+
 struct bad_start_case {
   const char *name;
   std::vector<std::string> args;

@@ -1,6 +1,7 @@
 // The door's choices for a caller's line: the UTF-8 form of code page 437,
-// the socket check of a handed-over descriptor, and a line setting in place
-// of ROLVAN_COM<n> with UTF-8 output on it.
+// the output form for the caller's terminal, the socket check of a
+// handed-over descriptor, and a line setting in place of ROLVAN_COM<n> with
+// UTF-8 output on it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -61,6 +62,35 @@ TEST (line_options, every_byte_is_one_glyph_or_itself)
       EXPECT_GE (out.size (), 2u) << b;
     }
   }
+}
+
+TEST (line_options, output_form_for_the_terminal)
+{
+  struct {
+    const char *name;
+    bool utf8, form_feed_clear, telnet;
+    std::string in, out;
+  } cases[] = {
+      {"as it is", false, false, false, "\x0c\xc4\xff", "\x0c\xc4\xff"},
+      {"telnet doubles 255", false, false, true, "\x0c\xff", "\x0c\xff\xff"},
+      {"clear after form feed", false, true, false, "a\x0c\xc4",
+       "a\x0c\x1b[2J\x1b[H\xc4"},
+      {"clear after form feed on telnet", false, true, true, "\x0c\xff",
+       "\x0c\x1b[2J\x1b[H\xff\xff"},
+      {"UTF-8 clears in place of the form feed", true, true, true, "\x0c\xc4\xff",
+       "\x1b[2J\x1b[H─\u00a0"},
+  };
+  const int n = 9;
+  for (auto &c : cases) {
+    line_set_utf8 (n, c.utf8);
+    line_set_form_feed_clear (n, c.form_feed_clear);
+    std::string out;
+    for (char b : c.in)
+      line_output_append (n, uint8_t (b), c.telnet, out);
+    EXPECT_EQ (out, c.out) << c.name;
+  }
+  line_set_utf8 (n, false);
+  line_set_form_feed_clear (n, false);
 }
 
 TEST (line_options, handle_is_socket)

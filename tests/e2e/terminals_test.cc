@@ -1,0 +1,234 @@
+// Callers on today's terminals, over a pseudo-terminal (FOSSIL) and over a
+// DOOR32 telnet socket (the internal driver): with TERMINAL AUTO the
+// ANSI-BBS, the UTF-8 xterm-like, the silent and the late terminal each see
+// the design's screens (the banner, the title, the menu, the play screen
+// after a bet, the top scores), the probe leaves nothing behind, its answers
+// answer no prompt and its finding is logged; TERMINAL CP437 sends the
+// design's bytes. Bets typed with DEL for Backspace and Enter as CR LF, on
+// standard input and output too.
+#include "tests/e2e/harness.h"
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace e2e {
+namespace {
+
+// The clock stands still, so every call draws the same spins.
+const char *const stopped_clock = "2026-12-22 10:00:00";
+
+std::string control (bool door32, const std::string &extra)
+{
+  return std::string ("SYSOPFIRST Dana\r\nSYSOPLAST Whitlock\r\nBBSNAME Rolvan Demo BBS\r\n")
+         // The telnet caller through the internal driver, the other through FOSSIL.
+         + (door32 ? "BBSTYPE DOOR32\r\nBBSPATH \r\nINTERNAL\r\n"
+                   : "BBSTYPE DOORSYS\r\nBBSPATH NODE1\\\r\n")
+         + "TURNS 20\r\nMONEY 500000\r\nANSBUL \r\nASCBUL \r\nLOGFILE node.log\r\n" + extra;
+}
+
+const char *const door_sys =
+  "COM1:\r\n19200\r\n8\r\n1\r\n19200\r\nY\r\nY\r\nY\r\nY\r\nmary smith\r\nSpringfield, IL\r\n"
+  "217 555-0134\r\n217 555-0199\r\n\r\n30\r\n12\r\n12-21-26\r\n2700\r\n45\r\nGR\r\n25\r\nN\r\n"
+  "1,2,3\r\n1\r\n12-31-99\r\n1\r\nY\r\n0\r\n0\r\n0\r\n999\r\n";
+
+// A telnet caller on descriptor 5.
+const char *const door32_sys =
+  "2\r\n5\r\n38400\r\nSynchronet BBS 3.19\r\n17\r\nJohn Smith\r\njsmith\r\n50\r\n60\r\n1\r\n1\r\n";
+
+bool at_prompt (const screen_t &s)
+{
+  return s.text_at (12, 23, 21) == "Your Bet (0=Quit): $ " && s.cursor_row == 12
+         && s.cursor_col == 44;
+}
+
+// A screen's rows with their colours, and the cursor.
+std::string shown (const screen_t &s)
+{
+  std::string out;
+  for (int r = 1; r <= s.rows; r++)
+    out += s.colour_runs (r) + "\n";
+  return out + "cursor " + std::to_string (s.cursor_row) + "," + std::to_string (s.cursor_col);
+}
+
+// What a call showed and sent.
+struct call_t {
+  std::vector<std::string> screens;  // banner, title, menu, after a bet, top scores
+  std::string bytes;
+  std::string log;
+};
+
+class caller_terminals : public testing::TestWithParam<line_t> {
+protected:
+  temp_dir_t dir;
+  std::unique_ptr<program_t> door;
+
+  void start (const std::string &extra, caller_terminal_t terminal)
+  {
+    bool door32 = GetParam () == line_t::socket;
+    dir.copy_demo ();
+    dir.remove ("node.log");
+    dir.remove ("rvscore.dat");
+    dir.write ("ROLVAN1.CTL", control (door32, extra));
+    if (door32)
+      dir.write ("DOOR32.SYS", door32_sys);
+    else
+      dir.write ("node1/door.sys", door_sys);
+    launch_t how;
+    how.args = {"1"};
+    how.line = GetParam ();
+    how.console = console_t::named;
+    how.faketime = stopped_clock;
+    how.env = {{"FAKETIME_DONT_FAKE_MONOTONIC", "1"}};
+    how.caller_terminal = terminal;
+    if (door32) {
+      how.com = 9;  // set by the harness, never used: DOOR32.SYS names the handle
+      how.socket_fd = 5;
+    }
+    door = std::make_unique<program_t> (dir, how);
+  }
+
+  bool wait_caller (const std::string &text)
+  {
+    return door->wait_for_text (caller, text);
+  }
+
+  // One call through the places compared; the screens as the caller saw them.
+  void call (const std::string &extra, caller_terminal_t terminal, call_t &out)
+  {
+    start (extra, terminal);
+    ASSERT_TRUE (wait_caller ("Press ENTER:")) << door->dump (caller);
+    out.screens.push_back ("");
+    for (const screen_t &s : door->history (caller))
+      if (s.contains ("PORTICO door library"))
+        out.screens.back () = shown (s);
+    out.screens.push_back (shown (door->screen (caller)));
+    door->type (caller, "\r");
+    ASSERT_TRUE (wait_caller ("Please enter your selection:")) << door->dump (caller);
+    out.screens.push_back (shown (door->screen (caller)));
+    door->type (caller, "p");
+    ASSERT_TRUE (wait_caller ("to last you until next monday.")) << door->dump (caller);
+    door->type (caller, "\r");
+    ASSERT_TRUE (door->wait_for (caller, at_prompt)) << door->dump (caller);
+    door->type (caller, "100\r");
+    ASSERT_TRUE (door->wait_for (caller, [] (const screen_t &s) {
+      return at_prompt (s) && s.text_at (5, 33, 7) == "Turn 2 ";
+    })) << door->dump (caller);
+    out.screens.push_back (shown (door->screen (caller)));
+    door->type (caller, "0\r");
+    ASSERT_TRUE (wait_caller ("Please enter your selection:")) << door->dump (caller);
+    door->type (caller, "t");
+    ASSERT_TRUE (door->wait_for (caller, [] (const screen_t &s) {
+      return s.contains ("This weeks top ten scores are:") && s.contains ("Press ENTER:");
+    })) << door->dump (caller);
+    out.screens.push_back (shown (door->screen (caller)));
+    door->type (caller, "\r");
+    ASSERT_TRUE (wait_caller ("Please enter your selection:")) << door->dump (caller);
+    door->type (caller, "q");
+    ASSERT_TRUE (wait_caller ("View Top Scores for this week [Y/n]?")) << door->dump (caller);
+    door->type (caller, "n");
+    ASSERT_TRUE (wait_caller ("View Weekly Top Winners [Y/n]?")) << door->dump (caller);
+    door->type (caller, "n");
+    ASSERT_TRUE (wait_caller ("Press ENTER to return to")) << door->dump (caller);
+    door->type (caller, "\r");
+    EXPECT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (caller);
+    out.bytes = door->caller_bytes ();
+    out.log = dir.read ("node.log").value_or ("");
+  }
+};
+
+const char *const place_names[] = {"banner", "title", "menu", "after a bet", "top scores"};
+
+TEST_P (caller_terminals, auto_shows_every_terminal_the_design_s_screens)
+{
+  call_t design;
+  ASSERT_NO_FATAL_FAILURE (call ("", caller_terminal_t::bbs, design));
+  EXPECT_EQ (design.log.find ("Terminal"), std::string::npos) << design.log;
+
+  // The probe's own bytes: ESC[6n at the start of the line, after a UTF-8
+  // sequence and after a form feed.
+  const std::string probe = "\r\x1b[6n\xc3\xa9\x1b[6n\r  \r \x0c\x1b[6n";
+  struct {
+    const char *name;
+    caller_terminal_t terminal;
+    std::string log;
+    std::string bytes_before_the_design;  // empty: the bytes are not the design's
+  } cases[] = {
+    {"ANSI-BBS", caller_terminal_t::bbs,
+     "Terminal AUTO: a byte a character, form feed clears; code page 437", probe},
+    {"UTF-8 xterm", caller_terminal_t::xterm,
+     "Terminal AUTO: UTF-8, form feed does not clear; UTF-8", ""},
+    {"silent", caller_terminal_t::silent, "Terminal AUTO: no answer; code page 437",
+     "\r\x1b[6n\r    \r"},
+    // The report comes while the banner is shown: it answers no prompt.
+    {"late", caller_terminal_t::late, "Terminal AUTO: no answer; code page 437",
+     "\r\x1b[6n\r    \r"},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE (c.name);
+    call_t got;
+    ASSERT_NO_FATAL_FAILURE (call ("TERMINAL AUTO\r\n", c.terminal, got));
+    for (std::size_t i = 0; i < design.screens.size (); i++)
+      EXPECT_EQ (got.screens[i], design.screens[i]) << place_names[i];
+    EXPECT_NE (got.log.find (c.log), std::string::npos) << got.log;
+    if (!c.bytes_before_the_design.empty ()) {
+      EXPECT_EQ (got.bytes, c.bytes_before_the_design + design.bytes);
+    }
+  }
+
+  call_t cp437;
+  ASSERT_NO_FATAL_FAILURE (call ("TERMINAL CP437\r\n", caller_terminal_t::bbs, cp437));
+  EXPECT_EQ (cp437.bytes, design.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P (lines, caller_terminals, testing::Values (line_t::pty, line_t::socket),
+                          [] (const testing::TestParamInfo<line_t> &info) {
+                            return info.param == line_t::pty ? "pty" : "door32_telnet";
+                          });
+
+// Bets typed as today's terminals send them, on each kind of line.
+class bet_keys : public caller_terminals {};
+
+TEST_P (bet_keys, del_is_backspace_and_cr_lf_one_enter)
+{
+  start ("", caller_terminal_t::bbs);
+  ASSERT_TRUE (wait_caller ("Press ENTER:")) << door->dump (caller);
+  door->type (caller, "\r\n");
+  ASSERT_TRUE (wait_caller ("Please enter your selection:")) << door->dump (caller);
+  door->type (caller, "p");
+  ASSERT_TRUE (wait_caller ("to last you until next monday.")) << door->dump (caller);
+  door->type (caller, "\r\n");
+  ASSERT_TRUE (door->wait_for (caller, at_prompt)) << door->dump (caller);
+  struct {
+    const char *typed;
+    const char *bet;
+    int turn;
+  } bets[] = {
+    {"19\x7f" "0\r", "10 ", 2},
+    {"100\r\n", "100", 3},
+  };
+  for (auto &b : bets) {
+    SCOPED_TRACE (b.bet);
+    door->type (caller, b.typed);
+    std::string turn = "Turn " + std::to_string (b.turn) + " ";
+    ASSERT_TRUE (door->wait_for (caller, [&turn] (const screen_t &s) {
+      return at_prompt (s) && s.text_at (5, 33, turn.size ()) == turn;
+    })) << door->dump (caller);
+    EXPECT_EQ (door->screen (caller).text_at (18, 8, 3), b.bet) << door->dump (caller);
+  }
+  door->type (caller, "0\r\n");
+  ASSERT_TRUE (wait_caller ("Please enter your selection:")) << door->dump (caller);
+  door->type (caller, "q");
+  ASSERT_TRUE (wait_caller ("View Top Scores for this week [Y/n]?")) << door->dump (caller);
+}
+
+INSTANTIATE_TEST_SUITE_P (lines, bet_keys,
+                          testing::Values (line_t::stdio, line_t::pty, line_t::socket),
+                          [] (const testing::TestParamInfo<line_t> &info) {
+                            return info.param == line_t::stdio ? "stdio"
+                                   : info.param == line_t::pty ? "pty"
+                                                               : "door32_telnet";
+                          });
+
+}  // namespace
+}  // namespace e2e
