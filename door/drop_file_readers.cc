@@ -122,7 +122,7 @@ double mbf_single (const std::string &rec, int offset)
 std::string pcboard_block (const std::string &file_name, int bbs_type)
 {
   std::string bytes;
-  if (dos_read_file_checked (door_state.bbs_path + file_name, bytes) != dos_ok)
+  if (dos_read_file_checked (door_state.bbs_path + file_name, bytes, dos_small_file_limit) != dos_ok)
     drop_file_error (drop_file_missing_message (bbs_type));
   if (bytes.size () < 128)
     run_error (dos_read_past_end);

@@ -1,9 +1,11 @@
 // The game's way out: the in-use flag rvinuse.flg that keeps a second caller
-// out while a game runs, the farewells, and the exit procedure that removes
-// the flag, saves a caller who dropped carrier or ran out of time after
-// playing, and hands on to the door runtime's own exit procedure.
+// out while a game runs (a lock file, so a flag whose game was killed is taken
+// over), the farewells, and the exit procedure that removes the flag, saves a
+// caller who dropped carrier or ran out of time after playing, and hands on
+// to the door runtime's own exit procedure.
 #include "game/game_exit.h"
 
+#include "door/call_log.h"
 #include "door/door_state.h"
 #include "door/output.h"
 #include "door/utilities.h"
@@ -11,6 +13,7 @@
 #include "game/game_values.h"
 #include "game/player_file.h"
 #include "platform/dos_file.h"
+#include "platform/file_lock.h"
 #include "platform/runtime.h"
 
 namespace {
@@ -20,8 +23,8 @@ constexpr const char *flag_file_name = "rvinuse.flg";
 // The flag file already existed at start-up: another caller is playing.
 bool in_use_found = false;
 
-// This run created the flag file, so it is this run's to remove.
-bool flag_created = false;
+// The flag, locked while this run plays; its holder's text when another plays.
+dos_lock_file flag;
 
 // The exit procedure installed before the game's (the door's shutdown).
 exit_proc saved_exit = nullptr;
@@ -36,10 +39,9 @@ void three_empty_lines ()
 // those two characters as the node.
 void in_use_farewell ()
 {
-  text_reader flag;
-  flag.open (flag_file_name);
-  std::string line = flag.read_line ();
-  flag.close ();
+  text_reader holder;
+  holder.open_text (flag.holder_text ());
+  std::string line = holder.read_line ();
   std::size_t cut = line.size () < 2 ? 0 : line.size () - 2;
 
   write_colour (0, 12, "Sorry, ");
@@ -66,26 +68,32 @@ void install_game_exit ()
   set_exit_proc (game_exit);
 }
 
-// Ends the program when another caller is in the game; otherwise creates the
-// flag file naming this player and node. The file is created exclusively, so
-// of two nodes starting at once only one plays.
+// Ends the program when another caller is in the game; otherwise takes the
+// flag file, naming this player and node, and holds its lock while the game
+// runs. A flag that no running game holds was left by one that was killed,
+// and is taken over. Of two nodes starting at once only one gets the lock.
 void in_use_check ()
 {
   in_use_found = false;
-  flag_created = false;
-  if (file_exists (flag_file_name)) {
-    in_use_found = true;
-    halt (0);
-  }
   const std::string line = run.player_name + " " + int_text (run.node_number) + "\r\n";
-  int rc = dos_create_exclusive_checked (flag_file_name, line);
-  if (rc == dos_access_denied && file_exists (flag_file_name)) {
+  switch (flag.take (flag_file_name, line)) {
+  case lock_result::taken:
+    return;
+  case lock_result::held:
     in_use_found = true;
     halt (0);
+  case lock_result::not_a_file: {
+    // Neither shown nor followed: the sysop has to look at it.
+    const std::string message = std::string (flag_file_name) + " is not a regular file";
+    door_local_writeln ("ERROR: " + message);
+    write_standard_error ("ERROR: " + message);
+    call_log_error (message);
+    run_error (dos_access_denied);
   }
-  if (rc != dos_ok)
-    run_error (rc);
-  flag_created = true;
+  case lock_result::failed:
+    break;
+  }
+  run_error (flag.error ());
 }
 
 // Writes one of the farewells, after three empty lines.
@@ -138,11 +146,7 @@ void game_exit ()
   else
     farewell (farewell_kind::normal_with_line_end);
 
-  int rc = dos_ok;
-  if (flag_created) {
-    rc = dos_delete_checked (flag_file_name);
-    flag_created = false;
-  }
+  int rc = flag.remove ();
   // A caller who hangs up keeps the turns he played, even when the flag
   // file could not be removed; so does one whose time ran out during play
   // (the quit path saved already, and a run-time error stop saves nothing).

@@ -146,7 +146,7 @@ bool dos_file_exists (const std::string &dos_name)
   if (dos_resolve (dos_name, path) != dos_ok || host_kind_of (path, kind) != host_error::none)
     return false;
   std::string bytes;
-  return kind == host_kind::file && host_read_file (path, bytes) == host_error::none;
+  return kind == host_kind::file && host_read_file (path, bytes, dos_no_limit) == host_error::none;
 }
 
 int dos_delete_checked (const std::string &dos_name)
@@ -161,11 +161,11 @@ void dos_delete (const std::string &dos_name)
   check (dos_delete_checked (dos_name));
 }
 
-int dos_read_file_checked (const std::string &dos_name, std::string &bytes)
+int dos_read_file_checked (const std::string &dos_name, std::string &bytes, std::size_t limit)
 {
   std::string path;
   int code = dos_resolve (dos_name, path);
-  return code != dos_ok ? code : dos_error_of (host_read_file (path, bytes));
+  return code != dos_ok ? code : dos_error_of (host_read_file (path, bytes, limit));
 }
 
 std::string dos_read_file (const std::string &dos_name)
@@ -187,18 +187,20 @@ void dos_rewrite_file (const std::string &dos_name, const std::string &bytes)
   check (dos_rewrite_file_checked (dos_name, bytes));
 }
 
-int dos_create_exclusive_checked (const std::string &dos_name, const std::string &bytes)
-{
-  std::string path;
-  int code = dos_resolve (dos_name, path);
-  return code != dos_ok ? code : dos_error_of (host_create_exclusive (path, bytes));
-}
-
 int dos_append_file_checked (const std::string &dos_name, const std::string &bytes)
 {
   std::string path;
   int code = dos_resolve (dos_name, path);
   return code != dos_ok ? code : dos_error_of (host_append_file (path, bytes));
+}
+
+bool dos_append_target_ok (const std::string &dos_name)
+{
+  std::string path;
+  host_kind kind;
+  if (dos_resolve (dos_name, path) != dos_ok || host_kind_of (path, kind) != host_error::none)
+    return true;
+  return kind == host_kind::missing || kind == host_kind::file;
 }
 
 // Text files.
@@ -216,13 +218,19 @@ text_reader::~text_reader () = default;
 int text_reader::open_checked (const std::string &dos_name)
 {
   p_.reset ();
-  auto file = std::make_unique<impl> ();
-  int code = dos_read_file_checked (dos_name, file->bytes);
+  std::string bytes;
+  int code = dos_read_file_checked (dos_name, bytes, dos_small_file_limit);
   if (code != dos_ok)
     return code;
-  file->end = std::min (file->bytes.find (ctrl_z), file->bytes.size ());
-  p_ = std::move (file);
+  open_text (bytes);
   return dos_ok;
+}
+
+void text_reader::open_text (const std::string &bytes)
+{
+  p_ = std::make_unique<impl> ();
+  p_->bytes = bytes;
+  p_->end = std::min (p_->bytes.find (ctrl_z), p_->bytes.size ());
 }
 
 void text_reader::open (const std::string &dos_name)

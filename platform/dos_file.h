@@ -37,8 +37,17 @@ bool dos_file_exists (const std::string &dos_name);
 int dos_delete_checked (const std::string &dos_name);
 void dos_delete (const std::string &dos_name);
 
-// Reads a whole file into bytes.
-int dos_read_file_checked (const std::string &dos_name, std::string &bytes);
+// The most a small file (a control file, a drop file, a text read by lines)
+// may hold; a longer one is refused with dos_access_denied.
+constexpr std::size_t dos_small_file_limit = 64 * 1024;
+// No limit on a file's size.
+constexpr std::size_t dos_no_limit = static_cast<std::size_t> (-1);
+
+// Reads a whole file into bytes. Only a regular file is read (a device, a
+// pipe or a directory gives dos_access_denied, without waiting for it), and
+// only one of at most limit bytes.
+int dos_read_file_checked (const std::string &dos_name, std::string &bytes,
+                           std::size_t limit = dos_no_limit);
 std::string dos_read_file (const std::string &dos_name);
 
 // Rewrites a file completely and atomically: a temporary file in the same
@@ -46,13 +55,9 @@ std::string dos_read_file (const std::string &dos_name);
 int dos_rewrite_file_checked (const std::string &dos_name, const std::string &bytes);
 void dos_rewrite_file (const std::string &dos_name, const std::string &bytes);
 
-// Creates a file that must not exist yet (O_CREAT|O_EXCL) holding bytes.
-// Returns 0, or dos_access_denied when it exists already, or another code.
-int dos_create_exclusive_checked (const std::string &dos_name, const std::string &bytes);
-
 // A text file open for reading: lines end at LF (a CR before it is dropped),
 // a Ctrl-Z ends the file, a line longer than 255 characters is cut and the
-// rest of it skipped.
+// rest of it skipped. Text files are small files (dos_small_file_limit).
 class text_reader {
  public:
   text_reader ();
@@ -62,6 +67,8 @@ class text_reader {
 
   int open_checked (const std::string &dos_name);
   void open (const std::string &dos_name);
+  // Reads lines from text already at hand (a file's bytes read another way).
+  void open_text (const std::string &bytes);
   bool is_open () const;
   // True at the end of the file (no further line).
   bool eof ();

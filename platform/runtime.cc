@@ -138,6 +138,11 @@ bool env_is_set (const std::string &name)
   return host_getenv (name, nullptr);
 }
 
+void write_standard_error (const std::string &line)
+{
+  host_write_error_line (line);
+}
+
 void set_params_for_test (int argc, const char *const *argv)
 {
   params.clear ();

@@ -51,6 +51,10 @@ std::string get_env (const std::string &name);
 // True when the variable is set, even to an empty value.
 bool env_is_set (const std::string &name);
 
+// Writes a line on the standard error device, for the sysop; not when that
+// is the console's own terminal, whose screen shows the program instead.
+void write_standard_error (const std::string &line);
+
 // For tests and fuzzing: called with the exit code after the exit chain,
 // instead of ending the process. It must not return (it unwinds to its caller).
 void set_process_end_hook (void (*hook) (int code));

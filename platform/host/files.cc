@@ -1,6 +1,6 @@
-// POSIX files under the file layer: directory listings, whole-file reads,
-// the atomic rewrite (temporary file, fsync, rename, directory fsync), the
-// exclusive create, deletes, and errno turned into the host's file errors.
+// POSIX files under the file layer: directory listings, whole-file reads of
+// regular files only, the atomic rewrite (temporary file, fsync, rename,
+// directory fsync), deletes, and errno turned into the host's file errors.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -142,12 +142,20 @@ host_error host_kind_of (const std::string &path, host_kind &kind)
   return host_error::none;
 }
 
-host_error host_read_file (const std::string &path, std::string &bytes)
+host_error host_read_file (const std::string &path, std::string &bytes, std::size_t limit)
 {
   bytes.clear ();
-  int fd = ::open (path.c_str (), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK a pipe nobody writes would hold the open; a device
+  // such as /dev/zero would never end.
+  int fd = ::open (path.c_str (), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0)
     return host_error_of (errno, false);
+  struct stat st;
+  if (::fstat (fd, &st) != 0 || !S_ISREG (st.st_mode)
+      || static_cast<std::size_t> (st.st_size) > limit) {
+    ::close (fd);
+    return host_error::denied;
+  }
   char buf[65536];
   for (;;) {
     ssize_t n = ::read (fd, buf, sizeof buf);
@@ -161,6 +169,12 @@ host_error host_read_file (const std::string &path, std::string &bytes)
     if (n == 0)
       break;
     bytes.append (buf, static_cast<std::size_t> (n));
+    if (bytes.size () > limit) {
+      // The file grew as it was read.
+      ::close (fd);
+      bytes.clear ();
+      return host_error::denied;
+    }
   }
   ::close (fd);
   return host_error::none;
@@ -207,23 +221,6 @@ host_error host_rewrite_file (const std::string &link_path, const std::string &b
     ::close (dfd);
   }
   remove_stale_temporaries (dir, base_of (path));
-  return host_error::none;
-}
-
-host_error host_create_exclusive (const std::string &path, const std::string &bytes)
-{
-  int fd = ::open (path.c_str (), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0)
-    return errno == EEXIST ? host_error::denied : host_error_of (errno, true);
-  int err = 0;
-  if (!write_all (fd, bytes))
-    err = errno;
-  if (::close (fd) != 0 && err == 0)
-    err = errno;
-  if (err != 0) {
-    ::unlink (path.c_str ());
-    return host_error_of (err, true);
-  }
   return host_error::none;
 }
 

@@ -17,6 +17,9 @@ bool host_getenv (const std::string &name, std::string *value);
 // shows message (when not empty) on a line of its own after the last screen.
 [[noreturn]] void host_exit (int code, const std::string &message);
 
+// Writes a line on standard error unless that is the console's terminal.
+void host_write_error_line (const std::string &line);
+
 // What a host path names.
 enum class host_kind { missing, file, directory, other };
 
@@ -28,20 +31,34 @@ enum class host_error { none, no_file, no_path, too_many_open, denied, write_fai
 host_error host_list_dir (const std::string &dir, std::vector<std::string> &names);
 // What a path names; an error when the path itself cannot be looked at.
 host_error host_kind_of (const std::string &path, host_kind &kind);
-// Reads a whole file.
-host_error host_read_file (const std::string &path, std::string &bytes);
+// Reads a whole regular file of at most limit bytes; opening never waits
+// (a pipe or a device is refused, as is a longer file).
+host_error host_read_file (const std::string &path, std::string &bytes, std::size_t limit);
 // Rewrites a file through a flushed temporary file renamed over it.
 host_error host_rewrite_file (const std::string &path, const std::string &bytes);
-// Creates a file that must not exist yet.
-host_error host_create_exclusive (const std::string &path, const std::string &bytes);
 // Deletes a file.
 host_error host_delete (const std::string &path);
-// Appends bytes to a file in one write, creating it when it is missing.
+// Appends bytes to a regular file in one write, creating it when it is
+// missing; opening never waits (a pipe or a device is refused).
 host_error host_append_file (const std::string &path, const std::string &bytes);
 // Makes a file executable for everyone and writable by its owner (0755).
 host_error host_set_executable (const std::string &path);
 // The error for a host error number (writing: ENOSPC, EIO... are write failures).
 host_error host_error_of (int err, bool writing);
+
+// Lock files: an fcntl write lock over all of a regular file, taken without
+// waiting and kept on an open descriptor; a file nobody holds is taken over.
+enum class host_lock { taken, held, not_a_file, failed };
+// Takes the lock file at path: taken (fd open and locked, the file holding
+// text), held (holder_text is what the holder wrote), not_a_file (a link, a
+// device, a pipe or a directory, neither followed nor read) or failed (error).
+host_lock host_take_lock (const std::string &path, const std::string &text, int &fd,
+                          std::string &holder_text, host_error &error);
+// Deletes the lock file when the path still names the locked one, and
+// closes fd, which gives the lock up.
+host_error host_remove_lock (const std::string &path, int fd);
+// Gives the lock up (closes fd) and leaves the file.
+void host_release_lock (int fd);
 
 // The absolute, resolved form of a path; empty when it cannot be resolved.
 std::string host_real_path (const std::string &path);

@@ -4,17 +4,29 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "game/game_values.h"
 #include "game/player_file.h"
 #include "platform/runtime.h"
 #include "tests/game/players_fixture.h"
+#include "tests/support/lock_holder.h"
 
 namespace {
 
 using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 bool handed_on = false;
 void previous_exit () { handed_on = true; }
+
+// The end of the program, thrown by the process end hook.
+struct program_ended {
+  int code;
+};
+[[noreturn]] void end_hook (int code) { throw program_ended {code}; }
 
 class game_exit_test : public players_test {
  protected:
@@ -24,6 +36,32 @@ class game_exit_test : public players_test {
     handed_on = false;
     run.player_name = "JOHN SMITH";
     run.node_number = 3;
+    set_process_end_hook (end_hook);
+  }
+  void TearDown () override
+  {
+    // An end with code 0 leaves the exit code clean for the next test.
+    set_exit_proc (nullptr);
+    try {
+      halt (0);
+    } catch (const program_ended &) {
+    }
+    set_process_end_hook (nullptr);
+    players_test::TearDown ();
+  }
+
+  // Starts the game's part of a run: in_use_check with game_exit installed.
+  // Returns the exit code when the program ended, -1 when it plays on.
+  static int start_game ()
+  {
+    set_exit_proc (previous_exit);
+    install_game_exit ();
+    try {
+      in_use_check ();
+    } catch (const program_ended &e) {
+      return e.code;
+    }
+    return -1;
   }
 };
 
@@ -31,25 +69,16 @@ TEST_F (game_exit_test, farewell_texts)
 {
   struct {
     farewell_kind kind;
-    std::string flag_line;
     std::string text;
   } cases[] = {
-      {farewell_kind::in_use, "JOHN SMITH 3",
-       "\r\n\r\n\r\nSorry, Rolvan, is being used by JOHN SMITH on node  3.\r\n"
-       "         Back to Test BBS we go!\r\n \r\n"},
-      {farewell_kind::in_use, "JOHN SMITH 12",
-       "\r\n\r\n\r\nSorry, Rolvan, is being used by JOHN SMITH  on node 12.\r\n"
-       "         Back to Test BBS we go!\r\n \r\n"},
-      {farewell_kind::normal, "", "\r\n\r\n\r\nNormal Termination of Rolvan, Back to Test BBS we go! "},
-      {farewell_kind::normal_with_line_end, "",
+      {farewell_kind::normal, "\r\n\r\n\r\nNormal Termination of Rolvan, Back to Test BBS we go! "},
+      {farewell_kind::normal_with_line_end,
        "\r\n\r\n\r\nNormal Termination of Rolvan, Back to Test BBS we go! \r\n"},
-      {farewell_kind::carrier, "",
+      {farewell_kind::carrier,
        "\r\n\r\n\r\nUser dropped carrier \r\nRolvan\r\n, Back to \r\nTest BBS\r\n we go!\r\n \r\n"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE (c.text);
-    if (!c.flag_line.empty ())
-      write_bytes ("rvinuse.flg", c.flag_line + "\r\n");
     fake_port.sent.clear ();
     farewell (c.kind);
     EXPECT_THAT (caller_text (), EndsWith (c.text));
@@ -72,13 +101,84 @@ TEST_F (game_exit_test, in_use_check_writes_the_flag_line)
   }
 }
 
-TEST_F (game_exit_test, a_game_in_use_ends_and_leaves_the_flag)
+TEST_F (game_exit_test, a_held_flag_keeps_the_caller_out_and_names_its_holder)
 {
-  write_bytes ("rvinuse.flg", "OTHER PLAYER 7\r\n");
-  set_exit_proc (previous_exit);
-  install_game_exit ();
-  EXPECT_EXIT (in_use_check (), ::testing::ExitedWithCode (0), "");
-  EXPECT_EQ (read_bytes ("rvinuse.flg"), "OTHER PLAYER 7\r\n");
+  struct {
+    std::string flag_text, farewell;
+  } cases[] = {
+      {"JOHN SMITH 3\r\n", "\r\n\r\n\r\nSorry, Rolvan, is being used by JOHN SMITH on node  3.\r\n"
+                           "         Back to Test BBS we go!\r\n \r\n"},
+      {"JOHN SMITH 12\r\n", "Sorry, Rolvan, is being used by JOHN SMITH  on node 12.\r\n"
+                            "         Back to Test BBS we go!\r\n \r\n"},
+      // Only the first line counts.
+      {"ANN LEE 4\r\nMORE TEXT\r\n", "is being used by ANN LEE on node  4.\r\n"
+                                    "         Back to Test BBS we go!\r\n \r\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE (c.flag_text);
+    lock_holder holder ("rvinuse.flg", c.flag_text);
+    ASSERT_TRUE (holder.held ());
+    fake_port.sent.clear ();
+    handed_on = false;
+    EXPECT_EQ (start_game (), 0);
+    EXPECT_THAT (caller_text (), EndsWith (c.farewell));
+    EXPECT_TRUE (handed_on);
+    EXPECT_EQ (read_bytes ("rvinuse.flg"), c.flag_text);
+  }
+}
+
+TEST_F (game_exit_test, a_flag_nobody_holds_is_taken_over)
+{
+  struct {
+    const char *what;
+    bool killed_holder;
+  } cases[] = {{"left after a kill -9", true}, {"left with no lock at all", false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE (c.what);
+    if (c.killed_holder) {
+      lock_holder holder ("rvinuse.flg", "OTHER PLAYER WITH A LONGER NAME 17\r\n");
+      ASSERT_TRUE (holder.held ());
+      holder.kill ();
+    } else {
+      write_bytes ("rvinuse.flg", "OTHER PLAYER WITH A LONGER NAME 17\r\n");
+    }
+    fake_port.sent.clear ();
+    ASSERT_EQ (start_game (), -1);
+    EXPECT_EQ (read_bytes ("rvinuse.flg"), "JOHN SMITH 3\r\n");
+    game_exit ();
+    EXPECT_FALSE (exists ("rvinuse.flg"));
+    EXPECT_THAT (caller_text (), Not (HasSubstr ("Sorry")));
+  }
+}
+
+TEST_F (game_exit_test, a_flag_that_is_not_a_file_is_neither_shown_nor_followed)
+{
+  write_bytes ("secret.txt", "SECRET TEXT 9\r\n");
+  struct {
+    const char *what;
+    void (*make) ();
+  } cases[] = {
+      {"a link to a file", [] { ASSERT_EQ (symlink ("secret.txt", "rvinuse.flg"), 0); }},
+      {"a dangling link", [] { ASSERT_EQ (symlink ("nowhere/rvinuse.flg", "rvinuse.flg"), 0); }},
+      {"a directory", [] { ASSERT_EQ (mkdir ("rvinuse.flg", 0755), 0); }},
+      {"a pipe", [] { ASSERT_EQ (mkfifo ("rvinuse.flg", 0644), 0); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE (c.what);
+    std::filesystem::remove_all ("rvinuse.flg");
+    c.make ();
+    fake_port.sent.clear ();
+    ::testing::internal::CaptureStderr ();
+    EXPECT_EQ (start_game (), 5);
+    EXPECT_THAT (::testing::internal::GetCapturedStderr (),
+                 HasSubstr ("ERROR: rvinuse.flg is not a regular file"));
+    EXPECT_THAT (caller_text (), Not (HasSubstr ("SECRET")));
+    EXPECT_THAT (caller_text (), Not (HasSubstr ("Sorry")));
+    EXPECT_EQ (read_bytes ("secret.txt"), "SECRET TEXT 9\r\n");
+    EXPECT_TRUE (std::filesystem::symlink_status ("rvinuse.flg").type ()
+                 != std::filesystem::file_type::regular);
+    EXPECT_FALSE (exists ("nowhere"));
+  }
 }
 
 TEST_F (game_exit_test, installed_twice_still_hands_on)

@@ -256,15 +256,6 @@ TEST_F (dos_file_test, rewrite_through_a_link_keeps_the_link)
   EXPECT_EQ (listing ("data"), (std::set<std::string> {"score.dat"}));
 }
 
-TEST_F (dos_file_test, exclusive_create_fails_when_the_file_exists)
-{
-  EXPECT_EQ (dos_create_exclusive_checked ("C:RVINUSE.FLG", "node 1\r\n"), 0);
-  EXPECT_EQ (contents ("RVINUSE.FLG"), "node 1\r\n");
-  EXPECT_EQ (dos_create_exclusive_checked ("C:rvinuse.flg", "node 2\r\n"), 5);
-  EXPECT_EQ (contents ("RVINUSE.FLG"), "node 1\r\n");
-  EXPECT_EQ (dos_create_exclusive_checked ("C:NODIR\\RVINUSE.FLG", ""), 3);
-}
-
 TEST_F (dos_file_test, records_read_whole_and_a_short_record_is_an_error)
 {
   make_file ("rec.dat", "AAAABBBBCC");

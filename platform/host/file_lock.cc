@@ -1,0 +1,214 @@
+// POSIX record locks for lock files: an fcntl write lock over the whole file
+// (F_SETLK, never waiting; such locks also hold on a directory shared over
+// NFS), kept on an open descriptor until the file is removed. The file is
+// never followed through a symbolic link and must be a regular file.
+//
+// A program taking the file first locks one byte far past its text, the
+// claim: that keeps other takers out while it writes its text, and tells a
+// program that finds the file locked that the text is not yet the holder's.
+// With its text written it widens the claim to the whole file, atomically.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "platform/host/host.h"
+
+namespace {
+
+// Rounds of opening and locking before take gives up; a round that finds
+// another program claiming the file waits a millisecond.
+constexpr int max_rounds = 2000;
+
+// The claim's byte.
+constexpr off_t claim_offset = off_t (1) << 30;
+
+// The most of a lock file's text that is read.
+constexpr std::size_t max_text = 4096;
+
+// How opening the lock file went.
+enum class opened { ok, again, not_a_file, failed };
+
+// A write lock from start over len bytes (0: to the end of any file).
+struct flock write_lock (off_t start, off_t len)
+{
+  struct flock l {};
+  l.l_type = F_WRLCK;
+  l.l_whence = SEEK_SET;
+  l.l_start = start;
+  l.l_len = len;
+  return l;
+}
+
+// Takes a write lock without waiting: 0, or the error number.
+int lock (int fd, off_t start, off_t len)
+{
+  struct flock l = write_lock (start, len);
+  while (::fcntl (fd, F_SETLK, &l) != 0)
+    if (errno != EINTR)
+      return errno;
+  return 0;
+}
+
+// Who else locks the file.
+enum class locker { nobody, claimant, holder, unknown };
+
+locker other_locker (int fd)
+{
+  struct flock l = write_lock (0, 0);
+  if (::fcntl (fd, F_GETLK, &l) != 0)
+    return locker::unknown;
+  if (l.l_type == F_UNLCK)
+    return locker::nobody;
+  return l.l_start == claim_offset && l.l_len == 1 ? locker::claimant : locker::holder;
+}
+
+// True when the name still leads to the open file: a holder that removed it
+// as the lock was taken leaves a file without a name.
+bool names_open_file (const std::string &path, int fd)
+{
+  struct stat by_name, by_fd;
+  return ::lstat (path.c_str (), &by_name) == 0 && ::fstat (fd, &by_fd) == 0
+         && by_name.st_dev == by_fd.st_dev && by_name.st_ino == by_fd.st_ino;
+}
+
+bool is_other_than_file (const std::string &path)
+{
+  struct stat st;
+  return ::lstat (path.c_str (), &st) == 0 && !S_ISREG (st.st_mode);
+}
+
+// Opens the lock file for reading and writing: created exclusively when
+// missing, else the existing one, without following a link or waiting.
+opened open_lock_file (const std::string &path, int &fd, int &err)
+{
+  fd = ::open (path.c_str (), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EEXIST)
+    fd = ::open (path.c_str (), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    err = errno;
+    if (is_other_than_file (path))
+      return opened::not_a_file;
+    return err == ENOENT ? opened::again : opened::failed;
+  }
+  struct stat st;
+  if (::fstat (fd, &st) != 0 || !S_ISREG (st.st_mode)) {
+    ::close (fd);
+    fd = -1;
+    return opened::not_a_file;
+  }
+  return opened::ok;
+}
+
+// The file's text from its start, at most max_text bytes.
+std::string read_text (int fd)
+{
+  char buf[max_text];
+  ssize_t n;
+  do
+    n = ::pread (fd, buf, sizeof buf, 0);
+  while (n < 0 && errno == EINTR);
+  return n > 0 ? std::string (buf, static_cast<std::size_t> (n)) : std::string ();
+}
+
+// Replaces the file's contents with text: 0, or the error number.
+int write_text (int fd, const std::string &text)
+{
+  if (::ftruncate (fd, 0) != 0)
+    return errno;
+  std::size_t done = 0;
+  while (done < text.size ()) {
+    ssize_t n = ::pwrite (fd, text.data () + done, text.size () - done, static_cast<off_t> (done));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return n < 0 ? errno : EIO;
+    done += static_cast<std::size_t> (n);
+  }
+  return 0;
+}
+
+void wait_a_millisecond ()
+{
+  timespec t = {0, 1000000};
+  ::nanosleep (&t, nullptr);
+}
+
+}  // namespace
+
+host_lock host_take_lock (const std::string &path, const std::string &text, int &fd_out,
+                          std::string &holder_text, host_error &error)
+{
+  fd_out = -1;
+  holder_text.clear ();
+  error = host_error::none;
+  for (int round = 0; round < max_rounds; ++round) {
+    int fd = -1, err = 0;
+    switch (open_lock_file (path, fd, err)) {
+    case opened::again:
+      continue;
+    case opened::not_a_file:
+      return host_lock::not_a_file;
+    case opened::failed:
+      error = host_error_of (err, true);
+      return host_lock::failed;
+    case opened::ok:
+      break;
+    }
+    err = lock (fd, claim_offset, 1);
+    if (err == 0) {
+      if (!names_open_file (path, fd)) {
+        // Removed by its holder as the claim was made.
+        ::close (fd);
+        continue;
+      }
+      // Ours now: whatever a killed holder left is replaced by our text.
+      if ((err = write_text (fd, text)) != 0 || (err = lock (fd, 0, 0)) != 0) {
+        ::unlink (path.c_str ());
+        ::close (fd);
+        error = host_error_of (err, true);
+        return host_lock::failed;
+      }
+      fd_out = fd;
+      return host_lock::taken;
+    }
+    if (err != EAGAIN && err != EACCES) {
+      ::close (fd);
+      error = host_error_of (err, false);
+      return host_lock::failed;
+    }
+    const locker other = other_locker (fd);
+    std::string now = other != locker::claimant ? read_text (fd) : std::string ();
+    const bool current = names_open_file (path, fd);
+    ::close (fd);
+    if (!current || other == locker::nobody)
+      continue;
+    if (other == locker::claimant && round + 1 < max_rounds) {
+      // Another program is writing its text; it holds the file in a moment.
+      wait_a_millisecond ();
+      continue;
+    }
+    holder_text = now;
+    return host_lock::held;
+  }
+  error = host_error::denied;
+  return host_lock::failed;
+}
+
+host_error host_remove_lock (const std::string &path, int fd)
+{
+  host_error error = host_error::none;
+  // A file deleted by hand and made again by another program is not ours.
+  if (fd >= 0 && names_open_file (path, fd) && ::unlink (path.c_str ()) != 0)
+    error = host_error_of (errno, false);
+  host_release_lock (fd);
+  return error;
+}
+
+void host_release_lock (int fd)
+{
+  if (fd >= 0)
+    ::close (fd);
+}
