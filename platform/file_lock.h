@@ -14,7 +14,9 @@ enum class lock_result {
   failed,      // the file could not be opened, locked or written (error ())
 };
 
-// One lock file, held from take until remove or release.
+// One lock file, held from take until remove or release. The lock belongs to
+// the program, and closing any other descriptor of the same file gives it up:
+// a program never opens a lock file it holds.
 class dos_lock_file {
  public:
   dos_lock_file () = default;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/append_file.h"
 #include "platform/dos_file.h"
 #include "platform/host/host.h"
 #include "tests/support/files.h"
@@ -128,6 +129,41 @@ TEST_F (dos_file_test, reads_report_dos_error_codes)
   EXPECT_FALSE (dos_file_exists ("C:there"));
 }
 
+// Devices, pipes and over-long files are refused at once: a read never waits
+// for a writer, never runs without end and never fills the memory.
+TEST_F (dos_file_test, only_regular_files_are_read_and_small_files_have_a_limit)
+{
+  ASSERT_EQ (mkfifo ((dir + "/PIPE").c_str (), 0644), 0);
+  ASSERT_EQ (symlink ("/dev/zero", (dir + "/ZERO").c_str ()), 0);
+  make_file ("FULL", std::string (dos_small_file_limit, 'x'));
+  make_file ("OVER", std::string (dos_small_file_limit + 1, 'x'));
+  make_file ("LINKED", "abc");
+  ASSERT_EQ (symlink ("LINKED", (dir + "/LINK").c_str ()), 0);
+  struct {
+    const char *dos_name;
+    int whole, small, append;  // read without limit, as a small file, appended to
+  } cases[] = {
+    {"C:PIPE", 5, 5, 5},
+    {"C:ZERO", 5, 5, 5},
+    {"C:FULL", 0, 0, 0},
+    {"C:OVER", 0, 5, 0},
+    {"C:LINK", 0, 0, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE (c.dos_name);
+    std::string bytes;
+    EXPECT_EQ (dos_read_file_checked (c.dos_name, bytes), c.whole);
+    EXPECT_EQ (dos_read_file_checked (c.dos_name, bytes, dos_small_file_limit), c.small);
+    text_reader r;
+    EXPECT_EQ (r.open_checked (c.dos_name), c.small);
+    EXPECT_EQ (dos_file_exists (c.dos_name), c.whole == 0);
+    EXPECT_EQ (dos_append_target_ok (c.dos_name), c.append == 0);
+    EXPECT_EQ (dos_append_file_checked (c.dos_name, ""), c.append);
+  }
+  EXPECT_TRUE (dos_append_target_ok ("C:NEW.LOG"));
+  EXPECT_FALSE (dos_append_target_ok ("C:"));
+}
+
 TEST (dos_error_test, host_errors_map_to_dos_codes)
 {
   struct {
@@ -186,6 +222,10 @@ TEST_F (dos_file_test, text_reader_gives_characters_and_open_errors)
   EXPECT_EQ (r.read_char (), 'a');
   EXPECT_EQ (r.read_char (), 'b');
   EXPECT_EQ (r.read_char (), -1);
+  EXPECT_TRUE (r.eof ());
+  r.open_text ("first\r\nsecond");
+  EXPECT_EQ (r.read_line (), "first");
+  EXPECT_EQ (r.read_line (), "second");
   EXPECT_TRUE (r.eof ());
 }
 

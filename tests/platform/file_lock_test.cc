@@ -1,0 +1,131 @@
+// Lock files against holders in other processes: held, killed, replaced,
+// and names that are no regular file.
+#include "platform/file_lock.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/lock_holder.h"
+
+namespace {
+
+class file_lock_test : public ::testing::Test {
+ protected:
+  void SetUp () override
+  {
+    char tmpl[] = "/tmp/rolvan_lock_XXXXXX";
+    ASSERT_NE (mkdtemp (tmpl), nullptr);
+    dir = tmpl;
+    setenv ("ROLVAN_DRIVE_C", dir.c_str (), 1);
+  }
+  void TearDown () override { std::filesystem::remove_all (dir); }
+
+  std::string path (const std::string &name) const { return dir + "/" + name; }
+  std::string contents (const std::string &name) const
+  {
+    std::ifstream in (path (name), std::ios::binary);
+    return std::string (std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char> ());
+  }
+
+  std::string dir;
+};
+
+TEST_F (file_lock_test, a_lock_is_taken_held_against_others_and_removed)
+{
+  dos_lock_file mine;
+  ASSERT_EQ (mine.take ("C:NODE.LCK", "MINE 1\r\n"), lock_result::taken);
+  EXPECT_TRUE (mine.held ());
+
+  // Another process finds it held and reads who holds it. (Reading the file
+  // here first would give the lock up: closing any descriptor of a file ends
+  // the process's locks on it.)
+  pid_t child = fork ();
+  if (child == 0) {
+    dos_lock_file other;
+    bool ok = other.take ("C:NODE.LCK", "OTHER 2\r\n") == lock_result::held
+              && other.holder_text () == "MINE 1\r\n" && !other.held ();
+    _exit (ok ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ (waitpid (child, &status, 0), child);
+  EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << status;
+  EXPECT_EQ (contents ("NODE.LCK"), "MINE 1\r\n");
+
+  EXPECT_EQ (mine.remove (), 0);
+  EXPECT_FALSE (mine.held ());
+  EXPECT_FALSE (std::filesystem::exists (path ("NODE.LCK")));
+}
+
+TEST_F (file_lock_test, a_file_whose_holder_is_gone_is_taken_over)
+{
+  struct {
+    const char *what;
+    bool killed;
+  } cases[] = {{"holder killed", true}, {"holder ended", false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE (c.what);
+    dos_lock_file mine;
+    {
+      lock_holder holder (path ("NODE.LCK"), "A LONGER TEXT THAN MINE 17\r\n");
+      ASSERT_TRUE (holder.held ());
+      ASSERT_EQ (mine.take ("C:NODE.LCK", "MINE 1\r\n"), lock_result::held);
+      EXPECT_EQ (mine.holder_text (), "A LONGER TEXT THAN MINE 17\r\n");
+      if (c.killed)
+        holder.kill ();
+    }
+    ASSERT_EQ (mine.take ("C:node.lck", "MINE 1\r\n"), lock_result::taken);
+    EXPECT_EQ (contents ("NODE.LCK"), "MINE 1\r\n");
+    EXPECT_EQ (mine.remove (), 0);
+  }
+}
+
+TEST_F (file_lock_test, a_file_made_anew_by_someone_else_is_not_removed)
+{
+  dos_lock_file mine;
+  ASSERT_EQ (mine.take ("C:NODE.LCK", "MINE 1\r\n"), lock_result::taken);
+  // Deleted by hand, and another node made its own.
+  ASSERT_EQ (unlink (path ("NODE.LCK").c_str ()), 0);
+  std::ofstream (path ("NODE.LCK"), std::ios::binary) << "OTHER 2\r\n";
+  EXPECT_EQ (mine.remove (), 0);
+  EXPECT_EQ (contents ("NODE.LCK"), "OTHER 2\r\n");
+}
+
+TEST_F (file_lock_test, names_that_are_no_regular_file_are_neither_followed_nor_read)
+{
+  std::ofstream (path ("target"), std::ios::binary) << "TARGET 5\r\n";
+  ASSERT_EQ (std::filesystem::create_directory (path ("sub")), true);
+  struct {
+    const char *name;
+    void (*make) (const std::string &at);
+  } cases[] = {
+      {"LINK.LCK", [] (const std::string &at) { ASSERT_EQ (symlink ("target", at.c_str ()), 0); }},
+      {"DANGLING.LCK", [] (const std::string &at) { ASSERT_EQ (symlink ("gone/x", at.c_str ()), 0); }},
+      {"DEVICE.LCK", [] (const std::string &at) { ASSERT_EQ (symlink ("/dev/zero", at.c_str ()), 0); }},
+      {"PIPE.LCK", [] (const std::string &at) { ASSERT_EQ (mkfifo (at.c_str (), 0644), 0); }},
+      {"SUB", [] (const std::string &) {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE (c.name);
+    c.make (path (c.name));
+    dos_lock_file lock;
+    EXPECT_EQ (lock.take (std::string ("C:") + c.name, "MINE 1\r\n"), lock_result::not_a_file);
+    EXPECT_FALSE (lock.held ());
+    EXPECT_EQ (lock.holder_text (), "");
+  }
+  EXPECT_EQ (contents ("target"), "TARGET 5\r\n");
+  EXPECT_FALSE (std::filesystem::exists (path ("gone")));
+
+  dos_lock_file lock;
+  EXPECT_EQ (lock.take ("C:NODIR\\NODE.LCK", "MINE 1\r\n"), lock_result::failed);
+  EXPECT_EQ (lock.error (), 3);
+}
+
+}  // namespace
