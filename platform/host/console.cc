@@ -863,3 +863,14 @@ void console_resume ()
   con.keys->reset ();
   console_flush ();
 }
+
+bool console_shares_terminal (int fd)
+{
+  struct stat other, mine;
+  if (console_terminal_fd () < 0 || ::fstat (fd, &other) != 0 || !S_ISCHR (other.st_mode)
+      || ::fstat (con.fd, &mine) != 0)
+    return false;
+  // A console opened as /dev/tty is the controlling terminal.
+  dev_t dev = mine.st_rdev == makedev (5, 0) ? controlling_terminal () : mine.st_rdev;
+  return other.st_rdev == dev;
+}

@@ -189,6 +189,9 @@ bool console_show_message (const std::string &message);
 // is shown again afterwards. False when nothing could be run.
 bool host_run_shell ();
 
+// True when the descriptor is on the console's own terminal.
+bool console_shares_terminal (int fd);
+
 // The console's terminal for a child process: its descriptor (-1 with no
 // console or after a hang-up); suspend puts it in its normal mode, resume
 // takes it back and draws the page again.

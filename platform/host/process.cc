@@ -1,7 +1,6 @@
 // The process around the program: the environment, lines for the sysop on
 // standard error, and the end of the process (output flushed, console
 // restored, the last message shown).
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,10 +20,8 @@ bool host_getenv (const std::string &name, std::string *value)
 
 void host_write_error_line (const std::string &line)
 {
-  struct stat err, term;
-  int console = console_terminal_fd ();
-  if (console >= 0 && ::fstat (2, &err) == 0 && ::fstat (console, &term) == 0
-      && err.st_dev == term.st_dev && err.st_ino == term.st_ino)
+  // The console's screen would be drawn over; it shows the line itself.
+  if (console_shares_terminal (2))
     return;
   std::string text = line + "\n";
   [[maybe_unused]] ssize_t n = ::write (2, text.data (), text.size ());

@@ -2,8 +2,10 @@
 // first run, a game saved, the turns of the same and the next day, the week
 // turned into the hall of fame (once, whatever the clock does), a new player
 // of a new week, the standings screens, names holding control characters,
-// the in-use flag, a damaged player file, and a kill during a save.
+// the in-use flag (held, left by a killed game, planted as a link), a
+// damaged player file, and a kill during a save.
 #include "tests/e2e/harness.h"
+#include "tests/support/lock_holder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -576,7 +578,9 @@ TEST_F (players_play, a_short_player_file_stops_with_runtime_error_100_without_a
 
 TEST_F (players_play, a_game_in_use_keeps_the_caller_out)
 {
-  dir.write ("rvinuse.flg", "JOHN SMITH 3\r\n");
+  // A game on node 3 holds its flag.
+  lock_holder node3 (dir.path ("rvinuse.flg"), "JOHN SMITH 3\r\n");
+  ASSERT_TRUE (node3.held ());
   ASSERT_NO_FATAL_FAILURE (start ("2026-12-21 10:00:00"));
   ASSERT_TRUE (door->wait_for_seen (console, "Sorry, Rolvan, is being used by JOHN SMITH on node  3."))
     << door->dump (console);
@@ -584,6 +588,59 @@ TEST_F (players_play, a_game_in_use_keeps_the_caller_out)
   EXPECT_TRUE (door->seen (console, "         Back to Rolvan Demo BBS we go!")) << door->dump (console);
   EXPECT_EQ (dir.read ("rvinuse.flg"), std::optional<std::string> ("JOHN SMITH 3\r\n"));
   EXPECT_FALSE (dir.exists ("rvscore.dat"));
+}
+
+TEST_F (players_play, after_a_kill_during_play_the_next_caller_plays_at_once)
+{
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-21 10:00:00"));
+  ASSERT_NO_FATAL_FAILURE (play_one_bet ());
+  ASSERT_NO_FATAL_FAILURE (to_bet ());
+  door->signal (SIGKILL);
+  EXPECT_EQ (door->wait_exit (), exit_t::signal (SIGKILL));
+  EXPECT_EQ (dir.read ("rvinuse.flg"), std::optional<std::string> ("MARY SMITH 0\r\n"));
+
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-21 10:05:00", "john smith"));
+  EXPECT_FALSE (door->seen (console, "is being used by")) << door->dump (console);
+  EXPECT_EQ (dir.read ("rvinuse.flg"), std::optional<std::string> ("JOHN SMITH 0\r\n"));
+  ASSERT_NO_FATAL_FAILURE (play_one_bet ());
+  ASSERT_NO_FATAL_FAILURE (quit ());
+  EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+  std::vector<record_t> score = records (dir, "rvscore.dat");
+  ASSERT_EQ (score.size (), 4u);
+}
+
+TEST_F (players_play, a_link_planted_as_the_flag_is_neither_followed_nor_shown)
+{
+  dir.write ("ROLVAN1.CTL", std::string (players_ctl) + "LOGFILE node1.log\r\n");
+  dir.write ("secret.txt", "THE FIRST LINE OF A SECRET 7\r\n");
+  struct {
+    const char *what, *target;
+  } cases[] = {{"a link to a file", "secret.txt"}, {"a dangling link", "gone/rvinuse.flg"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE (c.what);
+    dir.remove ("rvinuse.flg");
+    ASSERT_EQ (symlink (c.target, dir.path ("rvinuse.flg").c_str ()), 0);
+    launch_t how;
+    how.args = {"/L"};
+    how.console = console_t::named;
+    door = std::make_unique<program_t> (dir, how);
+    ASSERT_TRUE (door->wait_for_text (console, ">")) << door->dump (console);
+    door->type (console, "mary smith\r");
+    EXPECT_EQ (door->wait_exit (), exit_t::code (5)) << door->dump (console);
+    EXPECT_TRUE (door->seen (console, "ERROR: rvinuse.flg is not a regular file")) << door->dump (console);
+    EXPECT_TRUE (door->seen (console, "Runtime error 5")) << door->dump (console);
+    EXPECT_FALSE (door->seen (console, "SECRET")) << door->dump (console);
+    EXPECT_FALSE (door->seen (console, "is being used by")) << door->dump (console);
+    EXPECT_NE (door->output ().find ("ERROR: rvinuse.flg is not a regular file"), std::string::npos)
+      << door->output ();
+    EXPECT_NE (dir.read ("node1.log").value_or ("").find ("ERROR: rvinuse.flg is not a regular file"),
+               std::string::npos);
+    EXPECT_EQ (dir.read ("secret.txt"), std::optional<std::string> ("THE FIRST LINE OF A SECRET 7\r\n"));
+    EXPECT_FALSE (dir.exists ("gone"));
+    char target[64] = {};
+    EXPECT_GT (readlink (dir.path ("rvinuse.flg").c_str (), target, sizeof target - 1), 0);
+    EXPECT_STREQ (target, c.target);
+  }
 }
 
 TEST_F (players_play, a_kill_during_the_save_leaves_whole_files)
