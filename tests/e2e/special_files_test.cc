@@ -1,0 +1,109 @@
+// Names that lead to something other than a file where the door reads or
+// writes one: /dev/zero, a pipe nobody writes or reads, a file far too long,
+// as the drop file, the control file and the log. Each start ends within
+// seconds with its message, or plays on without the log.
+#include "tests/e2e/harness.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace e2e {
+namespace {
+
+std::string control (const std::string &bbs_type = "DOORSYS")
+{
+  return "SYSOPFIRST Dana\r\nSYSOPLAST Whitlock\r\nBBSNAME Rolvan Demo BBS\r\nBBSTYPE " + bbs_type
+         + "\r\nTURNS 20\r\nMONEY 500000\r\n";
+}
+
+const char *const door_sys =
+    "COM1:\r\n2400\r\n8\r\n1\r\n2400\r\nY\r\nY\r\nY\r\nY\r\nMary Smith\r\nSpringfield\r\n"
+    "555\r\n555\r\npw\r\n50\r\n1\r\n01-01-26\r\n3600\r\n60\r\nGR\r\n";
+
+// What stands at a name.
+enum class kind_t { dev_zero, fifo, too_long };
+const char *name_of (kind_t k)
+{
+  return k == kind_t::dev_zero ? "/dev/zero" : k == kind_t::fifo ? "a pipe" : "a file over 64 KB";
+}
+
+void plant (const temp_dir_t &dir, const std::string &name, kind_t k)
+{
+  dir.remove (name);
+  switch (k) {
+  case kind_t::dev_zero: ASSERT_EQ (symlink ("/dev/zero", dir.path (name).c_str ()), 0); break;
+  case kind_t::fifo: ASSERT_EQ (mkfifo (dir.path (name).c_str (), 0644), 0); break;
+  case kind_t::too_long: dir.write (name, std::string (64 * 1024 + 1, ';')); break;
+  }
+}
+
+struct start_case {
+  const char *bbs_type;
+  const char *file;     // the name planted
+  kind_t kind;
+  int code;             // the exit code
+  const char *message;  // on the console
+};
+
+const start_case start_cases[] = {
+  {"DOORSYS", "DOOR.SYS", kind_t::dev_zero, 0, "ERROR: Cannot load DOOR.SYS"},
+  {"DOORSYS", "DOOR.SYS", kind_t::fifo, 0, "ERROR: Cannot load DOOR.SYS"},
+  {"DOORSYS", "DOOR.SYS", kind_t::too_long, 0, "ERROR: Cannot load DOOR.SYS"},
+  {"PCB14", "PCBoard.Sys", kind_t::dev_zero, 0, "ERROR: ... Unable to open pcboard.sys file..."},
+  {"PCB14", "PCBoard.Sys", kind_t::fifo, 0, "ERROR: ... Unable to open pcboard.sys file..."},
+  {"DOORSYS", "ROLVAN1.CTL", kind_t::dev_zero, 5, "Runtime error 5"},
+  {"DOORSYS", "ROLVAN1.CTL", kind_t::fifo, 5, "Runtime error 5"},
+  {"DOORSYS", "ROLVAN1.CTL", kind_t::too_long, 5, "Runtime error 5"},
+};
+
+TEST (special_files, drop_and_control_files_that_are_no_files_end_with_their_messages)
+{
+  for (const auto &c : start_cases) {
+    SCOPED_TRACE (std::string (c.file) + " as " + name_of (c.kind));
+    temp_dir_t dir;
+    dir.write ("ROLVAN1.CTL", control (c.bbs_type));
+    dir.write ("DOOR.SYS", door_sys);
+    ASSERT_NO_FATAL_FAILURE (plant (dir, c.file, c.kind));
+    launch_t how;
+    how.args = {"1"};
+    how.line = line_t::pty;
+    program_t door (dir, how);
+    EXPECT_EQ (door.wait_exit (5), exit_t::code (c.code)) << door.dump (console);
+    EXPECT_TRUE (door.seen (console, c.message)) << door.dump (console);
+    EXPECT_EQ (door.caller_bytes (), "");
+    EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+  }
+}
+
+TEST (special_files, a_log_that_is_no_file_is_not_used)
+{
+  for (kind_t k : {kind_t::dev_zero, kind_t::fifo}) {
+    SCOPED_TRACE (name_of (k));
+    temp_dir_t dir;
+    dir.copy_demo ();
+    dir.write ("ROLVAN1.CTL", control () + "LOGFILE node1.log\r\n");
+    dir.write ("DOOR.SYS", door_sys);
+    ASSERT_NO_FATAL_FAILURE (plant (dir, "node1.log", k));
+    launch_t how;
+    how.args = {"1"};
+    how.line = line_t::pty;
+    how.console = console_t::named;
+    program_t door (dir, how);
+    ASSERT_TRUE (door.wait_for_text (caller, "Press ENTER")) << door.dump (caller);
+    EXPECT_TRUE (door.wait_for_output ("Warning: LOGFILE node1.log is not a regular file")) << door.output ();
+    door.hang_up ();
+    EXPECT_EQ (door.wait_exit (), exit_t::code (0)) << door.dump (console);
+    struct stat st;
+    ASSERT_EQ (lstat (dir.path ("node1.log").c_str (), &st), 0);
+    EXPECT_EQ (k == kind_t::fifo, S_ISFIFO (st.st_mode));
+  }
+}
+
+}  // namespace
+}  // namespace e2e
