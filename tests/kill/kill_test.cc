@@ -1,7 +1,9 @@
 // Kills the save driver at random moments and checks after every kill that
 // each data file and bulletin is whole: an old or a new version, never a
-// truncated or mixed one. Each kill starts a fresh driver, so the test takes
-// a few seconds (more under the sanitizers).
+// truncated or mixed one, and that the flag the killed driver held keeps no
+// one out. Each kill starts a fresh driver, so the test takes a few seconds
+// (more under the sanitizers); ROLVAN_KILL_RUNS sets the number of kills
+// (200 unless told; bench/faults.sh runs 1,000). Then nodes race for the flag.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "game/player_file.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -94,6 +97,13 @@ void check_bulletin (const std::string &name, const std::string &row_start, cons
   EXPECT_EQ (lines.back (), last) << name;
 }
 
+int kill_runs ()
+{
+  const char *v = std::getenv ("ROLVAN_KILL_RUNS");
+  int n = v != nullptr ? std::atoi (v) : 0;
+  return n > 0 ? n : 200;
+}
+
 pid_t start_driver (const char *mode, int &ready_fd, int start = 0)
 {
   int fds[2];
@@ -114,7 +124,7 @@ pid_t start_driver (const char *mode, int &ready_fd, int start = 0)
   return pid;
 }
 
-TEST (save_kill, files_stay_whole_through_200_kills)
+TEST (save_kill, files_stay_whole_and_no_flag_locks_anyone_out_through_the_kills)
 {
   test_support::temp_dir dir ("kill");
   ASSERT_NE (std::filesystem::current_path (), dir.old_dir ());
@@ -132,12 +142,13 @@ TEST (save_kill, files_stay_whole_through_200_kills)
   std::uniform_int_distribution<int> wait_us (500, 8000);
   int changed = 0;
   std::string previous = first;
-  for (int kill_no = 0; kill_no < 200 && !HasFailure (); ++kill_no) {
+  const int kills = kill_runs ();
+  for (int kill_no = 0; kill_no < kills && !HasFailure (); ++kill_no) {
     SCOPED_TRACE (kill_no);
     pid = start_driver ("loop", fd, kill_no * 1000);
     ASSERT_GT (pid, 0);
     char ready = 0;
-    ASSERT_EQ (read (fd, &ready, 1), 1) << "driver did not start";
+    ASSERT_EQ (read (fd, &ready, 1), 1) << "the driver did not start: kept out by the flag the killed one left?";
     usleep (static_cast<useconds_t> (wait_us (random)));
     kill (pid, SIGKILL);
     ASSERT_EQ (waitpid (pid, &status, 0), pid);
@@ -154,45 +165,93 @@ TEST (save_kill, files_stay_whole_through_200_kills)
     previous = now;
   }
   // The kills landed while the driver was saving, not before it began.
-  EXPECT_GT (changed, 50);
+  EXPECT_GT (changed, kills / 4);
+  std::cout << kills << " kills: every file whole after each, and each next driver took the flag at once\n";
 }
 
-TEST (in_use_flag, of_nodes_starting_at_once_only_one_plays)
+// Reads a descriptor to its end.
+std::string read_to_end (int fd)
+{
+  std::string out;
+  char buf[512];
+  for (ssize_t n; (n = read (fd, buf, sizeof buf)) > 0;)
+    out.append (buf, static_cast<std::size_t> (n));
+  return out;
+}
+
+TEST (in_use_flag, of_nodes_starting_at_once_only_one_plays_and_the_others_name_it)
 {
   test_support::temp_dir dir ("kill");
   constexpr int nodes = 8;
-  for (int round = 0; round < 20 && !HasFailure (); ++round) {
-    SCOPED_TRACE (round);
-    std::filesystem::remove ("rvinuse.flg");
-    int gate[2];
-    ASSERT_EQ (pipe (gate), 0);
-    std::vector<pid_t> children;
-    for (int node = 1; node <= nodes; ++node) {
-      pid_t pid = fork ();
-      if (pid == 0) {
-        dup2 (gate[0], 0);
-        close (gate[0]);
-        close (gate[1]);
-        setenv ("ROLVAN_CONSOLE", "none", 1);
-        const std::string n = std::to_string (node);
-        execl (SAVE_DRIVER, SAVE_DRIVER, "flag", n.c_str (), static_cast<char *> (nullptr));
-        _exit (127);
+  struct {
+    const char *what;
+    bool stale;
+  } cases[] = {{"no flag", false}, {"a flag left by a killed game", true}};
+  for (const auto &c : cases) {
+    for (int round = 0; round < 10 && !HasFailure (); ++round) {
+      SCOPED_TRACE (std::string (c.what) + ", round " + std::to_string (round));
+      std::filesystem::remove ("rvinuse.flg");
+      if (c.stale) {
+        lock_holder killed ("rvinuse.flg", "KILLED PLAYER WITH A LONG NAME 42\r\n");
+        ASSERT_TRUE (killed.held ());
+        killed.kill ();
       }
-      children.push_back (pid);
+      int gate[2], hold[2];
+      ASSERT_EQ (pipe2 (gate, O_CLOEXEC), 0);
+      ASSERT_EQ (pipe2 (hold, O_CLOEXEC), 0);
+      std::vector<pid_t> children;
+      std::vector<int> outputs;
+      for (int node = 1; node <= nodes; ++node) {
+        int out[2];
+        ASSERT_EQ (pipe2 (out, O_CLOEXEC), 0);
+        pid_t pid = fork ();
+        if (pid == 0) {
+          dup2 (gate[0], 0);
+          dup2 (out[1], 1);
+          dup2 (hold[0], 3);
+          setenv ("ROLVAN_CONSOLE", "none", 1);
+          const std::string n = std::to_string (node);
+          execl (SAVE_DRIVER, SAVE_DRIVER, "flag", n.c_str (), static_cast<char *> (nullptr));
+          _exit (127);
+        }
+        close (out[1]);
+        children.push_back (pid);
+        outputs.push_back (out[0]);
+      }
+      close (gate[0]);
+      close (gate[1]);
+      close (hold[0]);
+      std::vector<std::string> said;
+      for (int fd : outputs) {
+        said.push_back (read_to_end (fd));
+        close (fd);
+      }
+      // Every node has decided; the winner still holds the flag.
+      const std::string flag = read_bytes ("rvinuse.flg");
+      close (hold[1]);
+      int playing = 0;
+      for (std::size_t i = 0; i < children.size (); ++i) {
+        int status = 0;
+        ASSERT_EQ (waitpid (children[i], &status, 0), children[i]);
+        ASSERT_TRUE (WIFEXITED (status)) << status;
+        if (WEXITSTATUS (status) == 7) {
+          playing++;
+          EXPECT_EQ (said[i], "p");
+          EXPECT_EQ (flag, "NODE PLAYER " + std::to_string (i + 1) + "\r\n");
+        } else {
+          EXPECT_EQ (WEXITSTATUS (status), 0);
+        }
+      }
+      ASSERT_EQ (playing, 1) << flag;
+      // The others were told who plays: the name, and the node as two characters.
+      const std::string node = flag.substr (12, flag.size () - 14);
+      const std::string named = "is being used by NODE PLAYER on node " + std::string (node.size () < 2 ? " " : "")
+                                + node + ".";
+      for (std::size_t i = 0; i < said.size (); ++i)
+        if (said[i] != "p") {
+          EXPECT_NE (said[i].find (named), std::string::npos) << "node " << i + 1 << ": " << said[i];
+        }
     }
-    close (gate[0]);
-    close (gate[1]);
-    int playing = 0, kept_out = 0;
-    for (pid_t pid : children) {
-      int status = 0;
-      ASSERT_EQ (waitpid (pid, &status, 0), pid);
-      ASSERT_TRUE (WIFEXITED (status)) << status;
-      playing += WEXITSTATUS (status) == 7;
-      kept_out += WEXITSTATUS (status) == 0;
-    }
-    EXPECT_EQ (playing, 1);
-    EXPECT_EQ (kept_out, nodes - 1);
-    EXPECT_TRUE (read_bytes ("rvinuse.flg").starts_with ("NODE PLAYER "));
   }
 }
 

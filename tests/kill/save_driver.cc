@@ -1,9 +1,11 @@
 // A driver for the kill test: in the current directory it creates the data
-// files ("init"), or loads and saves players and turns the week in an endless
-// loop ("loop", from the step given as the second parameter), telling its
-// parent on standard output when the loop starts; or, as node n ("flag n"),
-// waits for standard input to close and takes the in-use flag, ending with
-// code 7 (the flag kept) when it got the game.
+// files ("init"), or takes the in-use flag as a game does and then loads and
+// saves players and turns the week in an endless loop ("loop", from the step
+// given as the second parameter), telling its parent on standard output when
+// the loop starts; or, as node n ("flag n"), waits for standard input to
+// close and takes the in-use flag: a node that gets the game writes "p",
+// closes standard output and holds the flag until descriptor 3 closes, then
+// ends with code 7; one kept out writes the farewell it gave and ends with 0.
 #include <string>
 #include <unistd.h>
 
@@ -12,8 +14,15 @@
 #include "game/player_file.h"
 #include "game/rollover.h"
 #include "platform/runtime.h"
+#include "tests/support/fake_port.h"
 
 namespace {
+
+// After the game's exit procedure: what the caller was sent, for the parent.
+void report_farewell ()
+{
+  (void) !write (1, fake_port.sent.data (), fake_port.sent.size ());
+}
 
 void driver_body ()
 {
@@ -30,11 +39,21 @@ void driver_body ()
     (void) !read (0, &go, 1);
     run.player_name = "NODE PLAYER";
     run.node_number = static_cast<int16_t> (std::stoi ("0" + param_str (2)));
+    set_exit_proc (report_farewell);
     install_game_exit ();
     in_use_check ();
-    // Still playing: the flag stays for the others to find.
+    // Still playing: the flag stays held for the others to find.
+    (void) !write (1, "p", 1);
+    close (1);
+    while (read (3, &go, 1) > 0) {
+    }
     _exit (7);
   }
+  // A game takes the flag before it touches the files; the killed driver
+  // before this one left its flag behind.
+  run.player_name = "LOOP PLAYER";
+  install_game_exit ();
+  in_use_check ();
   (void) !write (1, "r", 1);
   for (unsigned i = static_cast<unsigned> (std::stoul ("0" + param_str (2)));; ++i) {
     run.player_name = "PLAYER " + std::to_string (i % 7);
