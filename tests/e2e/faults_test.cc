@@ -3,15 +3,18 @@
 // bet, during the spin, during the save, in the middle of a long output, at
 // the quit questions), on
 // both serial drivers and on pseudo-terminal, stdio and socket lines; SIGTERM
-// and SIGHUP at the same moments; callers flooding the line with random bytes
-// and telnet commands; and a disk that fills up during a save.
+// and SIGHUP at the same moments; SIGKILL at those moments and during the
+// week's roll-over, each followed by the next caller; callers flooding the
+// line with random bytes and telnet commands; and a disk that fills up during
+// a save.
 //
 // After every session: the exit code, the in-use flag gone, the player's
 // record as the sysop's screen last showed it (when the player had played),
 // and no process left behind. Random choices come from a seed printed in the
 // output (ROLVAN_FAULT_SEED repeats a run); ROLVAN_FAULT_RUNS sets the number
-// of random sessions per test, ROLVAN_FLOOD_SECONDS the length of the raw
-// flood and ROLVAN_FLOOD_BYTES the size of the telnet flood.
+// of random sessions per test (ROLVAN_KILL_RUNS those with SIGKILL),
+// ROLVAN_FLOOD_SECONDS the length of the raw flood and ROLVAN_FLOOD_BYTES the
+// size of the telnet flood.
 #include "tests/e2e/harness.h"
 
 #include <dirent.h>
@@ -67,6 +70,12 @@ uint32_t fault_seed ()
 int fault_runs ()
 {
   return static_cast<int> (std::max (1L, env_number ("ROLVAN_FAULT_RUNS", 7)));
+}
+
+// Random sessions that end in SIGKILL: a few in CI, a thousand in bench/faults.sh.
+int kill_runs ()
+{
+  return static_cast<int> (std::max (1L, env_number ("ROLVAN_KILL_RUNS", fault_runs ())));
 }
 
 // --- The player file ---------------------------------------------------------
@@ -351,10 +360,14 @@ std::optional<memory_t> memory_of (int pid)
 // --- One session --------------------------------------------------------------
 
 // Where in the game the fault strikes.
-enum class moment_t { title, menu_wait, bet_typing, spin, save, output, quit_questions };
+enum class moment_t { title, menu_wait, bet_typing, spin, save, output, quit_questions, rollover };
 constexpr moment_t moments[] = {moment_t::title, moment_t::menu_wait, moment_t::bet_typing,
                                 moment_t::spin, moment_t::save, moment_t::output,
                                 moment_t::quit_questions};
+// SIGKILL also strikes as the player's entry is loaded and the week turns.
+constexpr moment_t kill_moments[] = {moment_t::title, moment_t::menu_wait, moment_t::bet_typing,
+                                     moment_t::spin, moment_t::save, moment_t::output,
+                                     moment_t::quit_questions, moment_t::rollover};
 const char *name_of (moment_t m)
 {
   switch (m) {
@@ -365,16 +378,26 @@ const char *name_of (moment_t m)
   case moment_t::save: return "save";
   case moment_t::output: return "long output";
   case moment_t::quit_questions: return "quit questions";
+  case moment_t::rollover: return "roll-over";
   }
   return "?";
 }
-bool plays (moment_t m) { return m != moment_t::title && m != moment_t::menu_wait; }
+bool plays (moment_t m)
+{
+  return m != moment_t::title && m != moment_t::menu_wait && m != moment_t::rollover;
+}
 
 // How the call ends: the caller hangs up, or the door gets a signal.
-enum class fault_t { hang_up, sigterm, sighup };
+enum class fault_t { hang_up, sigterm, sighup, sigkill };
 const char *name_of (fault_t f)
 {
-  return f == fault_t::hang_up ? "hang-up" : f == fault_t::sigterm ? "SIGTERM" : "SIGHUP";
+  switch (f) {
+  case fault_t::hang_up: return "hang-up";
+  case fault_t::sigterm: return "SIGTERM";
+  case fault_t::sighup: return "SIGHUP";
+  case fault_t::sigkill: return "SIGKILL";
+  }
+  return "?";
 }
 
 struct session_t {
@@ -443,7 +466,9 @@ class faults : public ::testing::Test {
   session_t random_session (int run, std::vector<fault_t> faults_of_test)
   {
     session_t s;
-    s.moment = moments[run % std::size (moments)];
+    s.moment = faults_of_test == std::vector<fault_t> {fault_t::sigkill}
+                   ? kill_moments[run % std::size (kill_moments)]
+                   : moments[run % std::size (moments)];
     s.driver = pick (0, 1) ? driver_t::internal : driver_t::fossil;
     const line_t lines[] = {line_t::pty, line_t::stdio, line_t::socket};
     s.line = lines[pick (0, 2)];
@@ -451,9 +476,10 @@ class faults : public ::testing::Test {
     s.fault = faults_of_test[pick (0, static_cast<int> (faults_of_test.size ()) - 1)];
     // The spin is output alone, a matter of microseconds on these lines; the
     // save follows the two keys of "0" and ENTER, 20 ms each.
-    s.delay_us = s.moment == moment_t::spin   ? pick (0, 2000)
-                 : s.moment == moment_t::save ? pick (25000, 70000)
-                                              : pick (0, 200000);
+    s.delay_us = s.moment == moment_t::spin       ? pick (0, 2000)
+                 : s.moment == moment_t::save     ? pick (25000, 70000)
+                 : s.moment == moment_t::rollover ? pick (0, 30000)
+                                                  : pick (0, 200000);
     s.spins = pick (0, 2);
     s.output_line = pick (0, instruction_lines - 1);
     return s;
@@ -494,6 +520,59 @@ class faults : public ::testing::Test {
         << door.dump (console);
   }
 
+  // Takes the door to the session's moment (the fault is the caller's to make).
+  void reach (program_t &door, const session_t &s)
+  {
+    if (s.moment == moment_t::title) {
+      ASSERT_TRUE (door.wait_for_text (caller, "Press ENTER", patient)) << door.dump (caller);
+      return;
+    }
+    if (s.moment == moment_t::menu_wait || s.moment == moment_t::rollover) {
+      ASSERT_TRUE (door.wait_for_text (caller, "Press ENTER", patient)) << door.dump (caller);
+      door.type (caller, "\r");
+      ASSERT_TRUE (door.wait_for_text (caller, "Please enter your selection:", patient))
+          << door.dump (caller);
+      // The player's entry of an earlier week: P turns the week.
+      if (s.moment == moment_t::rollover)
+        door.type (caller, "P");
+      return;
+    }
+    ASSERT_NO_FATAL_FAILURE (to_bet_prompt (door));
+    for (int i = 0; i < s.spins; i++)
+      ASSERT_NO_FATAL_FAILURE (spin (door, i + 1));
+    switch (s.moment) {
+    case moment_t::bet_typing: door.type (caller, "12"); break;
+    case moment_t::spin: {
+      // The lever is pulled as the spin starts: the fault follows at once.
+      door.type (caller, "1000\r");
+      const std::size_t pulls = static_cast<std::size_t> (s.spins) + 1;
+      auto until = std::chrono::steady_clock::now () + std::chrono::seconds (static_cast<int> (patient));
+      while (occurrences (door.caller_bytes (), "\x1b[8;65f") < pulls
+             && std::chrono::steady_clock::now () < until)
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
+      ASSERT_GE (occurrences (door.caller_bytes (), "\x1b[8;65f"), pulls) << door.dump (caller);
+      break;
+    }
+    case moment_t::save: door.type (caller, "0\r"); break;
+    case moment_t::quit_questions:
+      door.type (caller, "0\r");
+      ASSERT_TRUE (door.wait_for_text (caller, "Please enter your selection:", patient))
+          << door.dump (caller);
+      door.type (caller, "Q");
+      ASSERT_TRUE (door.wait_for_text (caller, "View Top Scores for this week [Y/n]?", patient))
+          << door.dump (caller);
+      break;
+    case moment_t::output: {
+      door.type (caller, "I\r");
+      char mark[32];
+      std::snprintf (mark, sizeof mark, "line %04d", s.output_line);
+      ASSERT_TRUE (door.wait_for_bytes (mark, patient)) << door.dump (caller);
+      break;
+    }
+    default: break;
+    }
+  }
+
   // Runs one session with a fault and checks how it ended.
   outcome_t run_session (const session_t &s)
   {
@@ -509,54 +588,7 @@ class faults : public ::testing::Test {
 
     auto door = start (dir, s.line, s.telnet);
     const int pid = door->pid ();
-    auto prepare = [&] {
-      if (s.moment == moment_t::title) {
-        ASSERT_TRUE (door->wait_for_text (caller, "Press ENTER", patient)) << door->dump (caller);
-        return;
-      }
-      if (s.moment == moment_t::menu_wait) {
-        ASSERT_TRUE (door->wait_for_text (caller, "Press ENTER", patient)) << door->dump (caller);
-        door->type (caller, "\r");
-        ASSERT_TRUE (door->wait_for_text (caller, "Please enter your selection:", patient))
-            << door->dump (caller);
-        return;
-      }
-      ASSERT_NO_FATAL_FAILURE (to_bet_prompt (*door));
-      for (int i = 0; i < s.spins; i++)
-        ASSERT_NO_FATAL_FAILURE (spin (*door, i + 1));
-      switch (s.moment) {
-      case moment_t::bet_typing: door->type (caller, "12"); break;
-      case moment_t::spin: {
-        // The lever is pulled as the spin starts: the fault follows at once.
-        door->type (caller, "1000\r");
-        const std::size_t pulls = static_cast<std::size_t> (s.spins) + 1;
-        auto until = std::chrono::steady_clock::now () + std::chrono::seconds (static_cast<int> (patient));
-        while (occurrences (door->caller_bytes (), "\x1b[8;65f") < pulls
-               && std::chrono::steady_clock::now () < until)
-          std::this_thread::sleep_for (std::chrono::microseconds (200));
-        ASSERT_GE (occurrences (door->caller_bytes (), "\x1b[8;65f"), pulls) << door->dump (caller);
-        break;
-      }
-      case moment_t::save: door->type (caller, "0\r"); break;
-      case moment_t::quit_questions:
-        door->type (caller, "0\r");
-        ASSERT_TRUE (door->wait_for_text (caller, "Please enter your selection:", patient))
-            << door->dump (caller);
-        door->type (caller, "Q");
-        ASSERT_TRUE (door->wait_for_text (caller, "View Top Scores for this week [Y/n]?", patient))
-            << door->dump (caller);
-        break;
-      case moment_t::output: {
-        door->type (caller, "I\r");
-        char mark[32];
-        std::snprintf (mark, sizeof mark, "line %04d", s.output_line);
-        ASSERT_TRUE (door->wait_for_bytes (mark, patient)) << door->dump (caller);
-        break;
-      }
-      default: break;
-      }
-    };
-    prepare ();
+    reach (*door, s);
     if (::testing::Test::HasFatalFailure ()) {
       ADD_FAILURE () << "the session did not reach its moment\n" << door->dump (console)
                      << "door threads: " << threads_of (pid);
@@ -568,6 +600,7 @@ class faults : public ::testing::Test {
     case fault_t::hang_up: door->hang_up (); break;
     case fault_t::sigterm: door->signal (SIGTERM); break;
     case fault_t::sighup: door->signal (SIGHUP); break;
+    case fault_t::sigkill: door->signal (SIGKILL); break;
     }
     check_end (*door, dir, pid, plays (s.moment), scores_before, exit_t::code (0), out);
     // A signal counts as a lost carrier: the same farewell.
@@ -610,6 +643,79 @@ class faults : public ::testing::Test {
     auto left = processes_left (pid, dir.path ());
     out.no_process = left.empty () && end.ended;
     EXPECT_TRUE (left.empty ()) << "processes left: " << left.size () << ", first " << left[0];
+  }
+
+  // What the SIGKILL sessions found, for the summary.
+  struct kill_tally_t {
+    int runs = 0, damaged = 0, lost = 0, locked_out = 0, left = 0;
+    std::map<std::string, std::array<int, 2>> by_kind;  // ok, failed
+  };
+
+  // A SIGKILL at the session's moment, then the next caller: the files are
+  // whole, no player is lost, and the flag the killed door left keeps no one
+  // out (the next caller plays at once, and takes the flag away at the end).
+  void run_kill_session (const session_t &s, kill_tally_t &t)
+  {
+    SCOPED_TRACE (describe (s));
+    temp_dir_t dir;
+    dir.write ("ROLVAN1.CTL", control_file (s.driver));
+    dir.write ("DORINFO1.DEF", dorinfo);
+    dir.write ("rvscore.dat", starting_scores ());
+    if (s.moment == moment_t::output)
+      dir.write ("slotsh.ANS", long_instructions ());
+    bool damaged = false, lost = false, locked_out = false, left = false;
+    {
+      auto door = start (dir, s.line, s.telnet);
+      const int pid = door->pid ();
+      reach (*door, s);
+      if (::testing::Test::HasFatalFailure ()) {
+        ADD_FAILURE () << "the session did not reach its moment\n" << door->dump (console);
+        return;
+      }
+      if (s.delay_us > 0)
+        std::this_thread::sleep_for (std::chrono::microseconds (s.delay_us));
+      door->signal (SIGKILL);
+      EXPECT_EQ (door->wait_exit (patient), exit_t::signal (SIGKILL)) << door->dump (console);
+      left = !processes_left (pid, dir.path ()).empty ();
+    }
+    // Whole files: rvscore.dat of whole records and its two top scores, the
+    // hall of fame of whole records when it is there.
+    const std::string scores = dir.read ("rvscore.dat").value_or ("");
+    const std::string hof = dir.read ("rvhof.dat").value_or ("");
+    auto recs = records_of (scores);
+    damaged = scores.size () % record_size != 0 || hof.size () % record_size != 0 || recs.size () < 3;
+    EXPECT_FALSE (damaged) << scores.size () << " bytes of rvscore.dat, " << hof.size () << " of rvhof.dat";
+    // The old week's players stay until the week turns; then the new week holds the caller.
+    auto has = [&] (const char *name) {
+      return std::any_of (recs.begin (), recs.end (), [&] (const record_t &r) { return r.name == name; });
+    };
+    lost = !(has ("ALICE BROWN") && has ("BOB GREEN") && has ("CAROL WHITE")) && !has (player);
+    EXPECT_FALSE (lost) << "rvscore.dat holds neither the old week's players nor the caller";
+
+    // The next caller.
+    {
+      auto next = start (dir, s.line, s.telnet);
+      const int pid = next->pid ();
+      locked_out = !next->wait_for_text (caller, "Press ENTER", patient);
+      EXPECT_FALSE (locked_out) << next->dump (console);
+      EXPECT_FALSE (next->seen (caller, "is being used by")) << next->dump (caller);
+      locked_out = locked_out || next->seen (caller, "is being used by");
+      next->type (caller, "\r");
+      EXPECT_TRUE (next->wait_for_text (caller, "Please enter your selection:", patient)) << next->dump (caller);
+      next->hang_up ();
+      EXPECT_EQ (next->wait_exit (patient), exit_t::code (0)) << next->dump (console);
+      EXPECT_FALSE (dir.exists ("rvinuse.flg")) << "the next caller's flag left behind";
+      locked_out = locked_out || dir.exists ("rvinuse.flg");
+      left = left || !processes_left (pid, dir.path ()).empty ();
+    }
+    EXPECT_FALSE (left) << "processes left";
+    t.runs++;
+    t.damaged += damaged;
+    t.lost += lost;
+    t.locked_out += locked_out;
+    t.left += left;
+    bool ok = !(damaged || lost || locked_out || left || HasFailure ());
+    t.by_kind[std::string (name_of (s.fault)) + " / " + name_of (s.moment)][ok ? 0 : 1]++;
   }
 
   void run_random (const char *what, std::vector<fault_t> faults_of_test)
@@ -1010,6 +1116,22 @@ TEST_F (faults, hang_ups_at_random_moments)
 TEST_F (faults, sigterm_and_sighup_at_random_moments)
 {
   run_random ("signals", {fault_t::sigterm, fault_t::sighup});
+}
+
+TEST_F (faults, sigkills_at_random_moments_leave_whole_files_and_no_flag_in_the_way)
+{
+  kill_tally_t t;
+  for (int run = 0; run < kill_runs () && !HasFailure (); run++) {
+    session_t s = random_session (run, {fault_t::sigkill});
+    run_kill_session (s, t);
+    if (HasFailure ())
+      std::cout << "FAILED session " << run << ": " << describe (s) << "\n";
+  }
+  std::cout << "sigkills: " << t.runs << " sessions, " << t.damaged << " damaged files, " << t.lost
+            << " lost players, " << t.locked_out << " flags that locked the next caller out, "
+            << t.left << " with a process left\n";
+  for (const auto &[kind, n] : t.by_kind)
+    std::cout << "  " << kind << ": " << n[0] << " ok, " << n[1] << " failed\n";
 }
 
 }  // namespace
