@@ -29,7 +29,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -278,6 +277,21 @@ std::optional<shown_t> last_shown (const program_t &door)
 
 // --- After a session ---------------------------------------------------------
 
+// A file of /proc, empty when it cannot be read: the process may end as it
+// is read, and a stream would throw then.
+std::string read_proc (const std::string &path)
+{
+  std::string text;
+  int fd = ::open (path.c_str (), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return text;
+  char buf[4096];
+  for (ssize_t n; (n = ::read (fd, buf, sizeof buf)) > 0;)
+    text.append (buf, static_cast<std::size_t> (n));
+  ::close (fd);
+  return text;
+}
+
 // Processes in the door's session (it is a session leader) or in its directory.
 std::vector<int> processes_left (int session, const std::string &dir)
 {
@@ -290,8 +304,7 @@ std::vector<int> processes_left (int session, const std::string &dir)
     if (pid <= 0 || pid == getpid ())
       continue;
     std::string base = std::string ("/proc/") + e->d_name;
-    std::ifstream st (base + "/stat");
-    std::string stat ((std::istreambuf_iterator<char> (st)), std::istreambuf_iterator<char> ());
+    const std::string stat = read_proc (base + "/stat");
     std::size_t close = stat.rfind (')');
     bool in_session = false;
     if (close != std::string::npos) {
@@ -322,13 +335,10 @@ std::string threads_of (int pid)
   while (dirent *e = readdir (d)) {
     if (e->d_name[0] == '.')
       continue;
-    std::ifstream w (base + "/" + e->d_name + "/wchan");
-    std::string wchan;
-    std::getline (w, wchan);
-    std::ifstream st (base + "/" + e->d_name + "/stat");
-    std::string stat;
-    std::getline (st, stat);
-    out += std::string (e->d_name) + " " + wchan + " " + stat.substr (0, 60) + "\n";
+    std::string wchan = read_proc (base + "/" + e->d_name + "/wchan");
+    std::string stat = read_proc (base + "/" + e->d_name + "/stat");
+    out += std::string (e->d_name) + " " + wchan.substr (0, wchan.find ('\n')) + " "
+           + stat.substr (0, std::min<std::size_t> (60, stat.find ('\n'))) + "\n";
   }
   closedir (d);
   return out;
@@ -340,7 +350,7 @@ struct memory_t {
 };
 std::optional<memory_t> memory_of (int pid)
 {
-  std::ifstream st ("/proc/" + std::to_string (pid) + "/status");
+  std::istringstream st (read_proc ("/proc/" + std::to_string (pid) + "/status"));
   std::string line;
   memory_t m;
   bool any = false;
