@@ -7,35 +7,24 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/files.h"
 #include "tests/support/lock_holder.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 class file_lock_test : public ::testing::Test {
  protected:
-  void SetUp () override
-  {
-    char tmpl[] = "/tmp/rolvan_lock_XXXXXX";
-    ASSERT_NE (mkdtemp (tmpl), nullptr);
-    dir = tmpl;
-    setenv ("ROLVAN_DRIVE_C", dir.c_str (), 1);
-  }
-  void TearDown () override { std::filesystem::remove_all (dir); }
+  void SetUp () override { setenv ("ROLVAN_DRIVE_C", dir.path ().c_str (), 1); }
 
-  std::string path (const std::string &name) const { return dir + "/" + name; }
-  std::string contents (const std::string &name) const
-  {
-    std::ifstream in (path (name), std::ios::binary);
-    return std::string (std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char> ());
-  }
+  std::string path (const std::string &name) const { return dir.path (name); }
+  std::string contents (const std::string &name) const { return test_support::read_file (path (name)); }
 
-  std::string dir;
+  test_support::temp_dir dir {"lock", test_support::temp_dir::cwd::stay};
 };
 
 TEST_F (file_lock_test, a_lock_is_taken_held_against_others_and_removed)
@@ -93,14 +82,14 @@ TEST_F (file_lock_test, a_file_made_anew_by_someone_else_is_not_removed)
   ASSERT_EQ (mine.take ("C:NODE.LCK", "MINE 1\r\n"), lock_result::taken);
   // Deleted by hand, and another node made its own.
   ASSERT_EQ (unlink (path ("NODE.LCK").c_str ()), 0);
-  std::ofstream (path ("NODE.LCK"), std::ios::binary) << "OTHER 2\r\n";
+  test_support::write_file (path ("NODE.LCK"), "OTHER 2\r\n");
   EXPECT_EQ (mine.remove (), 0);
   EXPECT_EQ (contents ("NODE.LCK"), "OTHER 2\r\n");
 }
 
 TEST_F (file_lock_test, names_that_are_no_regular_file_are_neither_followed_nor_read)
 {
-  std::ofstream (path ("target"), std::ios::binary) << "TARGET 5\r\n";
+  test_support::write_file (path ("target"), "TARGET 5\r\n");
   ASSERT_EQ (std::filesystem::create_directory (path ("sub")), true);
   struct {
     const char *name;
