@@ -3,6 +3,8 @@
 // one space and the value, or a bare key; lines ended by CR LF.
 #include "install/control_file.h"
 
+#include <vector>
+
 #include "install/field_editor.h"
 #include "install/screen.h"
 #include "install/settings.h"
@@ -42,6 +44,67 @@ void add_line (std::string &bytes, const std::string &line)
 std::string fit (int x, const std::string &text)
 {
   return text.substr (0, 75 - x + 1);
+}
+
+// The keys the save writes or removes: the common ones for every door, the
+// game's own only for this game (another door's game lines stay as they are).
+const char *const common_keys[] = {
+  "COMPORT", "SYSOPFIRST", "SYSOPLAST", "BBSNAME", "MONO", "BBSTYPE", "BBSPATH",
+  "COLOR1", "INTERNAL",
+};
+const char *const game_keys[] = {"TURNS", "MONEY", "ANSBUL", "ASCBUL"};
+
+// The text's characters a to z in upper case.
+std::string upper_ascii (std::string s)
+{
+  for (char &c : s)
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char> (c - 'a' + 'A');
+  return s;
+}
+
+// The key of a line the save edits, empty for a line it keeps. A line holds
+// a key when the door reads it so: its first space-separated word, in upper
+// case, is the key (comments, ";" first or second, hold none); the game's
+// keys and BBSPATH also when the line begins with the key, as the game reads
+// them.
+std::string edited_key (const std::string &line)
+{
+  if ((!line.empty () && line[0] == ';') || (line.size () > 1 && line[1] == ';'))
+    return "";
+  std::size_t from = line.find_first_not_of (' ');
+  std::string word;
+  if (from != std::string::npos)
+    word = upper_ascii (line.substr (from, line.find (' ', from) - from));
+  auto holds = [&] (const std::string &key, bool game_read) {
+    return word == key || (game_read && line.compare (0, key.size (), key) == 0);
+  };
+  for (const char *key : common_keys)
+    if (holds (key, std::string (key) == "BBSPATH"))
+      return key;
+  if (is_game_door ())
+    for (const char *key : game_keys)
+      if (holds (key, true))
+        return key;
+  return "";
+}
+
+// The lines of a file's bytes, without their ends (LF, or CR LF).
+std::vector<std::string> file_lines (const std::string &bytes)
+{
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < bytes.size ()) {
+    std::size_t end = bytes.find ('\n', from);
+    std::string line = bytes.substr (from, end == std::string::npos ? std::string::npos : end - from);
+    if (!line.empty () && line.back () == '\r')
+      line.pop_back ();
+    lines.push_back (line);
+    if (end == std::string::npos)
+      break;
+    from = end + 1;
+  }
+  return lines;
 }
 
 // Writes one summary line at (x, y), black on light grey.
@@ -87,27 +150,107 @@ std::string new_control_file_text ()
   return bytes;
 }
 
+std::vector<control_line> final_control_lines ()
+{
+  std::vector<control_line> lines;
+  if (inst.com_port > 0)
+    lines.push_back ({"COMPORT", "COMPORT " + std::to_string (inst.com_port)});
+  lines.push_back ({"SYSOPFIRST", "SYSOPFIRST " + inst.sysop_first_name});
+  lines.push_back ({"SYSOPLAST", "SYSOPLAST " + inst.sysop_last_name});
+  lines.push_back ({"BBSNAME", "BBSNAME " + inst.bbs_name});
+  if (inst.mono)
+    lines.push_back ({"MONO", "MONO"});
+  lines.push_back ({"BBSTYPE", "BBSTYPE " + bbs_type_word (inst.bbs_type)});
+  lines.push_back ({"BBSPATH", "BBSPATH " + inst.bbs_path});
+  if (is_game_door ()) {
+    lines.push_back ({"TURNS", "TURNS " + inst.turns});
+    lines.push_back ({"MONEY", "MONEY " + inst.money});
+    lines.push_back ({"ANSBUL", "ANSBUL " + inst.ansi_bulletin});
+    lines.push_back ({"ASCBUL", "ASCBUL " + inst.ascii_bulletin});
+  }
+  lines.push_back ({"COLOR1", "COLOR1"});
+  if (!inst.fossil)
+    lines.push_back ({"INTERNAL", "INTERNAL"});
+  return lines;
+}
+
 std::string final_control_file_text ()
 {
   std::string bytes;
-  if (inst.com_port > 0)
-    add_line (bytes, "COMPORT " + std::to_string (inst.com_port));
-  add_line (bytes, "SYSOPFIRST " + inst.sysop_first_name);
-  add_line (bytes, "SYSOPLAST " + inst.sysop_last_name);
-  add_line (bytes, "BBSNAME " + inst.bbs_name);
-  if (inst.mono)
-    add_line (bytes, "MONO");
-  add_line (bytes, "BBSTYPE " + bbs_type_word (inst.bbs_type));
-  add_line (bytes, "BBSPATH " + inst.bbs_path);
-  if (is_game_door ()) {
-    add_line (bytes, "TURNS " + inst.turns);
-    add_line (bytes, "MONEY " + inst.money);
-    add_line (bytes, "ANSBUL " + inst.ansi_bulletin);
-    add_line (bytes, "ASCBUL " + inst.ascii_bulletin);
+  for (const control_line &line : final_control_lines ())
+    add_line (bytes, line.text);
+  return bytes;
+}
+
+std::string merged_control_file_text (const std::string &existing)
+{
+  const std::vector<control_line> designed = final_control_lines ();
+  auto designed_index = [&] (const std::string &key) {
+    for (std::size_t i = 0; i < designed.size (); i++)
+      if (designed[i].key == key)
+        return static_cast<int> (i);
+    return -1;
+  };
+
+  // The existing lines, each with the key the save edits (empty for a line
+  // it keeps): the first line of a key takes the key's new line, or goes
+  // when the key is no longer written; later lines of that key go.
+  std::vector<control_line> out;
+  std::vector<bool> placed (designed.size (), false);
+  std::vector<std::string> seen;
+  for (const std::string &line : file_lines (existing)) {
+    std::string key = edited_key (line);
+    if (key.empty ()) {
+      out.push_back ({"", line});
+      continue;
+    }
+    bool again = false;
+    for (const std::string &k : seen)
+      again = again || k == key;
+    if (again)
+      continue;
+    seen.push_back (key);
+    int i = designed_index (key);
+    if (i >= 0) {
+      out.push_back (designed[i]);
+      placed[i] = true;
+    }
   }
-  add_line (bytes, "COLOR1");
-  if (!inst.fossil)
-    add_line (bytes, "INTERNAL");
+
+  // A key the file did not have goes right after the nearest key before it
+  // in the designed order, else right before the nearest one after it.
+  auto position_of = [&] (const std::string &key) {
+    for (std::size_t j = 0; j < out.size (); j++)
+      if (out[j].key == key)
+        return static_cast<int> (j);
+    return -1;
+  };
+  for (std::size_t i = 0; i < designed.size (); i++) {
+    if (placed[i])
+      continue;
+    int at = static_cast<int> (out.size ());
+    bool found = false;
+    for (int j = static_cast<int> (i) - 1; j >= 0 && !found; j--) {
+      int p = position_of (designed[j].key);
+      if (p >= 0) {
+        at = p + 1;
+        found = true;
+      }
+    }
+    for (std::size_t j = i + 1; j < designed.size () && !found; j++) {
+      int p = position_of (designed[j].key);
+      if (p >= 0) {
+        at = p;
+        found = true;
+      }
+    }
+    out.insert (out.begin () + at, designed[i]);
+    placed[i] = true;
+  }
+
+  std::string bytes;
+  for (const control_line &line : out)
+    add_line (bytes, line.text);
   return bytes;
 }
 
@@ -173,6 +316,12 @@ void confirm_and_save_control_file ()
             padded ("It is Saving Time! (FINALLY! :{)  )", 63));
   write_at (8, input_row, attr_white_on_brown,
             "Below is the choices you have made, do you wish to save it (Y/N)?");
-  if (read_yes_no ())
-    dos_rewrite_file (control_file_name (), final_control_file_text ());
+  if (!read_yes_no ())
+    return;
+  // The file as it stands now: its lines the save does not edit stay.
+  std::string existing;
+  int code = dos_read_file_checked (control_file_name (), existing);
+  if (code != dos_ok && code != dos_file_not_found)
+    run_error (code);
+  dos_rewrite_file (control_file_name (), merged_control_file_text (existing));
 }

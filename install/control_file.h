@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // True when the name is not empty and a file of that name opens for reading.
 bool installer_file_exists (const std::string &name);
@@ -19,8 +20,24 @@ void apply_control_line (const std::string &line);
 // The bytes of the first file written for a new node, from the settings.
 std::string new_control_file_text ();
 
-// The bytes of the control file as the save writes it, from the settings.
+// One line the save writes: its key and its whole text.
+struct control_line {
+  std::string key;
+  std::string text;
+};
+
+// The lines the save writes, in their order, from the settings.
+std::vector<control_line> final_control_lines ();
+
+// The bytes of those lines, each ended by CR LF: a file written from nothing.
 std::string final_control_file_text ();
+
+// The control file the save writes over existing bytes: each line of a key
+// the save edits takes the key's new line in its place (a second line of the
+// same key goes, as does a key no longer written); a key the file lacks goes
+// beside its neighbours in the order above; every other line (comments,
+// other keys) stays where it is. Lines end with CR LF.
+std::string merged_control_file_text (const std::string &existing);
 
 // Fills the settings from the node's control file, or asks whether to create
 // one and, on Y, writes the first file at once (on N the program ends).

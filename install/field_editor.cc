@@ -48,7 +48,8 @@ bool read_yes_no ()
   }
 }
 
-std::string edit_field (const std::string &text, int max_len, bool upper, uint8_t attr)
+std::string edit_field (const std::string &text, int max_len, bool upper, uint8_t attr,
+                        bool after_one_key)
 {
   int x0 = crt_where_x ();
   int y0 = crt_where_y ();
@@ -61,8 +62,14 @@ std::string edit_field (const std::string &text, int max_len, bool upper, uint8_
   int len = static_cast<int> (s.size ());
   crt_goto_xy (len >= max_len ? x0 + len - 1 : x0 + len, y0);
 
+  bool skip_enter = after_one_key && s.empty ();
   for (;;) {
     int key = read_install_key ();
+    if (key == key_enter && skip_enter) {
+      skip_enter = false;
+      continue;
+    }
+    skip_enter = false;
     if (key == key_enter)
       break;
     if (key == key_backspace) {

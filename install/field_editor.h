@@ -19,5 +19,8 @@ bool read_yes_no ();
 // Edits a one-line text field at the cursor: starts from text, takes at most
 // max_len characters (upper-cased when upper is set), Backspace deletes the
 // last one, Enter ends; keys of two codes are ignored. Returns the text; the
-// attribute is left at attr.
-std::string edit_field (const std::string &text, int max_len, bool upper, uint8_t attr);
+// attribute is left at attr. A field asked right after a one-key answer
+// (after_one_key) ignores an Enter typed as its first key when it starts
+// empty: that Enter confirmed the one-key answer.
+std::string edit_field (const std::string &text, int max_len, bool upper, uint8_t attr,
+                        bool after_one_key = false);

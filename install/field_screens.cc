@@ -36,14 +36,15 @@ void show_field (const field_texts &f)
 }
 
 // Edits a text field at its input column; a required field shows its label
-// again and edits again until the answer is not empty.
+// again and edits again until the answer is not empty. A field that follows
+// a one-key answer lets edit_field ignore the Enter typed after that key.
 std::string edit_at (const field_texts &f, int column, const std::string &start,
-                     int max_len, bool upper, bool required)
+                     int max_len, bool upper, bool required, bool after_one_key = false)
 {
   std::string text = start;
   for (;;) {
     crt_goto_xy (column, input_row);
-    text = edit_field (text, max_len, upper, attr_yellow_on_brown);
+    text = edit_field (text, max_len, upper, attr_yellow_on_brown, after_one_key);
     if (!required || !text.empty ())
       return text;
     write_at (13, input_row, attr_white_on_brown, padded (f.label, f.label_width));
@@ -118,7 +119,7 @@ void ask_sysop_first_name ()
     "SysOps First Name: ", 19,
   };
   show_field (f);
-  inst.sysop_first_name = edit_at (f, 32, inst.sysop_first_name, name_length, false, false);
+  inst.sysop_first_name = edit_at (f, 32, inst.sysop_first_name, name_length, false, false, true);
 }
 
 void ask_sysop_last_name ()
@@ -175,12 +176,14 @@ void ask_bbs_type ()
                        bbs_type_word (type) + " - " + types[type - 1].first;
     write_at (8, 12 + type, attr_black_on_light_grey, padded (line, types[type - 1].second));
   }
+  // DOOR32.SYS, the type of today's BBS packages, beside the ninth type.
+  write_at (60, 21, attr_black_on_light_grey, "0 = " + bbs_type_word (door32_digit));
   show_field (f);
   crt_goto_xy (23, input_row);
   int key;
   do
     key = read_install_key ();
-  while (key < '1' || key > '9');
+  while (key < '0' || key > '9');
   inst.bbs_type = key - '0';
   blank_help_rows (13, 21);
 }
@@ -206,7 +209,7 @@ void ask_bbs_path ()
     "Path:", 53,
   };
   show_field (f);
-  inst.bbs_path = finish_bbs_path (edit_at (f, 19, inst.bbs_path, path_length, false, false));
+  inst.bbs_path = finish_bbs_path (edit_at (f, 19, inst.bbs_path, path_length, false, false, true));
 }
 
 void ask_mono_monitor ()

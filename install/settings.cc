@@ -10,7 +10,7 @@ install_settings inst;
 std::string bbs_type_word (int type)
 {
   for (const bbs_type_word_row &w : bbs_type_words)
-    if (type >= 1 && w.digit == type)
+    if (type >= 0 && w.digit == type)
       return w.word;
   return "";
 }

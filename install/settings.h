@@ -12,7 +12,7 @@ struct install_settings {
   std::string sysop_first_name;  // at most 32 characters
   std::string sysop_last_name;   // at most 32 characters
   std::string bbs_name;          // at most 32 characters
-  int bbs_type = 1;              // the digit chosen, 1 to 9
+  int bbs_type = 1;              // the digit chosen, 0 (DOOR32) to 9
   std::string bbs_path;          // at most 55 characters, case as typed
   bool mono = false;             // local monitor shows no colours
   bool fossil = true;            // the BBS uses a FOSSIL driver
@@ -34,8 +34,11 @@ constexpr int money_length = 7;
 // The settings of this run.
 extern install_settings inst;
 
-// The control-file word of a BBS type digit 1 to 9 ("RBBS" ... "SPITFIRE");
-// empty for any other number.
+// The BBS type digit of DOOR32.SYS.
+constexpr int door32_digit = 0;
+
+// The control-file word of a BBS type digit 1 to 9 ("RBBS" ... "SPITFIRE")
+// or 0 ("DOOR32"); empty for any other number.
 std::string bbs_type_word (int type);
 
 // True when the door being set up is this game, whose own settings are asked

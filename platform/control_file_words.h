@@ -16,7 +16,7 @@ enum bbs_type_number : int {
 };
 
 // A BBSTYPE value word, the type it selects, and the digit the installer
-// offers it under (0: not offered).
+// offers it under (-1: not offered).
 struct bbs_type_word_row {
   const char *word;
   uint8_t type;
@@ -24,12 +24,12 @@ struct bbs_type_word_row {
 };
 
 inline constexpr bbs_type_word_row bbs_type_words[] = {
-  { "LOCAL", bbs_local, 0 },      { "SYSOP", bbs_sysop, 0 },
+  { "LOCAL", bbs_local, -1 },     { "SYSOP", bbs_sysop, -1 },
   { "RBBS", bbs_rbbs, 1 },        { "QUICK", bbs_rbbs, 2 },
   { "PCB12", bbs_pcb12, 3 },      { "WWIV", bbs_wwiv, 4 },
   { "PHOENIX", bbs_phoenix, 5 },  { "WILDCAT", bbs_wildcat, 6 },
   { "PCB14", bbs_pcb14, 7 },      { "DOORSYS", bbs_doorsys, 8 },
-  { "SPITFIRE", bbs_spitfire, 9 }, { "2AM", bbs_2am, 0 },
+  { "SPITFIRE", bbs_spitfire, 9 }, { "2AM", bbs_2am, -1 },
   { "DOOR32", bbs_door32, 0 },
 };
 

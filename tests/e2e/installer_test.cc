@@ -36,11 +36,13 @@ const std::vector<step_t> common_fields = {
   {7, 13, "Please Enter the Door Program Name", "rolvan\r"},
   {8, 13, "Node:", "1\r"},
   {9, 8, "A Control File for this door/node was not found", "Y"},
-  {7, 13, "Please Enter ComPort for this node.", "0"},
+  // The Enter after a one-key answer is the sysop confirming it: the empty
+  // field that follows takes the name typed next.
+  {7, 13, "Please Enter ComPort for this node.", "0\r"},
   {7, 13, "Please Enter SysOps FIRST Name", "JOHN\r"},
   {7, 13, "Please Enter SysOps LAST Name.", "SMITH\r"},
   {7, 13, "Please Enter BBS Name.", "THE BOARD\r"},
-  {7, 13, "Please Enter Your BBS Type.", "8"},
+  {7, 13, "Please Enter Your BBS Type.", "8\r"},
   {7, 13, "Please Enter BBS DropFile Path.", "C:\\BBS\\NODE1\r"},
   {7, 13, "Do you have a MONO Monitor only?", "n"},
   {7, 13, "Do you use a Fossil Driver?", "n"},
@@ -175,7 +177,8 @@ TEST_F (installer_e2e, new_node_written_at_once_then_saved_with_start_script)
                                  {17, 8, "5 = PHOENIX - Phoenix bbs", ""}}));
   expect_cells ({13, 8, "1 = RBBS - Rbbs-Pc version 16.1+ (uses DORINFOx.DEF)   ", 0, 7});
   expect_cells ({21, 8, "9 = SPITFIRE - Spitfires drop file (SFDOORS.DAT)", 0, 7});
-  ASSERT_NO_FATAL_FAILURE (play ({{0, 0, "", "0ab"},
+  expect_cells ({21, 60, "0 = DOOR32", 0, 7});
+  ASSERT_NO_FATAL_FAILURE (play ({{0, 0, "", "ab"},
                                  {0, 0, "", "5"},
                                  {7, 13, "Please Enter BBS DropFile Path.", "/srv/BBS/node1\r" "y" "Y"},
                                  {7, 13, "Please Enter the Number of Turns", ""},
@@ -255,16 +258,39 @@ TEST_F (installer_e2e, existing_file_pre_fills_fields)
 {
   dir_.write ("ROLVAN1.ctl", "TURNS 7\r\nBBSNAME My BBS\r\nbbsname x\r\nMONEY 99\r\n");
   start ();
+  // The empty fields after the one-key answers take a second Enter.
   ASSERT_NO_FATAL_FAILURE (play ({{0, 0, "", "rolvan\r1\r"},
-                                 {7, 13, "Please Enter ComPort for this node.", "3\r\r"},
+                                 {7, 13, "Please Enter ComPort for this node.", "3\r\r\r"},
                                  {7, 13, "Please Enter BBS Name.", ""},
-                                 {8, 23, "My BBS ", "\r" "2" "\r" "n" "y"},
+                                 {8, 23, "My BBS ", "\r" "2" "\r\r" "n" "y"},
                                  {7, 13, "Please Enter the Number of Turns", ""},
                                  {8, 28, "7 ", "\r\r\r\r"}}));
   save_and_end ("Y", "n");
   EXPECT_EQ (dir_.read ("ROLVAN1.ctl"),
-             "COMPORT 3\r\nSYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME My BBS\r\nBBSTYPE QUICK\r\n"
-             "BBSPATH \r\nTURNS 7\r\nMONEY 99\r\nANSBUL \r\nASCBUL \r\nCOLOR1\r\n");
+             "TURNS 7\r\nCOMPORT 3\r\nSYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME My BBS\r\n"
+             "BBSTYPE QUICK\r\nBBSPATH \r\nMONEY 99\r\nANSBUL \r\nASCBUL \r\nCOLOR1\r\n");
+}
+
+TEST_F (installer_e2e, rewrite_keeps_the_lines_it_does_not_ask_for)
+{
+  dir_.write ("ROLVAN1.ctl",
+              "; the board's node 1\r\nSYSOPFIRST Mary\r\nBBSTYPE DOOR32\r\nLOGFILE rolvan1.log\r\n"
+              "INACTIVITY 300\r\nBBSPATH /srv/bbs/node1/\r\nTURNS 9\r\nMONEY 1000\r\n");
+  start ();
+  // A pre-filled field takes the Enter after the one-key answer as today.
+  ASSERT_NO_FATAL_FAILURE (play ({{0, 0, "", "rolvan\r1\r"},
+                                 {7, 13, "Please Enter ComPort for this node.", "0\r"},
+                                 {7, 13, "Please Enter SysOps LAST Name.", "\r\r"},
+                                 {7, 13, "Please Enter Your BBS Type.", ""},
+                                 {21, 60, "0 = DOOR32", "0\r" "n" "y" "\r\r\r\r"},
+                                 {8, 8, "Below is the choices you have made", ""}}));
+  expect_cells ({17, 8, "      BBS Type: DOOR32", 0, 7});
+  expect_cells ({14, 8, "    SysOp Name: Mary ", 0, 7});
+  save_and_end ("Y", "N");
+  EXPECT_EQ (dir_.read ("ROLVAN1.ctl"),
+             "; the board's node 1\r\nSYSOPFIRST Mary\r\nSYSOPLAST \r\nBBSNAME \r\n"
+             "BBSTYPE DOOR32\r\nLOGFILE rolvan1.log\r\nINACTIVITY 300\r\n"
+             "BBSPATH /srv/bbs/node1/\r\nTURNS 9\r\nMONEY 1000\r\nANSBUL \r\nASCBUL \r\nCOLOR1\r\n");
 }
 
 TEST_F (installer_e2e, other_door_skips_game_fields)
@@ -275,7 +301,7 @@ TEST_F (installer_e2e, other_door_skips_game_fields)
                                  {7, 13, "Please Enter ComPort for this node.", ""}}));
   EXPECT_EQ (dir_.read ("ABCDEF3.ctl"),
              "SYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE RBBS\r\nBBSPATH \r\nCOLOR1\r\n");
-  ASSERT_NO_FATAL_FAILURE (play ({{0, 0, "", "0\r\r\r" "9" "/srv/bbs\r" "n" "y"},
+  ASSERT_NO_FATAL_FAILURE (play ({{0, 0, "", "0\r\r\r\r" "9" "/srv/bbs\r" "n" "y"},
                                  {8, 8, "Below is the choices you have made", ""}}));
   expect_cells ({18, 8, " DropFile Path: /srv/bbs/", 0, 7});
   EXPECT_EQ (run_->screen (console).row_text (19).find ("Turns"), std::string::npos);

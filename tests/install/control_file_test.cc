@@ -193,7 +193,7 @@ TEST_P (control_save_test, y_writes_final_lines)
 {
   GetParam ().set ();
   draw_install_screen ();
-  put_file (control_file_name (), "TURNS 5\r\n");
+  put_file (control_file_name (), new_control_file_text ());
   kbd_push_for_test ("qY");
   confirm_and_save_control_file ();
   EXPECT_FALSE (kbd_key_pressed ());
@@ -202,6 +202,65 @@ TEST_P (control_save_test, y_writes_final_lines)
 }
 
 INSTANTIATE_TEST_SUITE_P (settings, control_save_test, ::testing::ValuesIn (save_cases),
+                          [] (const auto &info) { return std::string (info.param.name); });
+
+// A save over a file that has more than the installer writes.
+struct merge_case {
+  const char *name;
+  std::function<void ()> set;
+  std::string existing;
+  std::string bytes;
+};
+
+void PrintTo (const merge_case &c, std::ostream *os) { *os << c.name; }
+
+const merge_case merge_cases[] = {
+  {"other_lines_kept_in_place", [] { john_smith (); inst.bbs_type = door32_digit; },
+   "; node 1\r\nSYSOPFIRST \r\nLOGFILE rolvan1.log\r\nBBSTYPE DOOR32\r\nINACTIVITY 300\r\n"
+   "SYSOPLAST \r\nBBSNAME \r\nBBSPATH \r\nUTF8\r\nLINE stdio\r\nTURNS 20\r\nMONEY 500000\r\n"
+   "ANSBUL \r\nASCBUL \r\nCOLOR1\r\n",
+   "; node 1\r\nSYSOPFIRST JOHN\r\nLOGFILE rolvan1.log\r\nBBSTYPE DOOR32\r\nINACTIVITY 300\r\n"
+   "SYSOPLAST SMITH\r\nBBSNAME THE BOARD\r\nBBSPATH C:\\BBS\\NODE1\\\r\nUTF8\r\nLINE stdio\r\n"
+   "TURNS 20\r\nMONEY 500000\r\nANSBUL \r\nASCBUL \r\nCOLOR1\r\nINTERNAL\r\n"},
+  {"missing_keys_beside_their_neighbours", [] { john_smith (); inst.com_port = 2; inst.mono = true; },
+   ";top\r\nBBSNAME x\r\nQUIET\r\nCOLOR1\r\n",
+   ";top\r\nCOMPORT 2\r\nSYSOPFIRST JOHN\r\nSYSOPLAST SMITH\r\nBBSNAME THE BOARD\r\nMONO\r\n"
+   "BBSTYPE DOORSYS\r\nBBSPATH C:\\BBS\\NODE1\\\r\nTURNS 20\r\nMONEY 500000\r\nANSBUL \r\n"
+   "ASCBUL \r\nQUIET\r\nCOLOR1\r\nINTERNAL\r\n"},
+  {"lines_of_a_key_the_door_reads_replaced_once",
+   [] { john_smith (); inst.door_name = "ABCDEF"; },
+   "bbsname old\r\n  BBSNAME older\r\n;BBSNAME comment\r\nX;BBSNAME\r\nBBSPATH=/x/\r\nBBSNAMES y\r\n",
+   "SYSOPFIRST JOHN\r\nSYSOPLAST SMITH\r\nBBSNAME THE BOARD\r\nBBSTYPE DOORSYS\r\n"
+   ";BBSNAME comment\r\nX;BBSNAME\r\nBBSPATH C:\\BBS\\NODE1\\\r\nCOLOR1\r\nINTERNAL\r\nBBSNAMES y\r\n"},
+  {"keys_no_longer_chosen_removed", [] { john_smith (); inst.fossil = true; },
+   "COMPORT 3\r\nMONO\r\nINTERNAL\r\nforcecom 2\r\n",
+   "forcecom 2\r\nSYSOPFIRST JOHN\r\nSYSOPLAST SMITH\r\nBBSNAME THE BOARD\r\nBBSTYPE DOORSYS\r\n"
+   "BBSPATH C:\\BBS\\NODE1\\\r\nTURNS 20\r\nMONEY 500000\r\nANSBUL \r\nASCBUL \r\nCOLOR1\r\n"},
+  {"another_door_keeps_game_lines", [] { john_smith (); inst.door_name = "ABCDEF"; },
+   "TURNS 5\nMONEY 7\n",
+   "TURNS 5\r\nMONEY 7\r\nSYSOPFIRST JOHN\r\nSYSOPLAST SMITH\r\nBBSNAME THE BOARD\r\n"
+   "BBSTYPE DOORSYS\r\nBBSPATH C:\\BBS\\NODE1\\\r\nCOLOR1\r\nINTERNAL\r\n"},
+  {"game_lines_as_the_game_reads_them", john_smith,
+   "TURNS=9\r\nMONEY\r\nlast line without end",
+   "SYSOPFIRST JOHN\r\nSYSOPLAST SMITH\r\nBBSNAME THE BOARD\r\nBBSTYPE DOORSYS\r\n"
+   "BBSPATH C:\\BBS\\NODE1\\\r\nTURNS 20\r\nMONEY 500000\r\nANSBUL \r\nASCBUL \r\nCOLOR1\r\n"
+   "INTERNAL\r\nlast line without end\r\n"},
+};
+
+class control_merge_test : public install_test,
+                           public ::testing::WithParamInterface<merge_case> {};
+
+TEST_P (control_merge_test, y_keeps_the_lines_it_does_not_edit)
+{
+  GetParam ().set ();
+  draw_install_screen ();
+  put_file (control_file_name (), GetParam ().existing);
+  kbd_push_for_test ("Y");
+  confirm_and_save_control_file ();
+  EXPECT_EQ (file_bytes (control_file_name ()), GetParam ().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P (files, control_merge_test, ::testing::ValuesIn (merge_cases),
                           [] (const auto &info) { return std::string (info.param.name); });
 
 TEST_F (install_test, n_at_save_leaves_the_file)

@@ -17,6 +17,7 @@ struct edit_case {
   bool upper;
   std::string keys;    // ends with Enter
   std::string result;
+  bool after_one_key = false;  // the field follows a one-key answer
 };
 
 const edit_case edit_cases[] = {
@@ -34,6 +35,11 @@ const edit_case edit_cases[] = {
   {"control_codes_ignored", "", 6, false, "\x1b\t\x01x\n\r", "x"},
   {"code_255_typed", "", 6, false, "\xff\r", "\xff"},
   {"empty_enter", "", 6, true, "\r", ""},
+  {"first_enter_after_one_key_ignored", "", 32, false, "\rJohn\r", "John", true},
+  {"second_enter_after_one_key_leaves_empty", "", 32, false, "\r\r", "", true},
+  {"enter_after_a_typed_key_ends", "", 32, false, "J\r", "J", true},
+  {"later_enter_after_backspace_ends", "", 32, false, "J\b\r", "", true},
+  {"pre_filled_takes_enter_after_one_key", "Mary", 32, false, "\r", "Mary", true},
 };
 
 class edit_field_test : public install_test,
@@ -45,7 +51,8 @@ TEST_P (edit_field_test, returns_text_and_shows_it)
   crt_goto_xy (19, 8);
   crt_text_attr (attr_white_on_brown);
   kbd_push_for_test (c.keys);
-  EXPECT_EQ (edit_field (c.start, c.max_len, c.upper, attr_yellow_on_brown), c.result);
+  EXPECT_EQ (edit_field (c.start, c.max_len, c.upper, attr_yellow_on_brown, c.after_one_key),
+             c.result);
   EXPECT_FALSE (kbd_key_pressed ());
 
   // The field shows the text, then spaces to the end of the field (and one

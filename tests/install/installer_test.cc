@@ -34,12 +34,19 @@ const flow_case flow_cases[] = {
    "SYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE RBBS\r\nBBSPATH \r\n"
    "TURNS 20\r\nMONEY 500000\r\nANSBUL \r\nASCBUL \r\nCOLOR1\r\n"},
   {"existing_file_pre_fills", "TURNS 7\r\nBBSNAME My BBS\r\nbbsname x\r\n",
-   "rolvan\r" "1\r" "3" "\r" "\r" "\r" "5" "\r" "y" "y" "\r" "\r100\r" "\r" "\r" "Y" "n",
+   "rolvan\r" "1\r" "3" "\r\r" "\r" "\r" "5" "\r\r" "y" "y" "\r" "\r100\r" "\r" "\r" "Y" "n",
    "ROLVAN1.ctl",
-   "COMPORT 3\r\nSYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME My BBS\r\nMONO\r\nBBSTYPE PHOENIX\r\n"
-   "BBSPATH \r\nTURNS 7\r\nMONEY 100\r\nANSBUL \r\nASCBUL \r\nCOLOR1\r\n"},
+   "TURNS 7\r\nMONEY 100\r\nANSBUL \r\nASCBUL \r\nCOLOR1\r\nCOMPORT 3\r\nSYSOPFIRST \r\n"
+   "SYSOPLAST \r\nBBSNAME My BBS\r\nMONO\r\nBBSTYPE PHOENIX\r\nBBSPATH \r\n"},
+  {"enter_after_one_key_answers", "",
+   "rolvan\r" "1\r" "Y" "0\r" "JOHN\r" "SMITH\r" "THE BOARD\r" "0\r" "/srv/bbs/node1\r"
+   "n" "n" "\r" "\r" "\r" "\r" "Y" "N",
+   "ROLVAN1.ctl",
+   "SYSOPFIRST JOHN\r\nSYSOPLAST SMITH\r\nBBSNAME THE BOARD\r\nBBSTYPE DOOR32\r\n"
+   "BBSPATH /srv/bbs/node1/\r\nTURNS 20\r\nMONEY 500000\r\nANSBUL \r\nASCBUL \r\n"
+   "COLOR1\r\nINTERNAL\r\n"},
   {"other_door_skips_game_fields", "",
-   "abcdef\r" "3\r" "y" "x" "\r" "\r" "\r" "1" "/srv/bbs\r" "n" "y" "Y" "N",
+   "abcdef\r" "3\r" "y" "x" "\r\r" "\r" "\r" "1" "/srv/bbs\r" "n" "y" "Y" "N",
    "ABCDEF3.ctl",
    "SYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE RBBS\r\nBBSPATH /srv/bbs/\r\nCOLOR1\r\n"},
 };
