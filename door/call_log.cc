@@ -14,6 +14,7 @@
 namespace {
 
 std::string log_name;
+int game_node = 0;        // the node the host program runs as; 0: the Door state's
 bool warned = false;      // a failed write was shown on the local screen
 bool started = false;     // the start line was written
 exit_proc saved_exit = nullptr;
@@ -64,8 +65,10 @@ std::string way_of_ending ()
     return end_reason;
   if (door_state.carrier_lost)
     return "caller hung up";
-  if (exit_code () != 0)
-    return "run-time error " + number_text (exit_code ());
+  if (exit_code () != 0) {
+    std::string detail = run_error_detail ();
+    return "run-time error " + number_text (exit_code ()) + (detail.empty () ? "" : " (" + detail + ")");
+  }
   if (!started)
     return "ended during start-up";
   if (!door_state.time_check_on)
@@ -83,6 +86,12 @@ void call_log_exit ()
 }
 
 }  // namespace
+
+// The node the log names: the host program's own (its control file's).
+void call_log_name_node (int node)
+{
+  game_node = node;
+}
 
 // Forgets the log of an earlier start.
 void call_log_reset ()
@@ -139,9 +148,9 @@ void call_log_start ()
   const door_state_t &d = door_state;
   started = true;
   std::string drop = bbs_drop_file_name (d.bbs_type);
-  std::string node = number_text (d.node);
   for (std::size_t at; (at = drop.find ('x')) != std::string::npos;)
-    drop.replace (at, 1, node);
+    drop.replace (at, 1, number_text (d.node));
+  std::string node = number_text (game_node > 0 ? game_node : d.node);
   std::string line = d.local_mode ? std::string ("local")
                                   : "COM" + number_text (d.com_port) + " at "
                                         + number_text (d.baud_rate) + " baud";

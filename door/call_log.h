@@ -16,6 +16,11 @@ void call_log_open (const std::string &dos_name);
 // in the text are written as \r, \n and \x1b.
 void call_log_line (const std::string &text);
 
+// The node the start line names: the host program's own node (the game's
+// parameter 1), which the Door state's node (from /N or the drop file) need
+// not be.
+void call_log_name_node (int node);
+
 // The call's first line: the caller, the node, the BBS type, the line.
 void call_log_start ();
 // An error shown to the sysop.

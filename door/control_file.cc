@@ -23,6 +23,9 @@ constexpr std::size_t config_text_cap = 80;
 
 unknown_key_handler unknown_handler = nullptr;
 
+// The control file being read, for the errors that name it.
+std::string reading_name;
+
 // The keyword, value word and value text of the latest unrecognised line.
 std::string unknown_keyword, unknown_value_word, unknown_value_text;
 
@@ -221,10 +224,10 @@ void apply_key (const runtime_key &k, const std::string &word, const std::string
           store_number (k.field, t.type);
           return;
         }
-      config_invalid_value ();
+      config_invalid_value (reading_name + ": " + std::string (k.keyword) + " " + word + ": not a BBS type");
     case key_kind::on_off:
       if (word != "ON" && word != "OFF")
-        config_invalid_value ();
+        config_invalid_value (reading_name + ": " + std::string (k.keyword) + " " + word + ": neither ON nor OFF");
       flag_field (k) = word == "ON";
       break;
     case key_kind::not_off:
@@ -321,20 +324,26 @@ int config_word_count (const std::string &line)
   return count;
 }
 
-// Shows a configuration error on the local screen and waits two seconds.
-void config_error (const std::string &message)
+// Shows a configuration error with what caused it and waits two seconds.
+void config_error (const std::string &message, const std::string &detail)
 {
   door_local_write ("\a\a");
   door_local_writeln ("ERROR: " + message);
-  door_local_write ("\a\a");
+  write_standard_error ("ERROR: " + message);
   call_log_error (message);
+  if (!detail.empty ()) {
+    door_local_writeln (detail);
+    write_standard_error (detail);
+    call_log_error (detail);
+  }
+  door_local_write ("\a\a");
   delay (2000);
 }
 
 // Ends the program after the invalid-value error.
-void config_invalid_value ()
+void config_invalid_value (const std::string &detail)
 {
-  config_error ("Invalid parameter");
+  config_error ("Invalid parameter", detail);
   halt (0);
 }
 
@@ -348,9 +357,10 @@ void set_unknown_key_handler (unknown_key_handler handler)
 void read_control_file (const std::string &file_name)
 {
   set_defaults ();
+  reading_name = file_name;
   text_reader file;
   if (file.open_checked (file_name) != dos_ok) {
-    config_error ("Configuration file, " + file_name + ", is missing!");
+    config_error ("Configuration file, " + file_name + ", is missing!", dos_failure_detail ());
     halt (0);
   }
   while (!file.eof ()) {

@@ -17,9 +17,13 @@ std::string config_word (const std::string &line, int n);
 std::string config_value_text (const std::string &line);
 int config_word_count (const std::string &line);
 
-// Two bells, "ERROR: " and the message, two bells, a 2-second wait (local screen).
-void config_error (const std::string &message);
-[[noreturn]] void config_invalid_value ();
+// Two bells, "ERROR: " and the message, the detail (which file or setting,
+// and why) on a line of its own when there is one, two bells, a 2-second
+// wait on the local screen; the lines also go to the log and to standard
+// error (when that is neither the console nor the caller's line).
+void config_error (const std::string &message, const std::string &detail = "");
+// The invalid-value error for the control file's line, then the end.
+[[noreturn]] void config_invalid_value (const std::string &detail = "");
 
 // A host program may install a handler for keys the runtime does not know.
 using unknown_key_handler = void (*) (const std::string &keyword,

@@ -43,7 +43,7 @@ void read_door32 ()
   door_local_writeln ("Opening \"DOOR32.SYS\".");
   text_reader file;
   if (file.open_checked (d.bbs_path + "DOOR32.SYS") != dos_ok)
-    drop_file_error (missing_message);
+    drop_file_error (missing_message, dos_failure_detail ());
   std::string lines[12];
   for (int n = 1; n <= 11 && !file.eof (); ++n)
     lines[n] = file.read_line ();
@@ -54,14 +54,16 @@ void read_door32 ()
   int32_t baud = number_line (lines[3]);
   if (comm_type == comm_telnet) {
     if (!com_handle_is_socket (handle))
-      drop_file_error (bad_handle_message);
+      drop_file_error (bad_handle_message, d.bbs_path + "DOOR32.SYS: comm handle "
+                                               + number_text (handle) + " is not an open socket");
     d.local_mode = false;
     d.com_port = 1;
     // The handle is the caller: it takes the place of any LINE setting.
     d.line_setting = com_line_for_telnet_handle (handle);
   } else if (comm_type == comm_serial) {
     if (handle < 1 || handle > highest_com_port)
-      drop_file_error (bad_handle_message);
+      drop_file_error (bad_handle_message, d.bbs_path + "DOOR32.SYS: comm handle "
+                                               + number_text (handle) + " is not a COM port 1-9");
     d.local_mode = false;
     d.com_port = static_cast<uint8_t> (handle);
   } else {

@@ -11,6 +11,7 @@
 #include "door/door_state.h"
 #include "door/drop_file.h"
 #include "door/extra_keys.h"
+#include "door/line_check.h"
 #include "door/logon.h"
 #include "door/output.h"
 #include "door/terminal_probe.h"
@@ -80,6 +81,8 @@ void door_start (const std::string &control_file_name)
   show_system_info ();
 
   if (!d.local_mode) {
+    // A port without a line would run the call on nothing.
+    door_check_line (control_file_name);
     if (d.use_fossil)
       port_use_fossil ();
     else
@@ -92,6 +95,7 @@ void door_start (const std::string &control_file_name)
       door_local_writeln ("Fossil was not initialized properly! You should change to INTERNAL");
       door_local_writeln ("communications routines.");
       delay (1000);
+      door_no_fossil (control_file_name);
     }
   }
   // The caller's terminal is asked before the door's first byte reaches it.

@@ -28,9 +28,9 @@ void split_user_name (const std::string &name, std::string &first, std::string &
 // The message shown when the drop file of a BBS type cannot be opened.
 std::string drop_file_missing_message (int bbs_type);
 
-// Two bells, "ERROR: " and the message, two bells, a 2-second wait on the
-// local screen; then the program ends with exit code 0.
-[[noreturn]] void drop_file_error (const std::string &message);
+// The configuration error's form with the message and its detail (which
+// file, and why); then the program ends with exit code 0.
+[[noreturn]] void drop_file_error (const std::string &message, const std::string &detail);
 
 // The control file's COMPORT (or FORCECOM), kept by read_drop_file before it
 // clears com_port: the PCBoard 12 record names no port.

@@ -86,7 +86,7 @@ class drop_lines {
   drop_lines (const std::string &file_name, int bbs_type)
   {
     if (file_.open_checked (door_state.bbs_path + file_name) != dos_ok)
-      drop_file_error (drop_file_missing_message (bbs_type));
+      drop_file_error (drop_file_missing_message (bbs_type), dos_failure_detail ());
   }
   ~drop_lines () { file_.close (); }
 
@@ -123,9 +123,11 @@ std::string pcboard_block (const std::string &file_name, int bbs_type)
 {
   std::string bytes;
   if (dos_read_file_checked (door_state.bbs_path + file_name, bytes, dos_small_file_limit) != dos_ok)
-    drop_file_error (drop_file_missing_message (bbs_type));
+    drop_file_error (drop_file_missing_message (bbs_type), dos_failure_detail ());
   if (bytes.size () < 128)
-    run_error (dos_read_past_end);
+    run_error_with (dos_read_past_end, door_state.bbs_path + file_name + ": "
+                                           + number_text (static_cast<long> (bytes.size ()))
+                                           + " bytes, a record has 128");
   return bytes.substr (0, 128);
 }
 
@@ -184,13 +186,9 @@ std::string drop_file_missing_message (int bbs_type)
   }
 }
 
-void drop_file_error (const std::string &message)
+void drop_file_error (const std::string &message, const std::string &detail)
 {
-  door_local_write ("\a\a");
-  door_local_writeln ("ERROR: " + message);
-  door_local_write ("\a\a");
-  call_log_error (message);
-  delay (2000);
+  config_error (message, detail);
   halt (0);
 }
 

@@ -93,7 +93,7 @@ void in_use_check ()
   case lock_result::failed:
     break;
   }
-  run_error (flag.error ());
+  run_error_with (flag.error (), std::string (flag_file_name) + ": cannot be opened, locked or written");
 }
 
 // Writes one of the farewells, after three empty lines.
@@ -154,5 +154,5 @@ void game_exit ()
   if (run.has_played && (door_state.carrier_lost || time_out))
     save_player ();
   if (rc != dos_ok)
-    run_error (rc);
+    run_error_with (rc, std::string (flag_file_name) + ": cannot be removed");
 }

@@ -5,6 +5,7 @@
 
 #include <climits>
 
+#include "door/call_log.h"
 #include "door/door_start.h"
 #include "door/door_state.h"
 #include "door/input.h"
@@ -76,6 +77,7 @@ void game_main ()
   run.has_played = false;
   read_game_settings ();
   run.node_number = static_cast<int16_t> (decimal_value (param_str (1), INT16_MIN, INT16_MAX));
+  call_log_name_node (game_settings.node_number);
   door_start ("rolvan" + game_settings.node_text + ".CTL");
   run.version_text = "v2.3";
   install_game_exit ();

@@ -322,6 +322,6 @@ void confirm_and_save_control_file ()
   std::string existing;
   int code = dos_read_file_checked (control_file_name (), existing);
   if (code != dos_ok && code != dos_file_not_found)
-    run_error (code);
+    run_error_with (code, dos_failure_detail ());
   dos_rewrite_file (control_file_name (), merged_control_file_text (existing));
 }

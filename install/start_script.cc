@@ -88,10 +88,11 @@ void write_sample_batch ()
   std::string door_dir = current_directory ();
   std::string program_dir = program_directory ();
   if (door_dir.empty () || program_dir.empty ())
-    run_error (dos_path_not_found);
+    run_error_with (dos_path_not_found, door_dir.empty () ? "the current directory cannot be found"
+                                                          : "the installer's own directory cannot be found");
   std::string name = start_script_name ();
   dos_rewrite_file (name, start_script_text (door_dir, program_dir));
   int code = dos_set_executable (name);
   if (code != dos_ok)
-    run_error (code);
+    run_error_with (code, name + ": its mode cannot be set to 0755");
 }

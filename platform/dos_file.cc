@@ -61,11 +61,38 @@ std::string find_component (const std::string &dir, const std::string &component
   return found;
 }
 
-// Stops with the run-time error when code is not 0.
+// The file and the system's words for the latest failed operation.
+std::string last_failure;
+
+// Words for a failure the host did not put into words.
+std::string failure_words (int code)
+{
+  switch (code) {
+    case dos_file_not_found:
+    case dos_path_not_found: return "No such file or directory";
+    case dos_too_many_open_files: return "Too many open files";
+    case dos_read_past_end: return "Read past the end of the file";
+    case dos_disk_write_error: return "Disk write error";
+    default: return "Permission denied";
+  }
+}
+
+// Passes a checked operation's code on; a failure is remembered with the
+// file's name and why, in the host's words where it gave them.
+int noted (const std::string &dos_name, int code)
+{
+  std::string words = host_take_error_text ();
+  if (code != dos_ok)
+    last_failure = dos_name + ": " + (words.empty () || code == dos_read_past_end
+                                          ? failure_words (code) : words);
+  return code;
+}
+
+// Stops with the run-time error when code is not 0, naming the file.
 void check (int code)
 {
   if (code != dos_ok)
-    run_error (code);
+    run_error_with (code, last_failure);
 }
 
 }  // namespace
@@ -153,7 +180,7 @@ int dos_delete_checked (const std::string &dos_name)
 {
   std::string path;
   int code = dos_resolve (dos_name, path);
-  return code != dos_ok ? code : dos_error_of (host_delete (path));
+  return noted (dos_name, code != dos_ok ? code : dos_error_of (host_delete (path)));
 }
 
 void dos_delete (const std::string &dos_name)
@@ -165,7 +192,7 @@ int dos_read_file_checked (const std::string &dos_name, std::string &bytes, std:
 {
   std::string path;
   int code = dos_resolve (dos_name, path);
-  return code != dos_ok ? code : dos_error_of (host_read_file (path, bytes, limit));
+  return noted (dos_name, code != dos_ok ? code : dos_error_of (host_read_file (path, bytes, limit)));
 }
 
 std::string dos_read_file (const std::string &dos_name)
@@ -179,7 +206,7 @@ int dos_rewrite_file_checked (const std::string &dos_name, const std::string &by
 {
   std::string path;
   int code = dos_resolve (dos_name, path);
-  return code != dos_ok ? code : dos_error_of (host_rewrite_file (path, bytes));
+  return noted (dos_name, code != dos_ok ? code : dos_error_of (host_rewrite_file (path, bytes)));
 }
 
 void dos_rewrite_file (const std::string &dos_name, const std::string &bytes)
@@ -191,7 +218,7 @@ int dos_append_file_checked (const std::string &dos_name, const std::string &byt
 {
   std::string path;
   int code = dos_resolve (dos_name, path);
-  return code != dos_ok ? code : dos_error_of (host_append_file (path, bytes));
+  return noted (dos_name, code != dos_ok ? code : dos_error_of (host_append_file (path, bytes)));
 }
 
 bool dos_append_target_ok (const std::string &dos_name)
@@ -319,6 +346,7 @@ int record_reader::open_checked (const std::string &dos_name, int record_size)
   bytes_.clear ();
   pos_ = 0;
   record_size_ = record_size > 0 ? record_size : 1;
+  name_ = dos_name;
   return dos_read_file_checked (dos_name, bytes_);
 }
 
@@ -346,7 +374,7 @@ int record_reader::read_checked (std::string &record)
 {
   std::size_t size = record_size_;
   if (pos_ >= bytes_.size () || bytes_.size () - pos_ < size)
-    return dos_read_past_end;
+    return noted (name_, dos_read_past_end);
   record = bytes_.substr (pos_, size);
   pos_ += size;
   return dos_ok;
@@ -426,4 +454,9 @@ std::string get_pstring (const std::string &rec, int offset, int cap)
   for (std::size_t i = 0; i < len; i++)
     s += static_cast<char> (byte_at (rec, offset + 1 + i));
   return s;
+}
+
+std::string dos_failure_detail ()
+{
+  return last_failure;
 }

@@ -30,6 +30,10 @@ int dos_error_of (host_error error);
 // Returns 0 and sets host_path, or a DOS error code (3 for a missing directory).
 int dos_resolve (const std::string &dos_name, std::string &host_path);
 
+// The latest failed operation's file and why, in the system's words:
+// "ROLVAN1.CTL: No such file or directory".
+std::string dos_failure_detail ();
+
 // True when the name opens as a file for reading; never stops the program.
 bool dos_file_exists (const std::string &dos_name);
 
@@ -123,6 +127,7 @@ class record_reader {
   std::string bytes_;
   int record_size_ = 1;
   std::size_t pos_ = 0;
+  std::string name_;
 };
 
 // Little-endian field helpers for record layouts.

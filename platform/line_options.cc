@@ -1,6 +1,8 @@
 // The door runtime's choices for a caller's line, kept by the host's lines.
 #include "platform/line_options.h"
 
+#include "platform/host/host.h"
+#include "platform/host/line.h"
 #include "platform/host/line_options.h"
 
 std::string com_line_for_telnet_handle (long handle)
@@ -26,4 +28,16 @@ void com_clear_after_form_feed (int n, bool on)
 bool com_handle_is_socket (long handle)
 {
   return line_handle_is_socket (handle);
+}
+
+std::string com_line_fault (int n)
+{
+  std::string fault = line_open_fault (n);
+  std::string given;
+  if (fault.empty () || line_setting (n, given))
+    return fault;
+  std::string variable = "ROLVAN_COM" + std::to_string (n);
+  if (host_getenv (variable, nullptr))
+    return variable + "=" + fault;
+  return variable + " is not set, and its default " + fault;
 }

@@ -23,3 +23,10 @@ void com_clear_after_form_feed (int n, bool on);
 
 // True when a handle handed over by a BBS is an open stream socket.
 bool com_handle_is_socket (long handle);
+
+// Opens COM n's line now (as the port's driver would); empty when it is
+// there, else which setting names it and why it cannot be opened:
+// "ROLVAN_COM2=/dev/ttyUSB0: No such file or directory", "ROLVAN_COM2 is not
+// set, and its default /dev/ttyS1: ...", or, for a setting the door gave,
+// "fd:7: Bad file descriptor".
+std::string com_line_fault (int n);

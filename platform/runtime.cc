@@ -17,6 +17,7 @@ exit_proc exit_slot = nullptr;
 int exit_code_now = 0;
 bool in_exit_chain = false;
 std::string stop_message;
+std::string error_detail;
 void (*process_end_hook) (int code) = nullptr;
 void (*error_stop_notice) () = nullptr;
 
@@ -40,6 +41,7 @@ struct exit_chain_unwind {};
   if (process_end_hook != nullptr) {
     in_exit_chain = false;
     stop_message.clear ();
+    error_detail.clear ();
     process_end_hook (exit_code_now);
   }
   host_exit (exit_code_now, stop_message);
@@ -78,6 +80,7 @@ void halt (int code)
 {
   exit_code_now = code;
   stop_message.clear ();
+  error_detail.clear ();
   if (in_exit_chain)
     throw exit_chain_unwind ();
   run_exit_chain ();
@@ -85,9 +88,26 @@ void halt (int code)
 
 void run_error (int code)
 {
+  run_error_with (code, "");
+}
+
+void run_error_with (int code, const std::string &detail)
+{
+  error_detail = detail;
   if (error_stop_notice != nullptr)
     error_stop_notice ();
-  stop_with_message (code, "Runtime error " + std::to_string (code));
+  stop_with_message (code, "Runtime error " + std::to_string (code)
+                               + (detail.empty () ? "" : "\n" + detail));
+}
+
+std::string run_error_detail ()
+{
+  return error_detail;
+}
+
+void write_standard_error (const std::string &line)
+{
+  host_write_error_line (line);
 }
 
 void stop_with_message (int code, const std::string &message)
@@ -138,10 +158,6 @@ bool env_is_set (const std::string &name)
   return host_getenv (name, nullptr);
 }
 
-void write_standard_error (const std::string &line)
-{
-  host_write_error_line (line);
-}
 
 void set_params_for_test (int argc, const char *const *argv)
 {

@@ -28,6 +28,18 @@ void set_exit_proc (exit_proc proc);
 // line of its own on the console and exits with n.
 [[noreturn]] void run_error (int code);
 
+// The run-time error stop with one more line after "Runtime error n": which
+// file or setting failed, and why ("ROLVAN1.CTL: No such file or directory").
+[[noreturn]] void run_error_with (int code, const std::string &detail);
+
+// The detail of the run-time error stop under way; empty when there is none.
+std::string run_error_detail ();
+
+// Writes a line on the standard error device, for the sysop; not when that
+// is the console's own terminal (whose screen shows the program instead) or
+// the caller's line.
+void write_standard_error (const std::string &line);
+
 // Ends the program with the code like halt, the message shown on a line of
 // its own after the last screen (on standard error when nothing is shown).
 [[noreturn]] void stop_with_message (int code, const std::string &message);
@@ -50,10 +62,6 @@ std::string get_env (const std::string &name);
 
 // True when the variable is set, even to an empty value.
 bool env_is_set (const std::string &name);
-
-// Writes a line on the standard error device, for the sysop; not when that
-// is the console's own terminal, whose screen shows the program instead.
-void write_standard_error (const std::string &line);
 
 // For tests and fuzzing: called with the exit code after the exit chain,
 // instead of ending the process. It must not return (it unwinds to its caller).

@@ -874,3 +874,12 @@ bool console_shares_terminal (int fd)
   dev_t dev = mine.st_rdev == makedev (5, 0) ? controlling_terminal () : mine.st_rdev;
   return other.st_rdev == dev;
 }
+
+bool host_fd_is_callers_line (int fd)
+{
+  identity id = identity_of (fd);
+  for (int n = 1; n <= 9; n++)
+    if (any_is (identities_of_setting (line_setting_for (n)), id))
+      return true;
+  return false;
+}

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@
 #include "platform/host/host.h"
 
 namespace {
+
+// The system's words for the latest error turned into a host error.
+std::string last_error_text;
 
 std::string dir_of (const std::string &path)
 {
@@ -83,6 +87,8 @@ void remove_stale_temporaries (const std::string &dir, const std::string &base)
 
 host_error host_error_of (int err, bool writing)
 {
+  if (err != 0)
+    last_error_text = std::strerror (err);
   switch (err) {
   case 0:
     return host_error::none;
@@ -229,4 +235,11 @@ host_error host_delete (const std::string &path)
   if (::unlink (path.c_str ()) != 0)
     return host_error_of (errno, false);
   return host_error::none;
+}
+
+std::string host_take_error_text ()
+{
+  std::string text;
+  text.swap (last_error_text);
+  return text;
 }

@@ -17,7 +17,8 @@ bool host_getenv (const std::string &name, std::string *value);
 // shows message (when not empty) on a line of its own after the last screen.
 [[noreturn]] void host_exit (int code, const std::string &message);
 
-// Writes a line on standard error unless that is the console's terminal.
+// Writes a line on standard error unless that is the console's terminal or
+// a caller's line.
 void host_write_error_line (const std::string &line);
 
 // What a host path names.
@@ -45,6 +46,9 @@ host_error host_append_file (const std::string &path, const std::string &bytes);
 host_error host_set_executable (const std::string &path);
 // The error for a host error number (writing: ENOSPC, EIO... are write failures).
 host_error host_error_of (int err, bool writing);
+// The system's words for the latest error host_error_of was given ("No such
+// file or directory"), forgotten once taken; empty when there was none since.
+std::string host_take_error_text ();
 
 // Lock files: an fcntl write lock over all of a regular file, taken without
 // waiting and kept on an open descriptor; a file nobody holds is taken over.
@@ -179,6 +183,11 @@ int console_input_fd ();
 bool console_output_waiting ();
 int console_input_wait_ms ();
 void console_input_ready (bool readable);
+
+// True when the descriptor is on a caller's line: the one a COM port's
+// setting names (standard input and output for stdio, an inherited
+// descriptor, a device).
+bool host_fd_is_callers_line (int fd);
 
 // Writes a line on the console's terminal after it has been restored; false
 // when there is no console terminal to write on.

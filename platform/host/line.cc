@@ -8,10 +8,13 @@
 #include "platform/host/line.h"
 
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -43,12 +46,14 @@ constexpr size_t output_capacity = 16384;
 struct line_state {
   bool tried = false;
   bool open = false;
+  std::string fault;  // why the line could not be opened
   host_line_fds fds;
   bool carrier = false;
   bool dtr = true;
   std::deque<uint8_t> input;
   std::string output;
   uint64_t first_pending_ms = 0;
+  uint64_t last_write_ms = 0;   // when the descriptor last took bytes
   bool output_blocked = false;  // the descriptor took no more: poll for room
   telnet_filter filter;
   long write_calls = 0;
@@ -98,6 +103,7 @@ bool write_out (line_state &l)
       w = ::write (l.fds.out_fd, l.output.data (), l.output.size ());
     if (w > 0) {
       l.output.erase (0, size_t (w));
+      l.last_write_ms = host_monotonic_ms ();
       wrote = true;
       continue;
     }
@@ -113,6 +119,44 @@ bool write_out (line_state &l)
   if (l.output.empty ())
     l.first_pending_ms = 0;
   return wrote;
+}
+
+// How long a pseudo-terminal's reader is given after the last write: its
+// other side cannot see what the reader has not taken.
+constexpr uint64_t pty_reader_ms = 200;
+
+// True for the slave side of a pseudo-terminal.
+bool is_pty_slave (const struct stat &st)
+{
+  unsigned m = major (st.st_rdev);
+  return S_ISCHR (st.st_mode) && ((m >= 136 && m <= 143) || m == 3);
+}
+
+// Waits, until the deadline, for the far end of a line to take what the
+// descriptor holds: a socket's send queue, a pipe's bytes, a serial device's
+// output queue, or, on a pseudo-terminal, a while after the last write.
+void wait_far_end (const line_state &l, uint64_t deadline)
+{
+  struct stat st;
+  if (!l.carrier || ::fstat (l.fds.out_fd, &st) != 0)
+    return;
+  bool pty = is_pty_slave (st);
+  unsigned long queue_request = S_ISSOCK (st.st_mode) ? SIOCOUTQ
+                                : S_ISFIFO (st.st_mode) ? FIONREAD
+                                : S_ISCHR (st.st_mode) && !pty ? TIOCOUTQ : 0;
+  for (;;) {
+    uint64_t now = host_monotonic_ms ();
+    if (now >= deadline)
+      return;
+    int left = 0;
+    if (pty) {
+      if (now >= l.last_write_ms + pty_reader_ms)
+        return;
+    } else if (queue_request == 0 || ::ioctl (l.fds.out_fd, queue_request, &left) != 0 || left <= 0) {
+      return;
+    }
+    ::poll (nullptr, 0, 5);
+  }
 }
 
 // Reads what has arrived; false when nothing new happened (lines_lock held).
@@ -339,8 +383,10 @@ bool line_open (int n)
   if (ok)
     console_check_line (&fds);
   hold.lock ();
-  if (!ok)
+  if (!ok) {
+    l.fault = setting + ": " + line_connect_failure ();
     return false;
+  }
   l.fds = fds;
   l.open = true;
   l.carrier = true;
@@ -356,6 +402,16 @@ bool line_open (int n)
   hold.unlock ();
   line_kick ();
   return true;
+}
+
+std::string line_open_fault (int n)
+{
+  if (n < 1 || n > max_lines)
+    return "COM" + std::to_string (n) + " is no port (COM1-COM9)";
+  if (line_open (n))
+    return "";
+  std::lock_guard<std::mutex> hold (lines_lock);
+  return lines[n].fault;
 }
 
 bool line_is_open (int n)
@@ -477,6 +533,9 @@ void line_close_all ()
       ::poll (&p, 1, int (deadline - host_monotonic_ms ()));
       write_out (l);
     }
+    // A BBS that stops reading when the door ends still gets the farewell.
+    if (l.last_write_ms != 0)
+      wait_far_end (l, deadline);
     // A serial device may take long to drain at its speed: its modes change
     // at once, the rest after what is queued has gone out.
     if (l.fds.restore_termios)

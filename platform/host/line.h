@@ -12,6 +12,9 @@
 bool line_open (int n);
 // True once COM n's line has been opened.
 bool line_is_open (int n);
+// Opens COM n's line as line_open does; empty when it is open, else its
+// setting and why it cannot be opened ("/dev/ttyS1: No such file or directory").
+std::string line_open_fault (int n);
 
 // The next byte received, or -1 when none is waiting.
 int line_read (int n);
@@ -32,10 +35,11 @@ void line_purge_output (int n);
 // Hands queued output of every line to the host at once.
 void line_flush_all ();
 
-// At the end of the process: hands every line's pending output over (waiting
-// at most two seconds for a slow line), and puts terminal modes and
-// descriptor flags back as they were. The run-time library calls it after
-// every other exit procedure.
+// At the end of the process: hands every line's pending output over and
+// waits until the far end has taken it (a socket's or a pipe's queue empty,
+// a pseudo-terminal's reader given 200 ms after the last write; at most two
+// seconds in all), and puts terminal modes and descriptor flags back as they
+// were. The run-time library calls it after every other exit procedure.
 void line_close_all ();
 
 // True while the caller's carrier is present.

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/host/host.h"
@@ -24,6 +25,16 @@ namespace {
 
 // Where waiting for a caller is shown on the local screen.
 void (*notice) (const std::string &text) = nullptr;
+
+// Why the latest connection failed, in the system's words.
+std::string failure;
+
+// Fails a connection with the reason (errno's words when none is given).
+bool fail (const char *why = nullptr)
+{
+  failure = why != nullptr ? why : std::strerror (errno);
+  return false;
+}
 
 // A whole decimal number, or -1.
 long parse_number (const std::string &text)
@@ -76,10 +87,10 @@ bool connect_device (const std::string &path, host_line_fds &fds)
 {
   int fd = ::open (path.c_str (), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0)
-    return false;
+    return fail ();
   if (!::isatty (fd) || !make_raw (fd, fds, true)) {
     ::close (fd);
-    return false;
+    return fail ("Not a terminal");
   }
   int lines = 0;
   fds.in_fd = fds.out_fd = fd;
@@ -92,9 +103,9 @@ bool connect_device (const std::string &path, host_line_fds &fds)
 bool connect_stdio (host_line_fds &fds)
 {
   if (::fcntl (0, F_GETFL) < 0 || ::fcntl (1, F_GETFL) < 0)
-    return false;
+    return fail ("standard input or output is closed");
   if (::isatty (0) && !make_raw (0, fds, false))
-    return false;
+    return fail ();
   fds.in_fd = 0;
   fds.out_fd = 1;
   fds.is_socket = is_socket (1);
@@ -106,8 +117,10 @@ bool connect_stdio (host_line_fds &fds)
 bool connect_fd (const std::string &number, host_line_fds &fds)
 {
   long fd = parse_number (number);
-  if (fd < 0 || ::fcntl (int (fd), F_GETFL) < 0)
-    return false;
+  if (fd < 0)
+    return fail ("not a descriptor number");
+  if (::fcntl (int (fd), F_GETFL) < 0)
+    return fail ();
   ::fcntl (int (fd), F_SETFD, FD_CLOEXEC);
   fds.in_fd = fds.out_fd = int (fd);
   fds.is_socket = is_socket (int (fd));
@@ -120,10 +133,10 @@ bool connect_listen (const std::string &number, host_line_fds &fds)
 {
   long port = parse_number (number);
   if (port < 0 || port > 65535)
-    return false;
+    return fail ("not a port number");
   int lfd = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (lfd < 0)
-    return false;
+    return fail ();
   int on = 1;
   ::setsockopt (lfd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in addr {};
@@ -134,6 +147,7 @@ bool connect_listen (const std::string &number, host_line_fds &fds)
   if (::bind (lfd, reinterpret_cast<sockaddr *> (&addr), sizeof addr) != 0
       || ::listen (lfd, 1) != 0
       || ::getsockname (lfd, reinterpret_cast<sockaddr *> (&addr), &len) != 0) {
+    fail ();
     ::close (lfd);
     return false;
   }
@@ -158,7 +172,7 @@ bool connect_listen (const std::string &number, host_line_fds &fds)
   }
   ::close (lfd);
   if (fd < 0)
-    return false;
+    return fail ("no caller came");
   fds.in_fd = fds.out_fd = fd;
   fds.is_socket = true;
   fds.telnet = true;
@@ -166,6 +180,11 @@ bool connect_listen (const std::string &number, host_line_fds &fds)
 }
 
 }  // namespace
+
+std::string line_connect_failure ()
+{
+  return failure;
+}
 
 void line_set_notice (void (*show) (const std::string &text))
 {
@@ -194,8 +213,10 @@ bool line_connect (int n, const std::string &setting, host_line_fds &fds)
     ok = connect_fd (value.substr (3), fds);
   else if (value.rfind ("listen:", 0) == 0)
     ok = connect_listen (value.substr (7), fds);
+  else if (value.empty ())
+    ok = fail ("no line given");
   else
-    ok = !value.empty () && connect_device (value, fds);
+    ok = connect_device (value, fds);
   if (ok && telnet)
     fds.telnet = true;
   return ok;

@@ -26,6 +26,8 @@ std::string line_setting_for (int n);
 // Connects COM n's line by its setting (the value of ROLVAN_COM<n>, or the
 // default device). False when it cannot be connected.
 bool line_connect (int n, const std::string &setting, host_line_fds &fds);
+// Why the latest line_connect failed, in the system's words.
+std::string line_connect_failure ();
 
 // Puts a terminal device at the nearest standard speed.
 void line_tty_speed (int fd, uint32_t baud);

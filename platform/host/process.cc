@@ -8,6 +8,16 @@
 
 #include "platform/host/host.h"
 
+namespace {
+
+// True when a line for the sysop may go to standard error.
+bool error_line_wanted ()
+{
+  return !console_shares_terminal (2) && !host_fd_is_callers_line (2);
+}
+
+}  // namespace
+
 bool host_getenv (const std::string &name, std::string *value)
 {
   const char *v = std::getenv (name.c_str ());
@@ -20,8 +30,7 @@ bool host_getenv (const std::string &name, std::string *value)
 
 void host_write_error_line (const std::string &line)
 {
-  // The console's screen would be drawn over; it shows the line itself.
-  if (console_shares_terminal (2))
+  if (!error_line_wanted ())
     return;
   std::string text = line + "\n";
   [[maybe_unused]] ssize_t n = ::write (2, text.data (), text.size ());
@@ -30,8 +39,12 @@ void host_write_error_line (const std::string &line)
 void host_exit (int code, const std::string &message)
 {
   std::fflush (stdout);
+  // The console's terminal as it was, before the console lets it go.
+  bool to_error = !message.empty () && error_line_wanted ();
   console_end ();
-  if (!message.empty () && !console_show_message (message)) {
+  if (!message.empty ())
+    console_show_message (message);
+  if (to_error) {
     std::string line = message + "\n";
     [[maybe_unused]] ssize_t n = ::write (2, line.data (), line.size ());
   }

@@ -182,6 +182,61 @@ TEST_F (bbs_call, invalid_socket_handle_ends_before_anything_is_sent)
   EXPECT_EQ (door->caller_bytes (), "");
 }
 
+// Start-up failures with no console: each says on standard error what
+// failed and, on one more line, which file and why; nothing reaches a caller.
+struct start_failure_case {
+  const char *name;
+  const char *ctl;        // the control file; nullptr: none
+  bool ctl_is_directory;  // ROLVAN1.CTL is a directory
+  const char *drop;       // DOOR32.SYS; nullptr: none
+  int code;
+  std::vector<std::string> lines;  // in this order on standard error
+};
+
+const start_failure_case start_failures[] = {
+  {"missing control file", nullptr, false, "0\r\n0\r\n", 2,
+   {"Runtime error 2", "ROLVAN1.CTL: No such file or directory"}},
+  {"unreadable control file", nullptr, true, "0\r\n0\r\n", 5,
+   {"Runtime error 5", "ROLVAN1.CTL: Is a directory"}},
+  {"missing drop file", "", false, nullptr, 0,
+   {"ERROR: Cannot load DOOR32.SYS", "DOOR32.SYS: No such file or directory"}},
+  {"bad handle", "", false, "2\r\n6\r\n", 0,
+   {"ERROR: Invalid DOOR32.SYS comm handle", "DOOR32.SYS: comm handle 6 is not an open socket"}},
+  // COM9's default device, /dev/ttyS8, is missing on an ordinary machine.
+  {"a COM port handle without its line", "", false, "1\r\n9\r\n", 0,
+   {"ERROR: COM9 has no line", "ROLVAN_COM9 is not set, and its default /dev/ttyS8: No such file or directory"}},
+  {"a bad BBS type", "BBSTYPE NONE\r\n", false, "0\r\n0\r\n", 0,
+   {"ERROR: Invalid parameter", "rolvan1.CTL: BBSTYPE NONE: not a BBS type"}},
+};
+
+TEST_F (bbs_call, start_up_failures_name_the_file_on_standard_error)
+{
+  for (const start_failure_case &c : start_failures) {
+    SCOPED_TRACE (c.name);
+    temp_dir_t here;
+    here.copy_demo ();
+    here.remove ("ROLVAN1.CTL");
+    if (c.ctl != nullptr)
+      here.write ("ROLVAN1.CTL", door32_ctl (c.ctl));
+    if (c.ctl_is_directory)
+      here.write ("ROLVAN1.CTL/x", "");
+    if (c.drop != nullptr)
+      here.write ("DOOR32.SYS", c.drop);
+    launch_t how;
+    how.args = {"1"};
+    how.console = console_t::none;
+    program_t run (here, how);
+    EXPECT_EQ (run.wait_exit (20), exit_t::code (c.code));
+    std::string out = run.output ();
+    std::size_t at = 0;
+    for (const std::string &line : c.lines) {
+      at = out.find (line, at);
+      EXPECT_NE (at, std::string::npos) << line << " in:\n" << out;
+    }
+    EXPECT_FALSE (here.exists ("rvinuse.flg"));
+  }
+}
+
 // The picture rows of a screen, as Unicode text.
 std::vector<std::string> picture (const screen_t &s)
 {
@@ -265,6 +320,22 @@ TEST_F (bbs_call, log_holds_each_call_and_grows)
       + stamp + "Play: 2 bets, money \\d+ before, \\d+ after\r\n"
       + stamp + "End: normal end, exit code 0\r\n";
   EXPECT_TRUE (std::regex_match (*log, std::regex (one_call + one_call))) << *log;
+}
+
+// The log names the node the door runs as (its first parameter), not the
+// one the drop file gives.
+TEST_F (bbs_call, log_names_the_doors_own_node)
+{
+  dir.copy_demo ();
+  dir.write ("ROLVAN2.CTL", door32_ctl ("LOGFILE node2.log\r\n"));
+  dir.write ("DOOR32.SYS", door32_sys (0, 0, 0, 1));
+  launch_t how;
+  how.args = {"2"};
+  door = std::make_unique<program_t> (dir, how);
+  EXPECT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (console);
+  std::optional<std::string> log = dir.read ("node2.log");
+  ASSERT_TRUE (log.has_value ());
+  EXPECT_NE (log->find ("Start: JOHN SMITH, node 2, DOOR32"), std::string::npos) << *log;
 }
 
 TEST_F (bbs_call, inactivity_warns_then_ends_with_the_player_saved)

@@ -244,6 +244,7 @@ protected:
   speed_t line_speed = B0;                                      // for the next start
   std::string faketime_file;                                    // for the next start
   bool drop_file = true;                                        // the next start has DOOR.SYS
+  int line_com = 0;  // the COM port of the caller's line (0: the one DOOR.SYS names)
 
   void start (const line_case &c, const caller_t &who = {}, const std::string &faketime = "",
               const std::string &ctl_extra = "")
@@ -268,6 +269,8 @@ protected:
     how.env = {{"COMSPEC", dir.path ("sysop-shell")}};
     how.env.insert (how.env.end (), extra_env.begin (), extra_env.end ());
     how.com = who.port.size () > 3 && who.port[3] >= '1' && who.port[3] <= '9' ? who.port[3] - '0' : 1;
+    if (line_com != 0)
+      how.com = line_com;
     door = std::make_unique<program_t> (dir, how);
   }
 
@@ -801,22 +804,32 @@ TEST_F (door_call, caller_bytes_never_act_as_sysop_keys)
   }
 }
 
-// Start-up problems the sysop is told of on the local screen only.
+// Start-up problems the sysop is told of: on the local screen, one line more
+// that names the file or setting; nothing reaches the caller.
 struct start_problem_case {
   const char *name;
   std::vector<std::pair<std::string, std::string>> env;
   bool drop_file;                   // DOOR.SYS written
+  std::string port = "COM1:";       // DOOR.SYS's port (ROLVAN_COM<n> names the caller's pty)
+  bool internal = false;            // INTERNAL in the control file
+  std::string ctl_extra = "";       // more control-file lines
   std::vector<std::string> rows;    // shown one below the other
-  bool port_opened;                 // the caller's line was used at all
 };
 
 const start_problem_case start_problems[] = {
-  // The door carries on and, finding no carrier on the port, ends.
-  {"no FOSSIL driver resident", {{"ROLVAN_FOSSIL", "none"}}, true,
-   {"", "Fossil was not initialized properly! You should change to INTERNAL", "communications routines."},
-   true},
-  // Nothing reaches the line: the port is not open yet.
-  {"no drop file", {}, false, {"ERROR: Cannot load DOOR.SYS"}, false},
+  {"no FOSSIL driver resident", {{"ROLVAN_FOSSIL", "none"}}, true, "COM1:", false, "",
+   {"", "Fossil was not initialized properly! You should change to INTERNAL", "communications routines.",
+    "ERROR: No FOSSIL driver answers for COM1", "no FOSSIL driver is resident (add INTERNAL to rolvan1.CTL)"}},
+  {"no drop file", {}, false, "COM1:", false, "",
+   {"ERROR: Cannot load DOOR.SYS", "NODE1\\DOOR.SYS: No such file or directory"}},
+  {"a port beyond the internal driver", {}, true, "COM5:", true, "",
+   {"ERROR: COM5 is beyond the internal driver",
+    "INTERNAL in rolvan1.CTL reaches COM1-COM4 only (remove it for FOSSIL)"}},
+  {"a LINE that does not open", {}, true, "COM1:", false, "LINE /nonexistent/tty\r\n",
+   {"ERROR: COM1 has no line", "LINE /nonexistent/tty: No such file or directory (set ROLVAN_COM1 or LINE)"}},
+  // The caller's pty is COM1's; the drop file names COM2.
+  {"a drop file naming a port without its line", {{"ROLVAN_COM2", "fd:77"}}, true, "COM2:", false, "",
+   {"ERROR: COM2 has no line", "ROLVAN_COM2=fd:77: Bad file descriptor (set ROLVAN_COM2 or LINE)"}},
 };
 
 TEST_F (door_call, start_up_problems_are_reported_locally)
@@ -825,15 +838,15 @@ TEST_F (door_call, start_up_problems_are_reported_locally)
     SCOPED_TRACE (c.name);
     extra_env = c.env;
     drop_file = c.drop_file;
-    start (pty_fossil);
+    caller_t who;
+    who.port = c.port;
+    line_com = c.port == "COM2:" ? 1 : 0;
+    start ({c.name, line_t::pty, console_t::tty, c.internal}, who, "", c.ctl_extra);
+    line_com = 0;
     EXPECT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (console);
     EXPECT_TRUE (shown_rows (*door, console, c.rows)) << door->dump (console);
-    EXPECT_FALSE (door->seen (caller, c.rows.back ()));
-    if (c.port_opened) {
-      EXPECT_TRUE (door->seen (console, "Carrier Dropped, returning to BBS."));
-    } else {
-      EXPECT_EQ (door->caller_bytes (), "");
-    }
+    EXPECT_FALSE (door->seen (console, "Carrier Dropped"));
+    EXPECT_EQ (door->caller_bytes (), "");
     EXPECT_FALSE (dir.exists ("rvinuse.flg"));
   }
 }
