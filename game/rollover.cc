@@ -25,6 +25,26 @@ bool already_recorded (const std::vector<std::string> &hof, const player_record 
 
 }  // namespace
 
+// The hall of fame's records with the week's leader added: an over-long file
+// keeps its header and last nine winners, a full one drops its oldest; a
+// leader already recorded last (a roll-over stopped between its rewrites) is
+// not added again.
+std::vector<std::string> hof_with_winner (std::vector<std::string> hof, const player_record &leader)
+{
+  if (already_recorded (hof, leader))
+    return hof;
+  if (hof.size () > hof_records) {
+    std::vector<std::string> cut;
+    cut.push_back (hof.front ());
+    cut.insert (cut.end (), hof.end () - (hof_records - 2), hof.end ());
+    hof = cut;
+  } else if (hof.size () == hof_records) {
+    hof.erase (hof.begin () + 1);
+  }
+  hof.push_back (encode_player (leader));
+  return hof;
+}
+
 // Closes the old week: the hall of fame gets the leader, written in one
 // atomic rewrite before rvscore.dat; a stop between the two leaves the
 // winner recorded and the old week in place, and the next visit turns the
@@ -45,19 +65,8 @@ void weekly_rollover ()
   // A roll-over stopped between its two rewrites left this winner as the
   // last record already: the week is closed once.
   if (!already_recorded (hof, t[2])) {
-    if (hof.size () > hof_records) {
-      // An over-long file keeps its header and its last nine winners.
-      std::vector<std::string> cut;
-      cut.push_back (hof.front ());
-      cut.insert (cut.end (), hof.end () - (hof_records - 2), hof.end ());
-      hof = cut;
-    } else if (hof.size () == hof_records) {
-      hof.erase (hof.begin () + 1);
-    }
-    hof.push_back (encode_player (t[2]));
-
     std::string bytes;
-    for (const std::string &rec : hof)
+    for (const std::string &rec : hof_with_winner (hof, t[2]))
       bytes += rec;
     dos_rewrite_file (hof_file_name, bytes);
   }

@@ -110,7 +110,8 @@ std::vector<program_case> built_programs ()
 {
   return {{"rolvan", door_program ()},
           {"rolvan-install", installer_program ()},
-          {"rolvan-door", door_script_program ()}};
+          {"rolvan-door", door_script_program ()},
+          {"rolvan-admin", std::string (ROLVAN_BUILD_DIR) + "/rolvan-admin"}};
 }
 
 TEST (program_info, help_and_version_go_to_standard_output_and_exit_0)
@@ -184,7 +185,7 @@ protected:
 
 TEST_F (installed_tree, programs_answer_from_the_prefix)
 {
-  for (const char *name : {"rolvan", "rolvan-install", "rolvan-door"}) {
+  for (const char *name : {"rolvan", "rolvan-install", "rolvan-door", "rolvan-admin"}) {
     SCOPED_TRACE (name);
     captured_t v = run_captured ({bin (name), "--version"});
     EXPECT_EQ (v.end, exit_t::code (0));
@@ -232,7 +233,8 @@ TEST_F (installed_tree, rolvan_door_runs_the_installed_door_on_the_sample_drop_f
 TEST_F (installed_tree, every_man_page_renders_without_warnings)
 {
   const std::pair<const char *, const char *> expected[] = {
-    {"man6", "rolvan.6"}, {"man8", "rolvan-door.8"}, {"man8", "rolvan-install.8"}};
+    {"man6", "rolvan.6"}, {"man8", "rolvan-door.8"}, {"man8", "rolvan-install.8"},
+    {"man8", "rolvan-admin.8"}};
   for (const auto &[dir, page] : expected)
     EXPECT_TRUE (fs::exists (prefix.path (std::string ("share/man/") + dir + "/" + page))) << page;
   ASSERT_EQ (access ("/usr/bin/man", X_OK), 0) << "man is missing: sh scripts/deps.sh test installs man-db";

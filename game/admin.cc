@@ -1,0 +1,266 @@
+// The commands of rolvan-admin over rvscore.dat, rvhof.dat and the in-use
+// flag: files read whole and checked before anything is written, records
+// decoded and encoded by the player file's code, the week turned by the
+// roll-over's hall-of-fame rule. Printing is left to the program's main.
+#include "game/admin.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "door/utilities.h"
+#include "game/game_output.h"
+#include "game/player_file.h"
+#include "game/rollover.h"
+#include "platform/code_page.h"
+#include "platform/dos_file.h"
+
+const char admin_usage[] =
+  "Usage: rolvan-admin COMMAND [--json]\n"
+  "       rolvan-admin --help | -h | --version\n"
+  "\n"
+  "The sysop's tool for a Rolvan door's data files; run it in the door directory.\n"
+  "\n"
+  "Commands:\n"
+  "  players [--json]  this week's players: name, money, turns left, date, week\n"
+  "  hof [--json]      the hall of fame: the day the game began, the weekly winners\n"
+  "  remove NAME       removes a player from this week's list\n"
+  "  new-week          turns the week now: the leader goes into the hall of fame\n"
+  "                    and becomes last week's top score; the week's list empties\n"
+  "\n"
+  "A change waits for no game: while a node plays it is refused. Every change is\n"
+  "one atomic rewrite; a damaged file is reported and left as it is.\n"
+  "\n"
+  "Environment:\n"
+  "  none: the files are the door's, in the current directory\n"
+  "\n"
+  "Exit status:\n"
+  "  0  done\n"
+  "  1  refused (a game is playing, no such player) or a file damaged or unreadable\n"
+  "  2  the command was not understood\n"
+  "\n"
+  "See rolvan-admin(8) and rolvan(6).\n";
+
+namespace {
+
+constexpr const char *flag_name = "rvinuse.flg";
+
+// A data file's records, read whole; false (with the reason in err) when it
+// cannot be read or is not whole records of at least `least`. A missing file
+// gives no records when `missing_ok`.
+bool read_records (const char *name, std::size_t least, bool missing_ok,
+                   std::vector<player_record> &records, std::vector<std::string> &raw,
+                   admin_result &r)
+{
+  std::string bytes;
+  int code = dos_read_file_checked (name, bytes);
+  records.clear ();
+  raw.clear ();
+  if (code == dos_file_not_found && missing_ok)
+    return true;
+  if (code != dos_ok) {
+    r.err += dos_failure_detail () + "\n";
+    r.code = 1;
+    return false;
+  }
+  if (bytes.size () % player_record_size != 0 || bytes.size () / player_record_size < least) {
+    r.err += std::string (name) + ": damaged: " + std::to_string (bytes.size ()) + " bytes, not "
+             + (least > 1 ? "at least " + std::to_string (least) + " " : "") + "whole "
+             + std::to_string (player_record_size) + "-byte records; left as it is\n";
+    r.code = 1;
+    return false;
+  }
+  for (std::size_t at = 0; at < bytes.size (); at += player_record_size) {
+    raw.push_back (bytes.substr (at, player_record_size));
+    records.push_back (decode_player (raw.back ()));
+  }
+  return true;
+}
+
+// Rewrites a data file from records in one atomic rewrite.
+bool write_records (const char *name, const std::vector<std::string> &raw, admin_result &r)
+{
+  std::string bytes;
+  for (const std::string &rec : raw)
+    bytes += rec;
+  if (dos_rewrite_file_checked (name, bytes) == dos_ok)
+    return true;
+  r.err += dos_failure_detail () + "\n";
+  r.code = 1;
+  return false;
+}
+
+// A text for JSON: UTF-8, with quotes, backslashes and control codes escaped.
+std::string json_text (const std::string &cp437)
+{
+  std::string out = "\"";
+  for (char c : cp437_to_utf8 (cp437)) {
+    unsigned char u = static_cast<unsigned char> (c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      static const char hex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += hex[u >> 4];
+      out += hex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// The records from `first` on, as the listing asks: lines or a JSON array.
+std::string listing (const std::vector<player_record> &records, std::size_t first, bool json)
+{
+  std::string out = json ? "[" : "";
+  for (std::size_t i = first; i < records.size (); i++) {
+    const player_record &p = records[i];
+    if (json) {
+      out += std::string (i > first ? ",\n " : "") + "{\"name\": " + json_text (p.name)
+             + ", \"money\": " + std::to_string (p.money) + ", \"turns_left\": "
+             + std::to_string (p.turns_left) + ", \"date\": " + json_text (p.date)
+             + ", \"week\": " + std::to_string (p.week_number) + "}";
+    } else {
+      std::string name = cp437_to_utf8 (printable_text (p.name));
+      std::string money = "$" + money_text (p.money);
+      out += name + std::string (p.name.size () < 36 ? 36 - p.name.size () : 1, ' ')
+             + std::string (money.size () < 14 ? 14 - money.size () : 1, ' ') + money
+             + std::string (6 - std::min<std::size_t> (5, std::to_string (p.turns_left).size ()), ' ')
+             + std::to_string (p.turns_left) + "  " + printable_text (p.date) + "  "
+             + std::to_string (p.week_number) + "\n";
+    }
+  }
+  return json ? out + "]\n" : out;
+}
+
+// The in-use flag, held while a change is made, so that no game starts
+// meanwhile; false (with the reason) when a game is being played.
+bool take_flag (admin_result &r)
+{
+  int code = dos_create_exclusive_checked (flag_name, "rolvan-admin 0\r\n");
+  if (code == dos_ok)
+    return true;
+  r.code = 1;
+  std::string holder;
+  if (code == dos_access_denied && dos_read_file_checked (flag_name, holder) == dos_ok) {
+    holder = holder.substr (0, holder.find_first_of ("\r\n"));
+    r.err += std::string (flag_name) + ": a game is being played (" + printable_text (holder)
+             + "); nothing changed\n";
+  } else {
+    r.err += dos_failure_detail () + "\n";
+  }
+  return false;
+}
+
+void give_flag_back (admin_result &r)
+{
+  if (dos_delete_checked (flag_name) != dos_ok) {
+    r.err += dos_failure_detail () + "\n";
+    r.code = 1;
+  }
+}
+
+admin_result players (bool json)
+{
+  admin_result r;
+  std::vector<player_record> t;
+  std::vector<std::string> raw;
+  if (read_records (score_file_name, 2, true, t, raw, r))
+    r.out = listing (t, 2, json);
+  return r;
+}
+
+admin_result hall_of_fame (bool json)
+{
+  admin_result r;
+  std::vector<player_record> hof;
+  std::vector<std::string> raw;
+  if (!read_records (hof_file_name, 1, true, hof, raw, r))
+    return r;
+  if (!json && !hof.empty ())
+    r.out = cp437_to_utf8 (printable_text (hof[0].name + hof[0].date)) + "\n";
+  r.out += listing (hof, 1, json);
+  return r;
+}
+
+// The name as the game compares it, its letters in upper case.
+std::string name_key (const std::string &name)
+{
+  return upper_text (stored_name (name));
+}
+
+admin_result remove_player (const std::string &name)
+{
+  admin_result r;
+  if (!take_flag (r))
+    return r;
+  std::vector<player_record> t;
+  std::vector<std::string> raw;
+  if (read_records (score_file_name, 2, false, t, raw, r)) {
+    std::vector<std::string> kept (raw.begin (), raw.begin () + 2);
+    for (std::size_t i = 2; i < t.size (); i++)
+      if (name_key (t[i].name) != name_key (name))
+        kept.push_back (raw[i]);
+    if (kept.size () == raw.size ()) {
+      r.err += std::string (score_file_name) + ": no player " + name + " this week\n";
+      r.code = 1;
+    } else if (write_records (score_file_name, kept, r)) {
+      r.out = name + " removed from this week's players\n";
+    }
+  }
+  give_flag_back (r);
+  return r;
+}
+
+admin_result new_week ()
+{
+  admin_result r;
+  if (!take_flag (r))
+    return r;
+  std::vector<player_record> t, hof;
+  std::vector<std::string> raw, hof_raw;
+  if (read_records (score_file_name, 2, false, t, raw, r)
+      && read_records (hof_file_name, 1, true, hof, hof_raw, r)) {
+    if (t.size () < 3) {
+      r.out = "No player this week: nothing to turn\n";
+    } else {
+      if (hof_raw.empty ()) {
+        player_record header;
+        header.name = hof_header_name;
+        header.date = today_string ();
+        hof_raw.push_back (encode_player (header));
+      }
+      // The hall of fame first, as the game writes it: a stop between the
+      // two rewrites leaves the winner recorded once.
+      if (write_records (hof_file_name, hof_with_winner (hof_raw, t[2]), r)
+          && write_records (score_file_name, {raw[0], raw[2]}, r))
+        r.out = "The week is turned: " + cp437_to_utf8 (printable_text (t[2].name)) + " with $"
+                + money_text (t[2].money) + " goes into the hall of fame\n";
+    }
+  }
+  give_flag_back (r);
+  return r;
+}
+
+}  // namespace
+
+admin_result admin_run (const std::vector<std::string> &args)
+{
+  std::string command = args.empty () ? "" : args[0];
+  bool json = args.size () == 2 && args[1] == "--json";
+  if ((command == "players" || command == "hof") && (args.size () == 1 || json))
+    return command == "players" ? players (json) : hall_of_fame (json);
+  if (command == "remove" && args.size () >= 2) {
+    std::string name = args[1];
+    for (std::size_t i = 2; i < args.size (); i++)
+      name += " " + args[i];
+    return remove_player (name);
+  }
+  if (command == "new-week" && args.size () == 1)
+    return new_week ();
+  admin_result r;
+  r.code = 2;
+  r.err = admin_usage;
+  return r;
+}

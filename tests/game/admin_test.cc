@@ -1,0 +1,223 @@
+// rolvan-admin's commands on fixture files: listings with the records'
+// values, the week turned as the game turns it, a player removed, refusals
+// while a game holds the flag, damaged files reported and left alone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/admin.h"
+#include "game/rollover.h"
+#include "tests/game/players_fixture.h"
+
+namespace {
+
+player_record player (const std::string &name, int32_t money, int16_t turns = 7,
+                      const std::string &date = "12-21-26", int16_t week = 1234)
+{
+  player_record r;
+  r.name = name;
+  r.money = money;
+  r.turns_left = turns;
+  r.date = date;
+  r.week_number = week;
+  r.total_won = money / 2;
+  r.total_lost = 11;
+  return r;
+}
+
+// The week's file: the all-time top, last week's top, then three players.
+std::vector<player_record> week ()
+{
+  return {player ("ALL TIME", 900000, 0, "01-02-25"), player ("LAST WEEK", 80000, 0, "12-14-26"),
+          player ("MARY SMITH", 123456, 3), player ("JOHN \"JJ\" DOE", 5000, 20, "12-20-26"),
+          player ("ZO\x84 \x01X", -5, 0)};
+}
+
+// The hall of fame: its header and n winners.
+std::vector<player_record> hall (int n)
+{
+  std::vector<player_record> h = {player ("Game Began on: ", 0, 0, "10-10-92", 0)};
+  for (int i = 1; i <= n; i++)
+    h.push_back (player ("WINNER " + std::to_string (i), 1000 * i, 0, "11-0" + std::to_string (i % 10) + "-26",
+                         static_cast<int16_t> (1220 + i)));
+  return h;
+}
+
+class admin_test : public players_test {
+ protected:
+  void put_files (int winners)
+  {
+    write_bytes (score_file_name, encode_all (week ()));
+    write_bytes (hof_file_name, encode_all (hall (winners)));
+  }
+};
+
+struct listing_case {
+  const char *name;
+  std::vector<std::string> args;
+  std::string out;
+};
+
+void PrintTo (const listing_case &c, std::ostream *os) { *os << c.name; }
+
+const listing_case listing_cases[] = {
+  {"players", {"players"},
+   "MARY SMITH                                $123,456     3  12-21-26  1234\n"
+   "JOHN \"JJ\" DOE                               $5,000    20  12-20-26  1234\n"
+   "ZO\xc3\xa4 .X                                         $-5     0  12-21-26  1234\n"},
+  {"players_json", {"players", "--json"},
+   "[{\"name\": \"MARY SMITH\", \"money\": 123456, \"turns_left\": 3, \"date\": \"12-21-26\", \"week\": 1234},\n"
+   " {\"name\": \"JOHN \\\"JJ\\\" DOE\", \"money\": 5000, \"turns_left\": 20, \"date\": \"12-20-26\", \"week\": 1234},\n"
+   " {\"name\": \"ZO\xc3\xa4 \\u0001X\", \"money\": -5, \"turns_left\": 0, \"date\": \"12-21-26\", \"week\": 1234}]\n"},
+  {"hof", {"hof"},
+   "Game Began on: 10-10-92\n"
+   "WINNER 1                                    $1,000     0  11-01-26  1221\n"
+   "WINNER 2                                    $2,000     0  11-02-26  1222\n"},
+  {"hof_json", {"hof", "--json"},
+   "[{\"name\": \"WINNER 1\", \"money\": 1000, \"turns_left\": 0, \"date\": \"11-01-26\", \"week\": 1221},\n"
+   " {\"name\": \"WINNER 2\", \"money\": 2000, \"turns_left\": 0, \"date\": \"11-02-26\", \"week\": 1222}]\n"},
+};
+
+class admin_listing_test : public admin_test, public ::testing::WithParamInterface<listing_case> {};
+
+TEST_P (admin_listing_test, shows_the_records_values)
+{
+  put_files (2);
+  std::string score = read_bytes (score_file_name), hof = read_bytes (hof_file_name);
+  admin_result r = admin_run (GetParam ().args);
+  EXPECT_EQ (r.code, 0) << r.err;
+  EXPECT_EQ (r.out, GetParam ().out);
+  EXPECT_EQ (read_bytes (score_file_name), score);
+  EXPECT_EQ (read_bytes (hof_file_name), hof);
+}
+
+INSTANTIATE_TEST_SUITE_P (commands, admin_listing_test, ::testing::ValuesIn (listing_cases),
+                          [] (const auto &info) { return std::string (info.param.name); });
+
+TEST_F (admin_test, listings_of_a_door_not_yet_played_are_empty)
+{
+  EXPECT_EQ (admin_run ({"players"}).out, "");
+  EXPECT_EQ (admin_run ({"hof", "--json"}).out, "[]\n");
+  EXPECT_FALSE (exists (score_file_name));
+}
+
+// The week turned by rolvan-admin and by the game's own roll-over, for halls
+// of fame of every size: the same hall of fame, and the same first two
+// records of the week's file (the game adds the player who is loading).
+TEST_F (admin_test, new_week_gives_the_files_the_game_would)
+{
+  for (int winners : {0, 3, 10, 14}) {
+    SCOPED_TRACE (winners);
+    put_files (winners);
+    score_table = week ();
+    run.player_name = "NEW COMER";
+    game_settings.money_text = "500";
+    game_settings.turns_text = "9";
+    weekly_rollover ();
+    std::string game_hof = read_bytes (hof_file_name);
+    std::string game_score = read_bytes (score_file_name);
+
+    put_files (winners);
+    admin_result r = admin_run ({"new-week"});
+    EXPECT_EQ (r.code, 0) << r.err;
+    EXPECT_EQ (r.out, "The week is turned: MARY SMITH with $123,456 goes into the hall of fame\n");
+    EXPECT_EQ (read_bytes (hof_file_name), game_hof);
+    EXPECT_EQ (read_bytes (score_file_name), game_score.substr (0, 2 * player_record_size));
+    EXPECT_FALSE (exists ("rvinuse.flg"));
+  }
+}
+
+TEST_F (admin_test, new_week_without_players_changes_nothing)
+{
+  write_bytes (score_file_name, encode_all ({week ()[0], week ()[1]}));
+  write_bytes (hof_file_name, encode_all (hall (1)));
+  admin_result r = admin_run ({"new-week"});
+  EXPECT_EQ (r.code, 0);
+  EXPECT_EQ (read_bytes (score_file_name), encode_all ({week ()[0], week ()[1]}));
+  EXPECT_EQ (read_bytes (hof_file_name), encode_all (hall (1)));
+}
+
+TEST_F (admin_test, remove_takes_the_player_out_and_keeps_the_rest)
+{
+  put_files (1);
+  admin_result r = admin_run ({"remove", "john", "\"jj\"", "doe"});
+  EXPECT_EQ (r.code, 0) << r.err;
+  std::vector<player_record> w = week ();
+  EXPECT_EQ (read_bytes (score_file_name), encode_all ({w[0], w[1], w[2], w[4]}));
+  EXPECT_FALSE (exists ("rvinuse.flg"));
+
+  r = admin_run ({"remove", "JOHN \"JJ\" DOE"});
+  EXPECT_EQ (r.code, 1);
+  EXPECT_EQ (r.err, "rvscore.dat: no player JOHN \"JJ\" DOE this week\n");
+  // The special records are no players.
+  EXPECT_EQ (admin_run ({"remove", "ALL", "TIME"}).code, 1);
+  EXPECT_EQ (read_bytes (score_file_name), encode_all ({w[0], w[1], w[2], w[4]}));
+}
+
+// Changes while a game holds the flag, and on damaged files: refused, every
+// file as it was.
+struct refusal_case {
+  const char *name;
+  std::vector<std::string> args;
+  const char *flag;        // rvinuse.flg's text; nullptr: none
+  std::size_t score_size;  // bytes of rvscore.dat kept (0: whole)
+  std::string err;
+};
+
+void PrintTo (const refusal_case &c, std::ostream *os) { *os << c.name; }
+
+const refusal_case refusal_cases[] = {
+  {"remove_while_a_node_plays", {"remove", "MARY SMITH"}, "JOHN SMITH 3\r\n", 0,
+   "rvinuse.flg: a game is being played (JOHN SMITH 3); nothing changed\n"},
+  {"new_week_while_a_node_plays", {"new-week"}, "MARY SMITH 1\r\n", 0,
+   "rvinuse.flg: a game is being played (MARY SMITH 1); nothing changed\n"},
+  {"players_of_a_damaged_file", {"players"}, nullptr, 130,
+   "rvscore.dat: damaged: 130 bytes, not at least 2 whole 63-byte records; left as it is\n"},
+  {"remove_from_a_damaged_file", {"remove", "MARY SMITH"}, nullptr, 200,
+   "rvscore.dat: damaged: 200 bytes, not at least 2 whole 63-byte records; left as it is\n"},
+  {"new_week_on_a_short_file", {"new-week"}, nullptr, 63,
+   "rvscore.dat: damaged: 63 bytes, not at least 2 whole 63-byte records; left as it is\n"},
+};
+
+class admin_refusal_test : public admin_test, public ::testing::WithParamInterface<refusal_case> {};
+
+TEST_P (admin_refusal_test, leaves_every_file_as_it_was)
+{
+  const refusal_case &c = GetParam ();
+  put_files (2);
+  if (c.score_size != 0)
+    write_bytes (score_file_name, read_bytes (score_file_name).substr (0, c.score_size));
+  if (c.flag != nullptr)
+    write_bytes ("rvinuse.flg", c.flag);
+  std::string score = read_bytes (score_file_name), hof = read_bytes (hof_file_name);
+  admin_result r = admin_run (c.args);
+  EXPECT_EQ (r.code, 1);
+  EXPECT_EQ (r.err, c.err);
+  EXPECT_EQ (r.out, "");
+  EXPECT_EQ (read_bytes (score_file_name), score);
+  EXPECT_EQ (read_bytes (hof_file_name), hof);
+  EXPECT_EQ (exists ("rvinuse.flg"), c.flag != nullptr);
+  if (c.flag != nullptr) {
+    EXPECT_EQ (read_bytes ("rvinuse.flg"), c.flag);
+  }
+  // Nothing of a rewrite is left behind.
+  std::size_t files = 0;
+  for (const auto &e : std::filesystem::directory_iterator ("."))
+    files += e.is_regular_file ();
+  EXPECT_EQ (files, c.flag != nullptr ? 3u : 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P (cases, admin_refusal_test, ::testing::ValuesIn (refusal_cases),
+                          [] (const auto &info) { return std::string (info.param.name); });
+
+TEST_F (admin_test, commands_not_understood)
+{
+  for (const std::vector<std::string> &args :
+       {std::vector<std::string> {}, {"list"}, {"players", "--xml"}, {"remove"}, {"new-week", "now"}}) {
+    admin_result r = admin_run (args);
+    EXPECT_EQ (r.code, 2);
+    EXPECT_NE (r.err.find ("Usage: rolvan-admin"), std::string::npos);
+  }
+}
+
+}  // namespace
