@@ -108,22 +108,32 @@ TEST_F (dos_file_test, reads_report_dos_error_codes)
 {
   make_dir ("sub");
   make_file ("there", "abc");
+  // A failure is remembered with the name as given and the system's words.
   struct {
     const char *dos_name;
     int code;
+    const char *detail;
   } cases[] = {
-    {"C:THERE", 0},
-    {"C:MISSING", 2},
-    {"C:NODIR\\MISSING", 3},
-    {"C:THERE\\X", 3},
-    {"C:SUB", 5},
-    {"Q:THERE", 3},
+    {"C:THERE", 0, nullptr},
+    {"C:MISSING", 2, "C:MISSING: No such file or directory"},
+    {"C:NODIR\\MISSING", 3, "C:NODIR\\MISSING: No such file or directory"},
+    {"C:THERE\\X", 3, "C:THERE\\X: No such file or directory"},
+    {"C:SUB", 5, "C:SUB: Is a directory"},
+    {"Q:THERE", 3, "Q:THERE: No such file or directory"},
   };
   for (const auto &c : cases) {
     std::string bytes;
     EXPECT_EQ (dos_read_file_checked (c.dos_name, bytes), c.code) << c.dos_name;
+    if (c.detail != nullptr) {
+      EXPECT_EQ (dos_failure_detail (), c.detail);
+    }
     EXPECT_EQ (dos_file_exists (c.dos_name), c.code == 0) << c.dos_name;
   }
+  record_reader short_file;
+  ASSERT_EQ (short_file.open_checked ("C:THERE", 4), 0);
+  std::string record;
+  EXPECT_EQ (short_file.read_checked (record), 100);
+  EXPECT_EQ (dos_failure_detail (), "C:THERE: Read past the end of the file");
   EXPECT_EQ (dos_delete_checked ("C:MISSING"), 2);
   EXPECT_EQ (dos_delete_checked ("C:THERE"), 0);
   EXPECT_FALSE (dos_file_exists ("C:there"));

@@ -87,6 +87,16 @@ TEST (exit_chain_death_test, run_error_shows_its_line_after_the_chain)
                "^\\[b\\]\\[a\\]Runtime error 2\n$");
 }
 
+TEST (exit_chain_death_test, run_error_with_a_detail_shows_it_on_the_next_line)
+{
+  EXPECT_EXIT ((install (proc_b), run_error_with (2, "ROLVAN1.CTL: No such file or directory")),
+               ::testing::ExitedWithCode (2),
+               "^\\[b\\]\\[a\\]Runtime error 2\nROLVAN1.CTL: No such file or directory\n$");
+  // The exit procedures see the detail of the stop under way.
+  EXPECT_EXIT ((set_exit_proc ([] { say (("[" + run_error_detail () + "]").c_str ()); }), run_error_with (5, "X: why")),
+               ::testing::ExitedWithCode (5), "^\\[X: why\\]Runtime error 5\nX: why\n$");
+}
+
 TEST (exit_chain_death_test, stop_with_message_runs_the_chain_then_shows_its_line)
 {
   EXPECT_EXIT ((install (proc_b), stop_with_message (1, "Run it in a terminal.")),
