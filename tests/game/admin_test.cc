@@ -11,40 +11,36 @@
 
 namespace {
 
-player_record player (const std::string &name, int32_t money, int16_t turns = 7,
-                      const std::string &date = "12-21-26", int16_t week = 1234)
-{
-  player_record r;
-  r.name = name;
-  r.money = money;
-  r.turns_left = turns;
-  r.date = date;
-  r.week_number = week;
-  r.total_won = money / 2;
-  r.total_lost = 11;
-  return r;
-}
-
-// The week's file: the all-time top, last week's top, then three players.
-std::vector<player_record> week ()
-{
-  return {player ("ALL TIME", 900000, 0, "01-02-25"), player ("LAST WEEK", 80000, 0, "12-14-26"),
-          player ("MARY SMITH", 123456, 3), player ("JOHN \"JJ\" DOE", 5000, 20, "12-20-26"),
-          player ("ZO\x84 \x01X", -5, 0)};
-}
-
-// The hall of fame: its header and n winners.
-std::vector<player_record> hall (int n)
-{
-  std::vector<player_record> h = {player ("Game Began on: ", 0, 0, "10-10-92", 0)};
-  for (int i = 1; i <= n; i++)
-    h.push_back (player ("WINNER " + std::to_string (i), 1000 * i, 0, "11-0" + std::to_string (i % 10) + "-26",
-                         static_cast<int16_t> (1220 + i)));
-  return h;
-}
-
 class admin_test : public players_test {
  protected:
+  // A record with totals of its own, so that whole records are compared.
+  static player_record player (const std::string &name, int32_t money, int16_t turns = 7,
+                               const std::string &date = "12-21-26", int16_t week = 1234)
+  {
+    player_record r = rec (name, money, week, date, turns);
+    r.total_won = money / 2;
+    r.total_lost = 11;
+    return r;
+  }
+
+  // The week's file: the all-time top, last week's top, then three players.
+  static std::vector<player_record> week ()
+  {
+    return {player ("ALL TIME", 900000, 0, "01-02-25"), player ("LAST WEEK", 80000, 0, "12-14-26"),
+            player ("MARY SMITH", 123456, 3), player ("JOHN \"JJ\" DOE", 5000, 20, "12-20-26"),
+            player ("ZO\x84 \x01X", -5, 0)};
+  }
+
+  // The hall of fame: its header and n winners.
+  static std::vector<player_record> hall (int n)
+  {
+    std::vector<player_record> h = {player ("Game Began on: ", 0, 0, "10-10-92", 0)};
+    for (int i = 1; i <= n; i++)
+      h.push_back (player ("WINNER " + std::to_string (i), 1000 * i, 0,
+                           "11-0" + std::to_string (i % 10) + "-26", static_cast<int16_t> (1220 + i)));
+    return h;
+  }
+
   void put_files (int winners)
   {
     write_bytes (score_file_name, encode_all (week ()));
