@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "door/utilities.h"
 #include "game/game_output.h"
@@ -13,6 +14,7 @@
 #include "game/rollover.h"
 #include "platform/code_page.h"
 #include "platform/dos_file.h"
+#include "platform/file_lock.h"
 
 const char admin_usage[] =
   "Usage: rolvan-admin COMMAND [--json]\n"
@@ -26,6 +28,8 @@ const char admin_usage[] =
   "  remove NAME       removes a player from this week's list\n"
   "  new-week          turns the week now: the leader goes into the hall of fame\n"
   "                    and becomes last week's top score; the week's list empties\n"
+  "  unlock            removes the in-use flags (rvinuse.flg, rvinuse.d/*) that no\n"
+  "                    running game holds, left by a game that was killed\n"
   "\n"
   "A change waits for no game: while a node plays it is refused. Every change is\n"
   "one atomic rewrite; a damaged file is reported and left as it is.\n"
@@ -43,6 +47,11 @@ const char admin_usage[] =
 namespace {
 
 constexpr const char *flag_name = "rvinuse.flg";
+// The per-player flags of nodes that play at once, when there are any.
+constexpr const char *flag_directory = "rvinuse.d";
+// What the flag says while rolvan-admin holds it (a caller shown the in-use
+// farewell meanwhile reads this name).
+constexpr const char *admin_flag_text = "rolvan-admin 0\r\n";
 
 // A data file's records, read whole; false (with the reason in err) when it
 // cannot be read or is not whole records of at least `least`. A missing file
@@ -134,29 +143,40 @@ std::string listing (const std::vector<player_record> &records, std::size_t firs
   return json ? out + "]\n" : out;
 }
 
-// The in-use flag, held while a change is made, so that no game starts
-// meanwhile; false (with the reason) when a game is being played.
-bool take_flag (admin_result &r)
+// Why a flag could not be taken, for the sysop.
+std::string flag_refusal (const std::string &name, lock_result result, const dos_lock_file &lock)
 {
-  int code = dos_create_exclusive_checked (flag_name, "rolvan-admin 0\r\n");
-  if (code == dos_ok)
-    return true;
-  r.code = 1;
-  std::string holder;
-  if (code == dos_access_denied && dos_read_file_checked (flag_name, holder) == dos_ok) {
+  switch (result) {
+  case lock_result::held: {
+    std::string holder = lock.holder_text ();
     holder = holder.substr (0, holder.find_first_of ("\r\n"));
-    r.err += std::string (flag_name) + ": a game is being played (" + printable_text (holder)
-             + "); nothing changed\n";
-  } else {
-    r.err += dos_failure_detail () + "\n";
+    return name + ": a game is being played (" + printable_text (holder) + ")";
   }
+  case lock_result::not_a_file:
+    return name + ": not a regular file";
+  default:
+    return name + ": cannot be taken (DOS error " + std::to_string (lock.error ()) + ")";
+  }
+}
+
+// The in-use flag, held as a game holds it while a change is made, so that
+// no game starts meanwhile; false (with the reason) when a game is being
+// played. A flag left by a killed game is taken over, as a game would.
+bool take_flag (dos_lock_file &flag, admin_result &r)
+{
+  lock_result result = flag.take (flag_name, admin_flag_text);
+  if (result == lock_result::taken)
+    return true;
+  r.err += flag_refusal (flag_name, result, flag) + "; nothing changed\n";
+  r.code = 1;
   return false;
 }
 
-void give_flag_back (admin_result &r)
+// Removes the flag taken for a change, as a game's end does.
+void give_flag_back (dos_lock_file &flag, admin_result &r)
 {
-  if (dos_delete_checked (flag_name) != dos_ok) {
-    r.err += dos_failure_detail () + "\n";
+  if (flag.remove () != dos_ok) {
+    r.err += std::string (flag_name) + ": cannot be removed\n";
     r.code = 1;
   }
 }
@@ -193,7 +213,8 @@ std::string name_key (const std::string &name)
 admin_result remove_player (const std::string &name)
 {
   admin_result r;
-  if (!take_flag (r))
+  dos_lock_file flag;
+  if (!take_flag (flag, r))
     return r;
   std::vector<player_record> t;
   std::vector<std::string> raw;
@@ -209,14 +230,15 @@ admin_result remove_player (const std::string &name)
       r.out = name + " removed from this week's players\n";
     }
   }
-  give_flag_back (r);
+  give_flag_back (flag, r);
   return r;
 }
 
 admin_result new_week ()
 {
   admin_result r;
-  if (!take_flag (r))
+  dos_lock_file flag;
+  if (!take_flag (flag, r))
     return r;
   std::vector<player_record> t, hof;
   std::vector<std::string> raw, hof_raw;
@@ -239,7 +261,56 @@ admin_result new_week ()
                 + money_text (t[2].money) + " goes into the hall of fame\n";
     }
   }
-  give_flag_back (r);
+  give_flag_back (flag, r);
+  return r;
+}
+
+// The flags no running game holds go; while any is held, none goes.
+admin_result unlock ()
+{
+  admin_result r;
+  std::vector<std::string> names = {flag_name};
+  std::vector<std::string> more;
+  if (dos_list_directory_checked (flag_directory, more) == dos_ok)
+    for (const std::string &n : more)
+      names.push_back (std::string (flag_directory) + "\\" + n);
+
+  std::vector<std::unique_ptr<dos_lock_file>> taken;
+  std::vector<std::string> taken_names, was;
+  for (const std::string &name : names) {
+    // What the flag says, before taking it writes over it; a missing flag is
+    // not made.
+    std::string text;
+    if (dos_read_file_checked (name, text, dos_small_file_limit) == dos_file_not_found)
+      continue;
+    auto lock = std::make_unique<dos_lock_file> ();
+    lock_result result = lock->take (name, admin_flag_text);
+    if (result != lock_result::taken) {
+      r.err += flag_refusal (name, result, *lock) + "\n";
+      r.code = 1;
+      continue;
+    }
+    taken.push_back (std::move (lock));
+    taken_names.push_back (name);
+    was.push_back (printable_text (text.substr (0, text.find_first_of ("\r\n"))));
+  }
+  if (r.code != 0) {
+    // A node plays: the flags taken meanwhile are let go, none removed.
+    for (const auto &lock : taken)
+      lock->release ();
+    r.err += "A game is being played: no flag removed\n";
+    return r;
+  }
+  for (std::size_t i = 0; i < taken.size (); i++) {
+    if (taken[i]->remove () != dos_ok) {
+      r.err += taken_names[i] + ": cannot be removed\n";
+      r.code = 1;
+    } else {
+      r.out += "Removed " + taken_names[i] + (was[i].empty () ? "" : " (" + cp437_to_utf8 (was[i]) + ")") + "\n";
+    }
+  }
+  if (taken.empty ())
+    r.out = "No in-use flag to remove\n";
   return r;
 }
 
@@ -259,6 +330,8 @@ admin_result admin_run (const std::vector<std::string> &args)
   }
   if (command == "new-week" && args.size () == 1)
     return new_week ();
+  if (command == "unlock" && args.size () == 1)
+    return unlock ();
   admin_result r;
   r.code = 2;
   r.err = admin_usage;

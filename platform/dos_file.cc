@@ -176,6 +176,17 @@ bool dos_file_exists (const std::string &dos_name)
   return kind == host_kind::file && host_read_file (path, bytes, dos_no_limit) == host_error::none;
 }
 
+int dos_list_directory_checked (const std::string &dos_name, std::vector<std::string> &names)
+{
+  std::string path;
+  names.clear ();
+  int code = dos_resolve (dos_name, path);
+  if (code == dos_ok)
+    code = dos_error_of (host_list_dir (path, names));
+  std::sort (names.begin (), names.end ());
+  return noted (dos_name, code);
+}
+
 int dos_delete_checked (const std::string &dos_name)
 {
   std::string path;

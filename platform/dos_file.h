@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // DOS error codes the platform reports.
 enum dos_error : int {
@@ -36,6 +37,9 @@ std::string dos_failure_detail ();
 
 // True when the name opens as a file for reading; never stops the program.
 bool dos_file_exists (const std::string &dos_name);
+
+// The names in a directory, sorted (without "." and "..").
+int dos_list_directory_checked (const std::string &dos_name, std::vector<std::string> &names);
 
 // Deletes a file.
 int dos_delete_checked (const std::string &dos_name);

@@ -8,6 +8,7 @@
 #include "game/admin.h"
 #include "game/rollover.h"
 #include "tests/game/players_fixture.h"
+#include "tests/support/lock_holder.h"
 
 namespace {
 
@@ -183,8 +184,12 @@ TEST_P (admin_refusal_test, leaves_every_file_as_it_was)
   put_files (2);
   if (c.score_size != 0)
     write_bytes (score_file_name, read_bytes (score_file_name).substr (0, c.score_size));
-  if (c.flag != nullptr)
-    write_bytes ("rvinuse.flg", c.flag);
+  // A game holds the flag, as a running door holds its lock.
+  std::unique_ptr<lock_holder> game;
+  if (c.flag != nullptr) {
+    game = std::make_unique<lock_holder> ("rvinuse.flg", c.flag);
+    ASSERT_TRUE (game->held ());
+  }
   std::string score = read_bytes (score_file_name), hof = read_bytes (hof_file_name);
   admin_result r = admin_run (c.args);
   EXPECT_EQ (r.code, 1);
@@ -206,10 +211,77 @@ TEST_P (admin_refusal_test, leaves_every_file_as_it_was)
 INSTANTIATE_TEST_SUITE_P (cases, admin_refusal_test, ::testing::ValuesIn (refusal_cases),
                           [] (const auto &info) { return std::string (info.param.name); });
 
+TEST_F (admin_test, a_flag_left_by_a_killed_game_does_not_hold_a_change_up)
+{
+  put_files (1);
+  write_bytes ("rvinuse.flg", "JOHN SMITH 3\r\n");
+  admin_result r = admin_run ({"remove", "MARY SMITH"});
+  EXPECT_EQ (r.code, 0) << r.err;
+  EXPECT_EQ (read_records (score_file_name).size (), 4u);
+  EXPECT_FALSE (exists ("rvinuse.flg"));
+}
+
+// unlock over the flags found: which go, which stay, what is said.
+struct unlock_case {
+  const char *name;
+  std::vector<std::pair<std::string, std::string>> stale;  // flag files no game holds
+  std::vector<std::pair<std::string, std::string>> held;   // flags a game holds
+  int code;
+  std::string out, err;
+  std::vector<std::string> left;  // the flags there afterwards
+};
+
+void PrintTo (const unlock_case &c, std::ostream *os) { *os << c.name; }
+
+const unlock_case unlock_cases[] = {
+  {"no_flag", {}, {}, 0, "No in-use flag to remove\n", "", {}},
+  {"a_killed_games_flag", {{"rvinuse.flg", "JOHN SMITH 3\r\n"}}, {}, 0,
+   "Removed rvinuse.flg (JOHN SMITH 3)\n", "", {}},
+  {"per_player_flags", {{"rvinuse.flg", ""}, {"rvinuse.d/a", "MARY 1\r\n"}, {"rvinuse.d/b", "ZOE 2\r\n"}},
+   {}, 0, "Removed rvinuse.flg\nRemoved rvinuse.d\\a (MARY 1)\nRemoved rvinuse.d\\b (ZOE 2)\n", "", {}},
+  {"a_node_plays", {}, {{"rvinuse.flg", "JOHN SMITH 3\r\n"}}, 1, "",
+   "rvinuse.flg: a game is being played (JOHN SMITH 3)\nA game is being played: no flag removed\n",
+   {"rvinuse.flg"}},
+  {"a_node_plays_beside_a_stale_flag", {{"rvinuse.d/a", "MARY 1\r\n"}}, {{"rvinuse.d/b", "ZOE 2\r\n"}}, 1,
+   "", "rvinuse.d\\b: a game is being played (ZOE 2)\nA game is being played: no flag removed\n",
+   {"rvinuse.d/a", "rvinuse.d/b"}},
+};
+
+class admin_unlock_test : public admin_test, public ::testing::WithParamInterface<unlock_case> {};
+
+TEST_P (admin_unlock_test, removes_only_flags_no_game_holds)
+{
+  const unlock_case &c = GetParam ();
+  std::filesystem::create_directory ("rvinuse.d");
+  for (const auto &[name, text] : c.stale)
+    write_bytes (name, text);
+  std::vector<std::unique_ptr<lock_holder>> games;
+  for (const auto &[name, text] : c.held) {
+    games.push_back (std::make_unique<lock_holder> (name, text));
+    ASSERT_TRUE (games.back ()->held ());
+  }
+  admin_result r = admin_run ({"unlock"});
+  EXPECT_EQ (r.code, c.code);
+  EXPECT_EQ (r.out, c.out);
+  EXPECT_EQ (r.err, c.err);
+  std::vector<std::string> left;
+  for (const char *name : {"rvinuse.flg", "rvinuse.d/a", "rvinuse.d/b"})
+    if (exists (name))
+      left.push_back (name);
+  EXPECT_EQ (left, c.left);
+  // A held flag keeps its holder's words.
+  for (const auto &[name, text] : c.held)
+    EXPECT_EQ (read_bytes (name), text);
+}
+
+INSTANTIATE_TEST_SUITE_P (flags, admin_unlock_test, ::testing::ValuesIn (unlock_cases),
+                          [] (const auto &info) { return std::string (info.param.name); });
+
 TEST_F (admin_test, commands_not_understood)
 {
   for (const std::vector<std::string> &args :
-       {std::vector<std::string> {}, {"list"}, {"players", "--xml"}, {"remove"}, {"new-week", "now"}}) {
+       {std::vector<std::string> {}, {"list"}, {"players", "--xml"}, {"remove"}, {"new-week", "now"},
+        {"unlock", "all"}}) {
     admin_result r = admin_run (args);
     EXPECT_EQ (r.code, 2);
     EXPECT_NE (r.err.find ("Usage: rolvan-admin"), std::string::npos);
