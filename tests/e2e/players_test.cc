@@ -609,6 +609,45 @@ TEST_F (players_play, after_a_kill_during_play_the_next_caller_plays_at_once)
   ASSERT_EQ (score.size (), 4u);
 }
 
+// rolvan-admin beside real games: refused while one plays, its listing and
+// removal on what the game saved, the flag of a killed game removed.
+TEST_F (players_play, rolvan_admin_beside_the_game)
+{
+  auto admin = [this] (std::vector<std::string> args) {
+    launch_t how;
+    how.program = std::string (ROLVAN_BUILD_DIR) + "/rolvan-admin";
+    how.args = std::move (args);
+    how.console = console_t::none;
+    program_t run (dir, how);
+    exit_t end = run.wait_exit ();
+    return std::make_pair (end, run.output ());
+  };
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-21 10:00:00"));
+  ASSERT_NO_FATAL_FAILURE (play_one_bet ());
+  std::string money = menu_allowance ().second;
+  auto refused = admin ({"remove", "mary", "smith"});
+  EXPECT_EQ (refused.first, exit_t::code (1));
+  EXPECT_NE (refused.second.find ("rvinuse.flg: a game is being played (MARY SMITH 0)"), std::string::npos)
+      << refused.second;
+  ASSERT_NO_FATAL_FAILURE (quit ());
+
+  auto listed = admin ({"players"});
+  EXPECT_EQ (listed.first, exit_t::code (0));
+  EXPECT_EQ (listed.second.rfind ("MARY SMITH ", 0), 0u) << listed.second;
+  EXPECT_NE (listed.second.find ("$" + money + "    19  12-21-26"), std::string::npos) << listed.second;
+  EXPECT_EQ (admin ({"remove", "mary", "smith"}).first, exit_t::code (0));
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-21 11:00:00"));
+  EXPECT_EQ (menu_allowance ().second, "500,000");
+
+  ASSERT_NO_FATAL_FAILURE (to_bet ());
+  door->signal (SIGKILL);
+  EXPECT_EQ (door->wait_exit (), exit_t::signal (SIGKILL));
+  auto unlocked = admin ({"unlock"});
+  EXPECT_EQ (unlocked.first, exit_t::code (0));
+  EXPECT_EQ (unlocked.second, "Removed rvinuse.flg (MARY SMITH 0)\n");
+  EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+}
+
 TEST_F (players_play, a_link_planted_as_the_flag_is_neither_followed_nor_shown)
 {
   dir.write ("ROLVAN1.CTL", std::string (players_ctl) + "LOGFILE node1.log\r\n");
