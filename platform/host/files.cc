@@ -157,9 +157,19 @@ host_error host_read_file (const std::string &path, std::string &bytes, std::siz
   if (fd < 0)
     return host_error_of (errno, false);
   struct stat st;
-  if (::fstat (fd, &st) != 0 || !S_ISREG (st.st_mode)
-      || static_cast<std::size_t> (st.st_size) > limit) {
+  if (::fstat (fd, &st) != 0) {
+    int err = errno;
     ::close (fd);
+    return host_error_of (err, false);
+  }
+  if (!S_ISREG (st.st_mode) || static_cast<std::size_t> (st.st_size) > limit) {
+    ::close (fd);
+    // Refused, in words that say why.
+    if (S_ISDIR (st.st_mode))
+      return host_error_of (EISDIR, false);
+    if (S_ISREG (st.st_mode))
+      return host_error_of (EFBIG, false);
+    last_error_text = "Not a regular file";
     return host_error::denied;
   }
   char buf[65536];
