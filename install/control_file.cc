@@ -184,10 +184,10 @@ std::string final_control_file_text ()
 
 std::string merged_control_file_text (const std::string &existing)
 {
-  const std::vector<control_line> designed = final_control_lines ();
-  auto designed_index = [&] (const std::string &key) {
-    for (std::size_t i = 0; i < designed.size (); i++)
-      if (designed[i].key == key)
+  const std::vector<control_line> written = final_control_lines ();
+  auto written_index = [&] (const std::string &key) {
+    for (std::size_t i = 0; i < written.size (); i++)
+      if (written[i].key == key)
         return static_cast<int> (i);
     return -1;
   };
@@ -196,7 +196,7 @@ std::string merged_control_file_text (const std::string &existing)
   // it keeps): the first line of a key takes the key's new line, or goes
   // when the key is no longer written; later lines of that key go.
   std::vector<control_line> out;
-  std::vector<bool> placed (designed.size (), false);
+  std::vector<bool> placed (written.size (), false);
   std::vector<std::string> seen;
   for (const std::string &line : file_lines (existing)) {
     std::string key = edited_key (line);
@@ -210,41 +210,41 @@ std::string merged_control_file_text (const std::string &existing)
     if (again)
       continue;
     seen.push_back (key);
-    int i = designed_index (key);
+    int i = written_index (key);
     if (i >= 0) {
-      out.push_back (designed[i]);
+      out.push_back (written[i]);
       placed[i] = true;
     }
   }
 
   // A key the file did not have goes right after the nearest key before it
-  // in the designed order, else right before the nearest one after it.
+  // in the order the save writes them, else right before the nearest one after it.
   auto position_of = [&] (const std::string &key) {
     for (std::size_t j = 0; j < out.size (); j++)
       if (out[j].key == key)
         return static_cast<int> (j);
     return -1;
   };
-  for (std::size_t i = 0; i < designed.size (); i++) {
+  for (std::size_t i = 0; i < written.size (); i++) {
     if (placed[i])
       continue;
     int at = static_cast<int> (out.size ());
     bool found = false;
     for (int j = static_cast<int> (i) - 1; j >= 0 && !found; j--) {
-      int p = position_of (designed[j].key);
+      int p = position_of (written[j].key);
       if (p >= 0) {
         at = p + 1;
         found = true;
       }
     }
-    for (std::size_t j = i + 1; j < designed.size () && !found; j++) {
-      int p = position_of (designed[j].key);
+    for (std::size_t j = i + 1; j < written.size () && !found; j++) {
+      int p = position_of (written[j].key);
       if (p >= 0) {
         at = p;
         found = true;
       }
     }
-    out.insert (out.begin () + at, designed[i]);
+    out.insert (out.begin () + at, written[i]);
     placed[i] = true;
   }
 
