@@ -15,7 +15,6 @@
 #include "platform/crt.h"
 #include "platform/idle.h"
 #include "platform/keyboard.h"
-#include "platform/speaker.h"
 
 namespace {
 
@@ -36,6 +35,10 @@ constexpr int csi_parameter_cap = 16;
 // Scan codes of the local arrow keys that change the caller's time.
 constexpr uint8_t scan_up_arrow = 72, scan_down_arrow = 80;
 
+// How long after an ESC the rest of a cursor key may still come: a modem's
+// few characters at its speed.
+constexpr uint64_t esc_wait_ms = 20;
+
 // Reads a key from the local keyboard; an extended key's scan code goes to
 // the sysop functions first. Returns 0 when nothing reaches the program.
 uint8_t local_key ()
@@ -54,6 +57,20 @@ uint8_t local_key ()
     key = 0;
   }
   return key;
+}
+
+// True when a key is waiting now or comes before the deadline (ticks_ms);
+// sleeps meanwhile, waking as soon as one arrives.
+bool key_waiting_by (uint64_t deadline)
+{
+  for (;;) {
+    if (door_key_waiting ())
+      return true;
+    uint64_t now = ticks_ms ();
+    if (now >= deadline)
+      return false;
+    wait_event (static_cast<int> (deadline - now));
+  }
 }
 
 }  // namespace
@@ -132,7 +149,9 @@ uint8_t door_wait_key ()
 
 // Reads a key with the caller's ANSI cursor sequences turned into the cursor
 // key codes and DEL (the Backspace key of most terminals) into backspace;
-// never returns 0 or 1, and 14 only right after an ESC.
+// never returns 0 or 1, and 14 only right after an ESC. Only an ESC waits
+// for what may follow it: a byte of its sequence belongs to it when it has
+// come within the ESC wait, or before the byte ahead of it was taken.
 uint8_t door_read_key ()
 {
   for (;;) {
@@ -145,16 +164,16 @@ uint8_t door_read_key ()
       uint8_t c = door_wait_key ();
       if (c == 14)
         c = 1;
-      delay (20);
       result = c;
-      if (c == 27 && door_key_waiting ()) {
+      uint64_t esc_end = ticks_ms () + esc_wait_ms;
+      if (c == 27 && key_waiting_by (esc_end)) {
         uint8_t d = door_wait_key ();
         if (d == '[') {
           // The parameters up to the final character go with the sequence:
           // a cursor key's count (ESC [ 2 A), a function key (ESC [ 1 5 ~),
           // a position report that came too late (ESC [ 2 4 ; 1 R).
           uint8_t e = door_wait_key ();
-          for (int n = 0; is_csi_parameter (e) && n < csi_parameter_cap && door_key_waiting (); ++n)
+          for (int n = 0; is_csi_parameter (e) && n < csi_parameter_cap && key_waiting_by (esc_end); ++n)
             e = door_wait_key ();
           switch (e) {
             case 'A': result = key_up; break;

@@ -78,6 +78,43 @@ TEST_F (input_test, a_lone_escape_is_returned)
   EXPECT_EQ (door_state.pending_key, 0);
 }
 
+// The same keys however the caller's bytes are split: a byte belongs to an
+// ESC's sequence when it comes within the ESC wait (20 ms), or had come
+// before the byte ahead of it was taken; later, it is a key of its own.
+TEST_F (input_test, caller_keys_split_and_delayed)
+{
+  constexpr int soon = 5, late = 100;  // ms after the bytes before were taken
+  struct split_case {
+    const char *name;
+    std::vector<fake_arrival> arrivals;
+    std::string keys;
+  };
+  const split_case cases[] = {
+    { "a lone ESC", { { 0, "\x1b" } }, "\x1b" },
+    { "ESC, x late", { { 0, "\x1b" }, { late, "x" } }, "\x1bx" },
+    { "ESC, [A late", { { 0, "\x1b" }, { late, "[A" } }, "\x1b[A" },
+    { "ESC [ A at once", { { 0, "\x1b[A" } }, "\x05" },
+    { "ESC [ A byte by byte", { { 0, "\x1b" }, { soon, "[" }, { soon, "A" } }, "\x05" },
+    { "ESC [, A late", { { 0, "\x1b[" }, { late, "A" } }, "\x05" },
+    { "ESC [ 1 A at once", { { 0, "\x1b[1A" } }, "\x05" },
+    { "ESC [ 1 A byte by byte",
+      { { 0, "\x1b" }, { soon, "[" }, { soon, "1" }, { soon, "A" } }, "\x05" },
+    { "ESC [ 1, A late", { { 0, "\x1b[1" }, { late, "A" } }, "A" },
+    { "ESC, x soon", { { 0, "\x1b" }, { soon, "x" } }, "\x1bx" },
+    { "digits typed ahead, CR among them", { { 0, "12\r34" } }, "12\r34" },
+    { "digits one by one, CR among them",
+      { { 0, "1" }, { soon, "2" }, { soon, "\r" }, { soon, "3" } }, "12\r3" },
+  };
+  for (const split_case &c : cases) {
+    SCOPED_TRACE (c.name);
+    fake_port.later.assign (c.arrivals.begin (), c.arrivals.end ());
+    EXPECT_EQ (read_keys (static_cast<int> (c.keys.size ())), c.keys);
+    EXPECT_EQ (fake_port.incoming, "");
+    EXPECT_TRUE (fake_port.later.empty ());
+    EXPECT_EQ (door_state.pending_key, 0);
+  }
+}
+
 TEST_F (input_test, keys_from_both_sides_none_lost)
 {
   fake_port.incoming = "a";

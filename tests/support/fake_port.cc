@@ -1,9 +1,41 @@
 // The fake port layer for unit tests.
 #include "tests/support/fake_port.h"
 
+#include <chrono>
+#include <thread>
+
 #include "comms/port.h"
+#include "platform/clock.h"
+#include "platform/idle.h"
 
 fake_port_t fake_port;
+
+namespace {
+
+// Lets the next timed bytes in once they are due; a sleeper is woken when
+// they are, as it is by bytes arriving on a real line.
+void let_in_arrivals ()
+{
+  fake_port_t &f = fake_port;
+  if (!f.incoming.empty () || f.later.empty ())
+    return;
+  uint64_t now = ticks_ms ();
+  if (f.later_due_ms == 0) {
+    int after = f.later.front ().after_ms;
+    f.later_due_ms = now + static_cast<uint64_t> (after);
+    std::thread ([after] {
+      std::this_thread::sleep_for (std::chrono::milliseconds (after));
+      wake_event ();
+    }).detach ();
+  }
+  if (now >= f.later_due_ms) {
+    f.incoming = f.later.front ().bytes;
+    f.later.pop_front ();
+    f.later_due_ms = 0;
+  }
+}
+
+}  // namespace
 
 std::string fake_port_t::sent_text () const
 {
@@ -36,20 +68,32 @@ void port_keep_speed (uint32_t baud)
   fake_port.speed_kept = true;
 }
 void port_send_char (uint8_t ch) { fake_port.sent.push_back (static_cast<char> (ch)); }
+void port_send_block (const uint8_t *bytes, size_t count)
+{
+  fake_port.sent.append (reinterpret_cast<const char *> (bytes), count);
+}
 
 uint8_t port_receive_char ()
 {
+  let_in_arrivals ();
   if (fake_port.incoming.empty ())
     return 0;
   uint8_t ch = static_cast<uint8_t> (fake_port.incoming.front ());
   fake_port.incoming.erase (0, 1);
+  // The next timed bytes count from now.
+  let_in_arrivals ();
   return ch;
 }
 
-bool port_char_ready () { return !fake_port.incoming.empty (); }
+bool port_char_ready ()
+{
+  let_in_arrivals ();
+  return !fake_port.incoming.empty ();
+}
 bool port_carrier ()
 {
-  return fake_port.carrier && !(fake_port.hang_up_when_drained && fake_port.incoming.empty ());
+  return fake_port.carrier
+         && !(fake_port.hang_up_when_drained && fake_port.incoming.empty () && fake_port.later.empty ());
 }
 void port_flush_output () {}
 void port_purge_output () { ++fake_port.purges; }

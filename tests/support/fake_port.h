@@ -2,11 +2,22 @@
 // a string, what the caller "types" is queued, and the carrier is a flag.
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <string>
+
+// Bytes the caller types later: after_ms after every byte before them has
+// been taken (after the first look at the port, for the first ones).
+struct fake_arrival {
+  int after_ms;
+  std::string bytes;
+};
 
 struct fake_port_t {
   std::string sent;        // every byte given to port_send_char, in order
   std::string incoming;    // bytes port_receive_char will give, first first
+  std::deque<fake_arrival> later;  // then these, each at its time
+  uint64_t later_due_ms = 0;       // when the next of them arrives (0: not timed yet)
   bool carrier = true;
   bool hang_up_when_drained = false;  // the carrier drops once incoming is empty
   bool fossil = true;      // the driver chosen last
