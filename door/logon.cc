@@ -7,6 +7,7 @@
 #include "door/door_state.h"
 #include "door/output.h"
 #include "door/utilities.h"
+#include "platform/console_guard.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/speaker.h"
@@ -99,7 +100,8 @@ void sysop_fast_logon ()
   local_player ();
 }
 
-// The sysop's summary of the caller and the line, then a short pause.
+// The sysop's summary of the caller and the line, then a short pause when
+// a console shows it.
 void show_system_info ()
 {
   const door_state_t &d = door_state;
@@ -124,5 +126,7 @@ void show_system_info ()
   door_local_writeln ("Drop file...: " + drop);
   door_local_writeln ("Drop Path...: " + d.bbs_path);
   door_local_writeln ("");
-  delay (250);
+  // The pause lets the sysop see the screen; with no console nobody does.
+  if (console_guard_shown ())
+    delay (250);
 }

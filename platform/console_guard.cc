@@ -12,3 +12,8 @@ std::string console_guard_note ()
 {
   return console_given_up ();
 }
+
+bool console_guard_shown ()
+{
+  return console_shows_page ();
+}

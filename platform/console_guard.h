@@ -13,3 +13,7 @@ void console_guard_line (int com_port);
 
 // Why the console was given up for the caller's line; empty when it was not.
 std::string console_guard_note ();
+
+// True while a sysop's console shows the local screen: not "none", not given
+// up for the caller's line, not hung up.
+bool console_guard_shown ();

@@ -772,6 +772,11 @@ bool console_has_keyboard ()
   return (con.active || con.pending) && !con.hung_up;
 }
 
+bool console_shows_page ()
+{
+  return (con.active || con.pending) && !con.hung_up && !con.suspended;
+}
+
 void console_read_keys ()
 {
   bring_up ();

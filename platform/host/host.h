@@ -133,6 +133,8 @@ void console_flush ();
 void console_bell ();
 // True while keys can come from the console's terminal.
 bool console_has_keyboard ();
+// True while the console's terminal shows the page (or is about to).
+bool console_shows_page ();
 // Hands what the terminal has sent so far to the key sink; never waits.
 void console_read_keys ();
 // True when the console's terminal hung up, or SIGTERM, SIGHUP or SIGINT

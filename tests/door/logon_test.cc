@@ -154,8 +154,8 @@ TEST_F (logon_test, system_information_screen)
   for (int i = 0; i < static_cast<int> (std::size (expected)); ++i)
     EXPECT_EQ (screen_row (i + 1), expected[i]) << "row " << i + 1;
   EXPECT_EQ (fake_port.sent, "");
-  ASSERT_FALSE (speaker_events ().empty ());
-  EXPECT_EQ (speaker_events ().back (), (speaker_event{ speaker_op::delay, 250 }));
+  // No console shows the screen here, so nobody waits for it to be read.
+  EXPECT_TRUE (speaker_events ().empty ());
 }
 
 TEST_F (logon_test, system_information_drop_file_and_lock)
