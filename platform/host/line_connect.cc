@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -61,6 +62,19 @@ bool is_socket (int fd)
   int type = 0;
   socklen_t len = sizeof type;
   return ::getsockopt (fd, SOL_SOCKET, SO_TYPE, &type, &len) == 0;
+}
+
+// A TCP line sends each batch at once: Nagle's algorithm would hold a small
+// write (a key's echo, a frame of a spin) until the caller's side has
+// acknowledged the one before.
+void send_without_delay (int fd)
+{
+  int protocol = 0;
+  socklen_t len = sizeof protocol;
+  if (::getsockopt (fd, SOL_SOCKET, SO_PROTOCOL, &protocol, &len) == 0 && protocol == IPPROTO_TCP) {
+    int on = 1;
+    ::setsockopt (fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  }
 }
 
 // Raw mode: bytes pass unchanged both ways, no echo, no signals.
@@ -219,6 +233,8 @@ bool line_connect (int n, const std::string &setting, host_line_fds &fds)
     ok = connect_device (value, fds);
   if (ok && telnet)
     fds.telnet = true;
+  if (ok && fds.is_socket)
+    send_without_delay (fds.out_fd);
   return ok;
 }
 

@@ -4,7 +4,10 @@
 // port that Debian's telnet client calls. Bytes go both ways unchanged (the
 // telnet protocol never reaches the door), and the door notices when the
 // peer hangs up.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,9 +19,13 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platform/host/line_connect.h"
+#include "tests/support/listening_socket.h"
 
 extern char **environ;
 
@@ -370,6 +377,49 @@ TEST (line_devices, listening_port_with_telnet_client)
     ::close (term);
     EXPECT_TRUE (door.wait_log ("LOST")) << door.log;
     EXPECT_EQ (door.wait_exit (), 0);
+  }
+}
+
+// A TCP line sends each batch at once, not after the caller's side has
+// acknowledged the one before: an inherited TCP socket and the caller
+// accepted on a listening port have Nagle's algorithm off.
+TEST (line_devices, tcp_lines_send_without_delay)
+{
+  for (bool listening : {false, true}) {
+    SCOPED_TRACE (listening ? "listen:0" : "fd:N");
+    int caller = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE (caller, 0);
+    host_line_fds fds;
+    if (listening) {
+      std::thread calls ([caller] {
+        sockaddr_in addr {};
+        for (int tries = 0; tries < 1000 && !test_support::find_listening_socket (addr); tries++)
+          std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        ::connect (caller, reinterpret_cast<sockaddr *> (&addr), sizeof addr);
+      });
+      bool connected = line_connect (8, "listen:0", fds);
+      calls.join ();
+      ASSERT_TRUE (connected);
+    } else {
+      int listener = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in addr {};
+      addr.sin_family = AF_INET;
+      addr.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+      socklen_t len = sizeof addr;
+      ASSERT_EQ (::bind (listener, reinterpret_cast<sockaddr *> (&addr), sizeof addr), 0);
+      ASSERT_EQ (::listen (listener, 1), 0);
+      ASSERT_EQ (::getsockname (listener, reinterpret_cast<sockaddr *> (&addr), &len), 0);
+      ASSERT_EQ (::connect (caller, reinterpret_cast<sockaddr *> (&addr), sizeof addr), 0);
+      int accepted = ::accept4 (listener, nullptr, nullptr, SOCK_CLOEXEC);
+      ::close (listener);
+      ASSERT_TRUE (line_connect (8, "fd:" + std::to_string (accepted), fds));
+    }
+    int no_delay = 0;
+    socklen_t len = sizeof no_delay;
+    ASSERT_EQ (::getsockopt (fds.out_fd, IPPROTO_TCP, TCP_NODELAY, &no_delay, &len), 0);
+    EXPECT_NE (no_delay, 0);
+    ::close (fds.out_fd);
+    ::close (caller);
   }
 }
 
