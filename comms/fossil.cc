@@ -68,6 +68,17 @@ void fossil_send (uint8_t ch)
   call (0x01, ch);
 }
 
+uint16_t fossil_send_block (const uint8_t *bytes, uint16_t count)
+{
+  registers r;
+  r.set_ah (0x19);
+  r.cx = count;
+  r.dx = port_number;
+  r.es_di = bytes;
+  int14 (r);
+  return r.ax;
+}
+
 bool fossil_receive (uint8_t &ch)
 {
   if (!(status ().ah () & 0x01)) {

@@ -13,6 +13,9 @@ uint16_t fossil_port_number ();
 void fossil_set_speed (uint32_t baud);
 // Sends a character; the driver waits until it fits in its buffer.
 void fossil_send (uint8_t ch);
+// Hands the driver up to count characters without waiting; returns how many
+// it took.
+uint16_t fossil_send_block (const uint8_t *bytes, uint16_t count);
 // Takes a received character without waiting: false (and ch 0) when none.
 bool fossil_receive (uint8_t &ch);
 // True when a received character is waiting.

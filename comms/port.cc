@@ -3,6 +3,8 @@
 // FOSSIL calls. At most one port is open at a time.
 #include "comms/port.h"
 
+#include <algorithm>
+
 #include "comms/fossil.h"
 #include "comms/uart.h"
 
@@ -81,6 +83,23 @@ void port_send_char (uint8_t ch)
     uart_write (port, ch);
   else
     fossil_send (ch);
+}
+
+void port_send_block (const uint8_t *bytes, size_t count)
+{
+  if (internal ()) {
+    uart_write_block (port, bytes, count);
+    return;
+  }
+  size_t sent = 0;
+  while (sent < count) {
+    size_t run = std::min (count - sent, size_t (0xffff));
+    uint16_t taken = std::min (fossil_send_block (bytes + sent, uint16_t (run)), uint16_t (run));
+    sent += taken;
+    // The driver's buffer is full: the next character waits for room.
+    if (taken == 0)
+      fossil_send (bytes[sent++]);
+  }
 }
 
 uint8_t port_receive_char ()

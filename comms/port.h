@@ -3,6 +3,7 @@
 // which driver is in use and which port is open.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 void port_use_fossil ();
@@ -25,6 +26,10 @@ void port_keep_speed (uint32_t baud);
 
 // Sends one character; returns once the driver has accepted it.
 void port_send_char (uint8_t ch);
+
+// Sends count characters in order, as many at a time as the driver takes;
+// returns once it has accepted the last.
+void port_send_block (const uint8_t *bytes, size_t count);
 
 // Takes the next received character (0 when none is waiting).
 uint8_t port_receive_char ();

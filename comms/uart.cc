@@ -106,9 +106,11 @@ void modem_status (com_port &c)
   port_out (c.base + ier, v);
 }
 
-// Transmitter empty: the next byte from the ring to the chip.
+// Transmitter empty: the next byte from the ring to the chip. A sender
+// waiting for room is woken as soon as there is some.
 void transmit_byte (com_port &c)
 {
+  bool was_full = c.status.load () & transmit_full;
   if (!(c.status.load () & transmit_empty)) {
     c.transmit_tail = advance (c.transmit_tail, c.transmit_size);
     port_out (c.base + thr, c.transmit[c.transmit_tail]);
@@ -116,6 +118,8 @@ void transmit_byte (com_port &c)
       set_status (c, transmit_empty, 0);
   }
   set_status (c, 0, transmit_full | transmit_overflow);
+  if (was_full)
+    wake_event ();
   modem_status (c);
 }
 
@@ -333,23 +337,37 @@ uint8_t uart_read (int p)
 
 void uart_write (int p, uint8_t ch)
 {
+  uart_write_block (p, &ch, 1);
+}
+
+void uart_write_block (int p, const uint8_t *bytes, size_t count)
+{
   com_port *c = open_port (p);
   if (c == nullptr)
     return;
-  // Wait with interrupts enabled: the handler makes room as it sends.
-  while (c->status.load () & (transmit_full | transmit_overflow))
-    wait_event (wait_slice_ms);
-  disable_interrupts ();
-  if (c->status.load () & transmit_full) {
-    set_status (*c, transmit_overflow, 0);
-  } else {
-    c->transmit_head = advance (c->transmit_head, c->transmit_size);
-    c->transmit[c->transmit_head] = ch;
-    uint8_t set = c->transmit_head == c->transmit_tail ? transmit_full : 0;
-    set_status (*c, set, transmit_empty);
-    port_out (c->base + ier, uint8_t (port_in (c->base + ier) | 0x02));
+  size_t done = 0;
+  while (done < count) {
+    // Wait with interrupts enabled: the handler makes room as it sends.
+    while (c->status.load () & (transmit_full | transmit_overflow))
+      wait_event (wait_slice_ms);
+    disable_interrupts ();
+    if (c->status.load () & transmit_full) {
+      set_status (*c, transmit_overflow, 0);
+      done++;  // the byte is lost, as the handler had not made room
+    } else {
+      // As many bytes as the ring has room for, in one section.
+      uint8_t set = 0;
+      while (done < count && set == 0) {
+        c->transmit_head = advance (c->transmit_head, c->transmit_size);
+        c->transmit[c->transmit_head] = bytes[done++];
+        if (c->transmit_head == c->transmit_tail)
+          set = transmit_full;
+      }
+      set_status (*c, set, transmit_empty);
+      port_out (c->base + ier, uint8_t (port_in (c->base + ier) | 0x02));
+    }
+    enable_interrupts ();
   }
-  enable_interrupts ();
 }
 
 bool uart_carrier (int p)

@@ -3,6 +3,7 @@
 // port_in/port_out, the interrupt vectors and the interrupt flag.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Status bits of a port.
@@ -33,6 +34,9 @@ void uart_purge (int p, char which);
 uint8_t uart_read (int p);
 // Puts a byte into the transmit buffer, waiting while it is full.
 void uart_write (int p, uint8_t ch);
+// Puts count bytes into the transmit buffer in order, as many at a time as
+// it has room for, waiting while it is full.
+void uart_write_block (int p, const uint8_t *bytes, size_t count);
 // True when the modem status reports carrier (DCD); needs no open port.
 bool uart_carrier (int p);
 // Waits until the transmit buffer is empty and its interrupt is off.

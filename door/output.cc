@@ -55,8 +55,7 @@ void local_output (const std::string &text)
 // Sends each character of text to the caller's line.
 void door_send_text (const std::string &text)
 {
-  for (char c : text)
-    port_send_char (static_cast<uint8_t> (c));
+  port_send_block (reinterpret_cast<const uint8_t *> (text.data ()), text.size ());
 }
 
 // Sends one character to the caller's line.
@@ -198,6 +197,6 @@ void door_text_stream_t::flush ()
     return;
   std::string waiting;
   waiting.swap (buffer_);
-  for (char c : waiting)
-    door_write (std::string (1, c));
+  for (std::size_t at = 0; at < waiting.size (); at += text_cap)
+    door_write (waiting.substr (at, text_cap));
 }

@@ -20,6 +20,9 @@ const char *const level_extension[5] = {"", "", ".ASC", ".ANS", ".MUS"};
 
 constexpr uint8_t ctrl_c = 3, ctrl_k = 11, ctrl_s = 19, ctrl_z = 26;
 
+// The longest text door_write takes (a character may add a CR before it).
+constexpr std::size_t run_length = 254;
+
 // The page pause between plain pages; sets stop or non_stop by the answer.
 void page_prompt (bool &stop, bool &non_stop)
 {
@@ -73,7 +76,8 @@ void door_show_file (const std::string &name)
   }
 
   uint8_t previous = 0;
-  for (std::size_t i = 0; i < bytes.size () && !stop; ++i) {
+  std::size_t i = 0;
+  while (i < bytes.size ()) {
     if (previous == '\n')
       ++line;
     if (line == 24 && !non_stop) {
@@ -95,13 +99,30 @@ void door_show_file (const std::string &name)
       restore ();
       return;
     }
-    if (!stop) {
+    if (stop)
+      break;
+    // This character and those after it go out as one text, up to the next
+    // page prompt, the end of the file or a text's length; the caller's keys
+    // are looked at between texts.
+    std::string run;
+    for (;;) {
       // A line ended by LF alone still reaches the caller as CR LF.
       if (c == '\n' && previous != '\r')
-        door_write ("\r");
-      door_write (std::string (1, static_cast<char> (c)));
+        run.push_back ('\r');
+      run.push_back (static_cast<char> (c));
+      previous = c;
+      if (++i == bytes.size () || run.size () >= run_length)
+        break;
+      c = static_cast<uint8_t> (bytes[i]);
+      if (c == ctrl_z)
+        break;
+      if (previous == '\n') {
+        if (line + 1 == 24 && !non_stop)
+          break;
+        ++line;
+      }
     }
-    previous = c;
+    door_write (run);
   }
   restore ();
   door_set_foreground (door_state.normal_fore);

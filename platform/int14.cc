@@ -1,10 +1,10 @@
 // The FOSSIL driver: functions 00h line setting (the port's speed is
 // locked), 01h send (waits for room), 02h receive (waits), 03h status, 04h
 // initialise (answers 1954h), 05h de-initialise, 08h wait until output is
-// sent, 09h purge output, 0Ah purge input, over COM n's line. Other
-// functions, a port outside COM 1-9 or not initialised, and every function
-// without a resident driver return without effect (status reports no
-// carrier).
+// sent, 09h purge output, 0Ah purge input, 19h write a block (no wait), over
+// COM n's line. Other functions, a port outside COM 1-9 or not initialised,
+// and every function without a resident driver return without effect
+// (status reports no carrier).
 #include "platform/int14.h"
 
 #include <atomic>
@@ -19,10 +19,24 @@ namespace {
 constexpr int max_ports = 9;
 constexpr int wait_slice_ms = 50;
 
-bool resident ()
+// Whether the driver is in memory: looked up at the first call and again
+// at every initialisation, not on every call (a shown file makes several
+// calls a byte).
+enum class residence { unknown, resident, absent };
+std::atomic<residence> residence_now {residence::unknown};
+
+bool look_for_driver ()
 {
   std::string v;
-  return !(host_getenv ("ROLVAN_FOSSIL", &v) && v == "none");
+  bool found = !(host_getenv ("ROLVAN_FOSSIL", &v) && v == "none");
+  residence_now = found ? residence::resident : residence::absent;
+  return found;
+}
+
+bool resident ()
+{
+  residence r = residence_now.load ();
+  return r == residence::unknown ? look_for_driver () : r == residence::resident;
 }
 
 // Ports initialised by function 04 and not de-initialised since: the others
@@ -35,13 +49,14 @@ uint16_t status (int n)
 {
   uint8_t ah = 0, al = 0x08;
   if (initialised[n - 1]) {
-    if (line_data_ready (n))
+    line_status s = line_status_of (n);
+    if (s.data_ready)
       ah |= 0x01;
-    if (!line_output_full (n))
+    if (!s.output_full)
       ah |= 0x20;
-    if (line_output_pending (n) == 0)
+    if (s.output_empty)
       ah |= 0x40;
-    if (line_carrier (n))
+    if (s.carrier)
       al |= 0x80;
   } else {
     ah |= 0x60;
@@ -74,7 +89,8 @@ void set_int14_handler (software_interrupt handler)
 
 void fossil_driver (registers &r)
 {
-  if (!resident () || r.dx >= max_ports)
+  bool present = r.ah () == 0x04 ? look_for_driver () : resident ();
+  if (!present || r.dx >= max_ports)
     return;
   int n = r.dx + 1;
   bool served = initialised[r.dx];
@@ -138,6 +154,11 @@ void fossil_driver (registers &r)
   case 0x0a:
     if (served)
       line_purge_input (n);
+    return;
+  case 0x19:
+    // CX bytes at ES:DI, as many as the output buffer takes; AX says how
+    // many that was.
+    r.ax = served && r.es_di != nullptr ? uint16_t (line_write_block (n, r.es_di, r.cx)) : 0;
     return;
   default:
     return;

@@ -1,5 +1,6 @@
 // The FOSSIL driver behind software interrupt 14h, serving COM n's line for
-// port DX = n - 1. Resident unless ROLVAN_FOSSIL=none.
+// port DX = n - 1. Resident unless ROLVAN_FOSSIL=none, which is looked at
+// when the driver is first called and when a port is initialised.
 #pragma once
 
 #include "platform/registers.h"

@@ -6,6 +6,8 @@
 
 struct registers {
   uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+  // ES:DI, the far pointer to a buffer of a block transfer.
+  const uint8_t *es_di = nullptr;
 
   uint8_t ah () const { return ax >> 8; }
   uint8_t al () const { return ax & 0xff; }

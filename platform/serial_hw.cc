@@ -37,6 +37,33 @@ com_chip chips[4] = {{0x3f8, 4, {}}, {0x2f8, 3, {}}, {0x3e8, 4, {}}, {0x2e8, 3, 
 pic8259 pic;
 thread_local bool device_thread = false;
 
+// Holds hw_lock unless this thread holds it already: the device thread keeps
+// it through a handler's whole activation, so that the handler's register
+// accesses do not take it once each.
+thread_local bool holding_hw = false;
+class hw_hold {
+public:
+  hw_hold ()
+  {
+    if (holding_hw)
+      return;
+    hw_lock.lock ();
+    holding_hw = mine_ = true;
+  }
+  ~hw_hold ()
+  {
+    if (!mine_)
+      return;
+    holding_hw = false;
+    hw_lock.unlock ();
+  }
+  hw_hold (const hw_hold &) = delete;
+  hw_hold &operator= (const hw_hold &) = delete;
+
+private:
+  bool mine_ = false;
+};
+
 int com_of (const com_chip &c)
 {
   return int (&c - chips) + 1;
@@ -105,7 +132,7 @@ void sync_chip (com_chip &c, bool fill)
 void wire (com_chip &c)
 {
   {
-    std::lock_guard<std::mutex> hold (hw_lock);
+    hw_hold hold;
     if (c.wired)
       return;
   }
@@ -113,7 +140,7 @@ void wire (com_chip &c)
   static const line_device chips_device {serial_hw_enter_device_thread, serial_hw_service,
                                          serial_hw_transmitting};
   line_device_start (chips_device);
-  std::lock_guard<std::mutex> hold (hw_lock);
+  hw_hold hold;
   c.wired = true;
   c.has_line = has_line;
   // The line keeps the speed and DTR it was opened with until the program
@@ -160,14 +187,16 @@ uint8_t port_in (uint16_t address)
   com_chip *c = chip_at (address);
   if (c != nullptr)
     wire (*c);
-  std::lock_guard<std::mutex> hold (hw_lock);
+  hw_hold hold;
   if (address == pic_command_port || address == pic_mask_port)
     return pic.read (address);
   if (c == nullptr)
     return 0xff;
   sync_chip (*c, false);
   uint8_t v = c->chip.read (address - c->base);
-  sync_chip (*c, device_thread);
+  // Only a read of RBR frees something: the receiver, for the next byte.
+  if (address == c->base + uart_reg::rbr && !(c->chip.line_control () & lcr_dlab))
+    sync_chip (*c, device_thread);
   after_access ();
   return v;
 }
@@ -177,7 +206,7 @@ void port_out (uint16_t address, uint8_t value)
   com_chip *c = chip_at (address);
   if (c != nullptr)
     wire (*c);
-  std::lock_guard<std::mutex> hold (hw_lock);
+  hw_hold hold;
   if (address == pic_command_port || address == pic_mask_port) {
     pic.write (address, value);
     after_access ();
@@ -221,6 +250,7 @@ bool serial_hw_service ()
       }
     }
     if (handler != nullptr) {
+      hw_hold hold;
       handler ();
       ran = true;
     }

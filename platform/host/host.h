@@ -152,6 +152,14 @@ void idle_wake ();
 void idle_add_flush_hook (void (*flush) ());
 // Runs the procedures registered with idle_add_flush_hook.
 void idle_run_flush_hooks ();
+// Descriptors idle_wait sleeps on beside the console and the self-pipe: the
+// source names them before each sleep (at most max, returning how many), and
+// takes one when poll finds it readable or hung up, on the sleeping thread.
+struct idle_source {
+  int (*descriptors) (int *fds, int max);
+  void (*ready) (int fd);
+};
+void idle_add_source (const idle_source *source);
 
 // Signals: SIGTERM, SIGINT, SIGHUP and SIGWINCH are noted and wake
 // wait_event through a self-pipe; SIGPIPE is ignored.

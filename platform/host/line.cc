@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -49,6 +50,12 @@ struct line_state {
   std::string fault;  // why the line could not be opened
   host_line_fds fds;
   bool carrier = false;
+  // The line is open with carrier: read without lines_lock, since the
+  // serial hardware looks at the carrier on every register access.
+  std::atomic<bool> live {false};
+  // The input holds a byte: the serial hardware asks on every register
+  // access whether one waits for its receiver.
+  std::atomic<bool> has_input {false};
   bool dtr = true;
   std::deque<uint8_t> input;
   std::string output;
@@ -65,6 +72,33 @@ line_state *lines = new line_state[max_lines + 1];
 std::atomic<int> kick_fd {-1};
 std::atomic<const line_device *> device {nullptr};
 std::atomic<bool> kicked {false};
+// The batch timer: the device thread wakes when it expires, so that output
+// the program queued goes out within batch_delay_ms even when the program
+// does not wait for a key meanwhile; the program usually hands the batch
+// over itself first, and nobody was woken for it.
+std::atomic<int> timer_fd {-1};
+std::atomic<bool> timer_armed {false};
+thread_local bool on_device_thread = false;
+
+// A batch began: the device thread's pass comes at the latest when its
+// first byte is due (the device thread times its own batches).
+void arm_batch_timer ()
+{
+  if (on_device_thread || timer_fd < 0 || timer_armed.exchange (true))
+    return;
+  itimerspec due {};
+  due.it_value.tv_nsec = long (batch_delay_ms) * 1000000;
+  ::timerfd_settime (timer_fd, 0, &due, nullptr);
+}
+
+// Every batch has gone: the timer is not needed (the program's thread).
+void disarm_batch_timer ()
+{
+  if (!timer_armed.exchange (false))
+    return;
+  itimerspec off {};
+  ::timerfd_settime (timer_fd, 0, &off, nullptr);
+}
 
 line_state *line_of (int n)
 {
@@ -84,6 +118,7 @@ void lose_carrier (line_state &l)
   if (!l.carrier)
     return;
   l.carrier = false;
+  l.live = false;
   l.output.clear ();
   l.output_blocked = false;
 }
@@ -167,19 +202,27 @@ bool read_in (line_state &l)
   while (l.carrier && l.input.size () < input_limit) {
     ssize_t r = ::read (l.fds.in_fd, buf, sizeof buf);
     if (r > 0) {
+      bool drained = size_t (r) < sizeof buf;
       if (l.fds.telnet) {
         std::string data, reply;
         l.filter.take (buf, int (r), data, reply);
         l.input.insert (l.input.end (), data.begin (), data.end ());
+        l.has_input = !l.input.empty ();
         if (!reply.empty ()) {
-          if (l.output.empty ())
+          if (l.output.empty ()) {
             l.first_pending_ms = host_monotonic_ms ();
+            arm_batch_timer ();
+          }
           l.output += reply;
         }
       } else {
         l.input.insert (l.input.end (), buf, buf + r);
+        l.has_input = true;
       }
       news = true;
+      // A short read took everything there was; poll says when more comes.
+      if (drained)
+        break;
       continue;
     }
     if (r < 0 && errno == EINTR)
@@ -196,6 +239,7 @@ bool read_in (line_state &l)
 
 void device_thread ()
 {
+  on_device_thread = true;
   const line_device *entered = nullptr;
   std::vector<pollfd> fds;
   std::vector<int> owner;
@@ -203,6 +247,8 @@ void device_thread ()
     fds.clear ();
     owner.clear ();
     fds.push_back (pollfd {kick_fd, POLLIN, 0});
+    owner.push_back (0);
+    fds.push_back (pollfd {timer_fd, POLLIN, 0});
     owner.push_back (0);
     int timeout = -1;
     {
@@ -242,9 +288,16 @@ void device_thread ()
       [[maybe_unused]] ssize_t r = ::read (kick_fd, &v, sizeof v);
     }
     kicked.store (false);
+    // The timer has run out: this pass writes what is due, and a batch
+    // begun from now on sets it again.
+    if (fds[1].revents & POLLIN) {
+      uint64_t v;
+      [[maybe_unused]] ssize_t r = ::read (timer_fd, &v, sizeof v);
+      timer_armed.store (false);
+    }
     {
       std::lock_guard<std::mutex> hold (lines_lock);
-      for (size_t i = 1; i < fds.size (); i++) {
+      for (size_t i = 2; i < fds.size (); i++) {
         line_state &l = lines[owner[i]];
         short ev = fds[i].revents;
         if (ev == 0 || !l.open)
@@ -307,23 +360,58 @@ void modem_watch (int n, int fd)
   }
 }
 
+// The program's sleep also reads the lines the serial hardware does not
+// feed (the FOSSIL driver's): a key wakes the program itself, not the device
+// thread first and the program after it.
+int waiting_descriptors (int *fds, int max)
+{
+  if (device.load () != nullptr)
+    return 0;
+  int count = 0;
+  std::lock_guard<std::mutex> hold (lines_lock);
+  for (int n = 1; n <= max_lines && count < max; n++) {
+    const line_state &l = lines[n];
+    if (l.open && l.carrier && l.input.size () < input_limit)
+      fds[count++] = l.fds.in_fd;
+  }
+  return count;
+}
+
+void descriptor_ready (int fd)
+{
+  std::lock_guard<std::mutex> hold (lines_lock);
+  for (int n = 1; n <= max_lines; n++) {
+    line_state &l = lines[n];
+    if (l.open && l.carrier && l.fds.in_fd == fd)
+      read_in (l);
+  }
+}
+
+const idle_source line_source {waiting_descriptors, descriptor_ready};
+
 // Before the program sleeps: every line's batch goes out, except where the
 // device is still feeding the line (it waits for room, not for a key); the
 // batch timer covers those.
 void flush_hook ()
 {
   const line_device *dev = device.load ();
+  bool all_sent = true;
   for (int n = 1; n <= max_lines; n++) {
-    if (dev != nullptr && dev->feeding (n))
-      continue;
+    // The device's lock comes before the lines'.
+    bool feeding = dev != nullptr && dev->feeding (n);
     std::lock_guard<std::mutex> hold (lines_lock);
     line_state &l = lines[n];
-    if (l.open && !l.output.empty () && !l.output_blocked) {
+    if (!l.open || l.output.empty ())
+      continue;
+    if (!l.output_blocked && !feeding) {
       write_out (l);
       if (l.output_blocked)
         line_kick ();
     }
+    all_sent = all_sent && l.output.empty ();
   }
+  if (all_sent)
+    disarm_batch_timer ();
 }
 
 // Starts the device thread once (a registered device runs on it even when
@@ -333,7 +421,9 @@ void device_thread_start ()
   static std::once_flag once;
   std::call_once (once, [] {
     kick_fd = ::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK);
+    timer_fd = ::timerfd_create (CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
     idle_add_flush_hook (flush_hook);
+    idle_add_source (&line_source);
     std::atexit (line_close_all);
     std::thread (device_thread).detach ();
   });
@@ -399,6 +489,7 @@ bool line_open (int n)
     l.carrier = line_tty_dcd (fds.in_fd);
     std::thread (modem_watch, n, fds.in_fd).detach ();
   }
+  l.live = l.carrier;
   hold.unlock ();
   line_kick ();
   return true;
@@ -422,12 +513,15 @@ bool line_is_open (int n)
 
 int line_read (int n)
 {
+  if (n < 1 || n > max_lines || !lines[n].has_input.load ())
+    return -1;
   std::lock_guard<std::mutex> hold (lines_lock);
   line_state *l = line_of (n);
   if (l == nullptr || l->input.empty ())
     return -1;
   uint8_t b = l->input.front ();
   l->input.pop_front ();
+  l->has_input = !l->input.empty ();
   // Room again: the device thread reads the descriptor once more.
   if (l->input.size () == input_limit - 1)
     line_kick ();
@@ -436,9 +530,7 @@ int line_read (int n)
 
 bool line_data_ready (int n)
 {
-  std::lock_guard<std::mutex> hold (lines_lock);
-  line_state *l = line_of (n);
-  return l != nullptr && !l->input.empty ();
+  return n >= 1 && n <= max_lines && lines[n].has_input.load ();
 }
 
 void line_purge_input (int n)
@@ -447,6 +539,7 @@ void line_purge_input (int n)
   if (line_state *l = line_of (n)) {
     bool was_full = l->input.size () >= input_limit;
     l->input.clear ();
+    l->has_input = false;
     if (was_full)
       line_kick ();
   }
@@ -454,30 +547,45 @@ void line_purge_input (int n)
 
 bool line_write (int n, uint8_t byte)
 {
+  return line_write_block (n, &byte, 1) == 1;
+}
+
+int line_write_block (int n, const uint8_t *bytes, int count)
+{
   std::lock_guard<std::mutex> hold (lines_lock);
   line_state *l = line_of (n);
   if (l == nullptr || !l->carrier || hangup_signal_received ())
-    return true;
-  if (l->output.size () >= capacity (*l) && !l->output_blocked)
-    write_out (*l);
-  if (l->output.size () >= capacity (*l)) {
-    if (l->output_blocked)
-      line_kick ();
-    return false;
+    return count;
+  size_t limit = capacity (*l);
+  int taken = 0;
+  while (taken < count) {
+    if (l->output.size () >= limit && !l->output_blocked)
+      write_out (*l);
+    if (!l->carrier)
+      return count;
+    if (l->output.size () >= limit) {
+      if (l->output_blocked)
+        line_kick ();
+      break;
+    }
+    bool first = l->output.empty ();
+    // A batch goes to the descriptor as soon as it is complete; while the
+    // descriptor takes nothing, bytes wait up to the buffer's capacity.
+    while (taken < count && l->output.size () < limit
+           && (l->output.size () < batch_bytes || l->output_blocked)) {
+      line_output_append (n, bytes[taken++], l->fds.telnet, l->output);
+    }
+    if (first) {
+      l->first_pending_ms = host_monotonic_ms ();
+      arm_batch_timer ();
+    }
+    if (l->output.size () >= batch_bytes && !l->output_blocked) {
+      write_out (*l);
+      if (l->output_blocked)
+        line_kick ();
+    }
   }
-  bool first = l->output.empty ();
-  line_output_append (n, byte, l->fds.telnet, l->output);
-  if (first) {
-    l->first_pending_ms = host_monotonic_ms ();
-    // The device thread sets its batch timer.
-    line_kick ();
-  }
-  if (l->output.size () >= batch_bytes && !l->output_blocked) {
-    write_out (*l);
-    if (l->output_blocked)
-      line_kick ();
-  }
-  return true;
+  return taken;
 }
 
 int line_output_pending (int n)
@@ -548,16 +656,30 @@ void line_close_all ()
     l.fds.saved_in_flags = l.fds.saved_out_flags = -1;
     // Blocking again: the device thread must not read or write it now.
     l.open = false;
+    l.live = false;
+    l.has_input = false;
   }
 }
 
 bool line_carrier (int n)
 {
-  if (hangup_signal_received ())
+  if (hangup_signal_received () || n < 1 || n > max_lines)
     return false;
+  return lines[n].live.load ();
+}
+
+line_status line_status_of (int n)
+{
+  line_status s;
   std::lock_guard<std::mutex> hold (lines_lock);
   line_state *l = line_of (n);
-  return l != nullptr && l->carrier;
+  if (l == nullptr)
+    return s;
+  s.data_ready = !l->input.empty ();
+  s.output_full = l->carrier && l->output.size () >= capacity (*l);
+  s.output_empty = l->output.empty ();
+  s.carrier = l->carrier && !hangup_signal_received ();
+  return s;
 }
 
 void line_set_speed (int n, uint32_t baud)

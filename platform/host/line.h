@@ -26,6 +26,10 @@ void line_purge_input (int n);
 // Queues a byte for sending; false when the output buffer is full. Output to
 // a line without carrier is discarded (and accepted).
 bool line_write (int n, uint8_t byte);
+// Queues as many of count bytes as the output buffer takes, in order, and
+// returns how many it took (all of them on a line without carrier, which
+// discards them).
+int line_write_block (int n, const uint8_t *bytes, int count);
 // Bytes queued and not yet handed to the line.
 int line_output_pending (int n);
 // True when the output buffer is full (line_write would refuse a byte).
@@ -44,6 +48,15 @@ void line_close_all ();
 
 // True while the caller's carrier is present.
 bool line_carrier (int n);
+
+// COM n's line at one moment: what a status request reports.
+struct line_status {
+  bool data_ready = false;    // a received byte is waiting
+  bool output_full = false;   // line_write would refuse a byte
+  bool output_empty = true;   // no byte is queued
+  bool carrier = false;
+};
+line_status line_status_of (int n);
 
 // The speed the model programs (a terminal device follows it).
 void line_set_speed (int n, uint32_t baud);

@@ -104,7 +104,8 @@ void signals_drain ()
   if (wake_pipe[0] < 0)
     return;
   char buf[256];
-  while (::read (wake_pipe[0], buf, sizeof buf) > 0) {
+  // A short read has emptied the pipe.
+  while (::read (wake_pipe[0], buf, sizeof buf) == ssize_t (sizeof buf)) {
   }
 }
 
