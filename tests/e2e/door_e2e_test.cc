@@ -350,6 +350,16 @@ TEST_P (door_line, caller_plays_a_spin_and_quits)
   expect_same_rows ("main menu");
   ASSERT_NO_FATAL_FAILURE (to_machine ());
   expect_same_rows ("machine");
+  // A lone ESC is echoed once the wait for the rest of a cursor key is over,
+  // without another key coming; Backspace takes it away again.
+  for (int round = 0; round < 3; ++round) {
+    door->type (caller, "\x1b");
+    ASSERT_TRUE (door->wait_for (caller, [] (const screen_t &t) {
+      return t.cell (12, 44).ch == '.' && t.cursor_col == 45;
+    }, 5)) << "round " << round << "\n" << door->dump (caller);
+    door->type (caller, "\b");
+    ASSERT_TRUE (wait_for_bet (1)) << door->dump (caller);
+  }
   door->type (caller, "1000\r");
   ASSERT_TRUE (wait_for_bet (2)) << door->dump (caller);
   screen_t s = door->screen (caller);
