@@ -192,6 +192,37 @@ TEST_F (fossil_test, send_flush_purge_and_carrier)
   EXPECT_EQ (status.al () & 0x88, 0x88) << "carrier, bit 3";
 }
 
+// The block write takes what the driver's buffer has room for and never
+// waits; the port layer sends a block far larger than that buffer whole and
+// in order while the caller reads, and a block to a port that is not served
+// returns at once.
+TEST_F (fossil_test, blocks_go_out_whole_and_in_order)
+{
+  fossil_select_port (4);
+  ASSERT_TRUE (fossil_init ());
+  std::string small = "ab\xff\x1b[0m";
+  EXPECT_EQ (fossil_send_block (reinterpret_cast<const uint8_t *> (small.data ()), uint16_t (small.size ())),
+             small.size ());
+  fossil_flush_output ();
+  EXPECT_EQ (peer_receive (5, small.size (), 0), small);
+
+  std::string big;
+  for (size_t i = 0; i < 600000; i++)
+    big.push_back (char ((i * 31 + i / 251) & 0xff));
+  port_use_fossil ();
+  port_open (5);
+  ASSERT_TRUE (port_opened ());
+  auto received = std::async (std::launch::async, [&] { return peer_receive (5, big.size (), 20000); });
+  port_send_block (reinterpret_cast<const uint8_t *> (big.data ()), big.size ());
+  port_flush_output ();
+  EXPECT_TRUE (received.get () == big) << "the block arrived changed";
+
+  port_open (7);
+  ASSERT_FALSE (port_opened ());
+  port_send_block (reinterpret_cast<const uint8_t *> (big.data ()), big.size ());
+  EXPECT_EQ (fossil_send_block (reinterpret_cast<const uint8_t *> (small.data ()), uint16_t (small.size ())), 0);
+}
+
 TEST_F (fossil_test, port_open_deinitialises_the_stored_port_first)
 {
   fossil_select_port (0);  // the start value

@@ -269,6 +269,20 @@ TEST_F (uart_line_test, open_refuses_bad_and_open_ports)
   EXPECT_FALSE (uart_carrier (5));
 }
 
+// A block longer than the ring goes in as the handler makes room, every byte
+// in its order; a line without carrier takes a block without waiting.
+TEST_F (uart_line_test, a_block_goes_out_whole_as_the_ring_makes_room)
+{
+  open_port (1);
+  std::string data = pattern (5000);
+  uart_write_block (1, reinterpret_cast<const uint8_t *> (data.data ()), data.size ());
+  EXPECT_EQ (peer_receive (1, data.size ()), data);
+  EXPECT_FALSE (uart_status (1) & transmit_overflow);
+  open_port (4);
+  uart_write_block (4, reinterpret_cast<const uint8_t *> (data.data ()), data.size ());
+  uart_drain (4);
+}
+
 TEST_F (uart_line_test, line_that_cannot_open_has_no_carrier_and_never_blocks)
 {
   open_port (4);
