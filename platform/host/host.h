@@ -154,10 +154,11 @@ void idle_add_flush_hook (void (*flush) ());
 void idle_run_flush_hooks ();
 // Descriptors idle_wait sleeps on beside the console and the self-pipe: the
 // source names them before each sleep (at most max, returning how many), and
-// takes one when poll finds it readable or hung up, on the sleeping thread.
+// takes one when poll finds it readable or hung up (or gone), on the
+// sleeping thread.
 struct idle_source {
   int (*descriptors) (int *fds, int max);
-  void (*ready) (int fd);
+  void (*ready) (int fd, bool hung_up);
 };
 void idle_add_source (const idle_source *source);
 

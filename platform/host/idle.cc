@@ -86,7 +86,7 @@ void idle_wait (int timeout_ms)
   console_input_ready (readable);
   for (int i = first_source; ready > 0 && i < n; i++)
     if (fds[i].revents != 0)
-      owners[i - first_source]->ready (fds[i].fd);
+      owners[i - first_source]->ready (fds[i].fd, fds[i].revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
 void idle_wake ()

@@ -377,13 +377,18 @@ int waiting_descriptors (int *fds, int max)
   return count;
 }
 
-void descriptor_ready (int fd)
+// As the device thread takes it: what has arrived, and a hang-up with
+// nothing more to read ends the carrier.
+void descriptor_ready (int fd, bool hung_up)
 {
   std::lock_guard<std::mutex> hold (lines_lock);
   for (int n = 1; n <= max_lines; n++) {
     line_state &l = lines[n];
-    if (l.open && l.carrier && l.fds.in_fd == fd)
-      read_in (l);
+    if (!l.open || !l.carrier || l.fds.in_fd != fd)
+      continue;
+    read_in (l);
+    if (hung_up && l.carrier)
+      lose_carrier (l);
   }
 }
 
