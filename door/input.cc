@@ -60,14 +60,15 @@ uint8_t local_key ()
 }
 
 // True when a key is waiting now or comes before the deadline (ticks_ms);
-// sleeps meanwhile, waking as soon as one arrives.
+// sleeps meanwhile, waking as soon as one arrives. Nothing comes on a line
+// whose carrier is gone (the next key wait ends the call).
 bool key_waiting_by (uint64_t deadline)
 {
   for (;;) {
     if (door_key_waiting ())
       return true;
     uint64_t now = ticks_ms ();
-    if (now >= deadline)
+    if (now >= deadline || (!door_state.local_mode && !port_carrier ()))
       return false;
     wait_event (static_cast<int> (deadline - now));
   }
