@@ -18,6 +18,7 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -576,9 +577,17 @@ int line_write_block (int n, const uint8_t *bytes, int count)
     bool first = l->output.empty ();
     // A batch goes to the descriptor as soon as it is complete; while the
     // descriptor takes nothing, bytes wait up to the buffer's capacity.
-    while (taken < count && l->output.size () < limit
-           && (l->output.size () < batch_bytes || l->output_blocked)) {
-      line_output_append (n, bytes[taken++], l->fds.telnet, l->output);
+    if (line_output_plain (n, l->fds.telnet)) {
+      size_t end = l->output_blocked ? limit : std::min (limit, batch_bytes);
+      if (l->output.size () < end) {
+        size_t run = std::min (size_t (count - taken), end - l->output.size ());
+        l->output.append (reinterpret_cast<const char *> (bytes + taken), run);
+        taken += int (run);
+      }
+    } else {
+      while (taken < count && l->output.size () < limit
+             && (l->output.size () < batch_bytes || l->output_blocked))
+        line_output_append (n, bytes[taken++], l->fds.telnet, l->output);
     }
     if (first) {
       l->first_pending_ms = host_monotonic_ms ();

@@ -106,6 +106,11 @@ void line_output_append (int n, uint8_t byte, bool telnet, std::string &out)
     out += clear_and_home;
 }
 
+bool line_output_plain (int n, bool telnet)
+{
+  return !telnet && !line_utf8 (n) && !(valid (n) && form_feed_clear_on[n].load ());
+}
+
 // Appends one code page 437 byte in UTF-8.
 void line_utf8_append (uint8_t byte, std::string &out)
 {

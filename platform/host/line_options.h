@@ -28,6 +28,9 @@ void line_set_form_feed_clear (int n, bool on);
 // else as it is (255 doubled on a telnet line) with the clear after a form
 // feed when that is on.
 void line_output_append (int n, uint8_t byte, bool telnet, std::string &out);
+// True when bytes sent on COM n go out as they are (no UTF-8, no telnet, no
+// clear after a form feed), so that a run of them can be copied at once.
+bool line_output_plain (int n, bool telnet);
 
 // Appends a code page 437 byte as a UTF-8 terminal must receive it: ASCII,
 // BEL, BS, HT, LF, CR and ESC unchanged (NUL too, which both kinds of
