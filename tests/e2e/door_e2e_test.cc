@@ -1,8 +1,8 @@
 // The game as a real door for a remote caller: a DOOR.SYS drop file, the
 // caller on a pseudo-terminal, on standard input and output, on an inherited
 // socket or a telnet port, through both serial drivers; the caller's and the
-// sysop's screens row by row, the plain form, the system information, the
-// status line and the time keys, the sysop's shell, a hang-up, the time
+// sysop's screens row by row, the plain form, a lone ESC echoed without
+// another key, the system information, the status line and the time keys, the sysop's shell, a hang-up, the time
 // limit, caller bytes that must never act as sysop keys, and a console on
 // the caller's own terminal or one that nobody reads.
 #include "tests/e2e/harness.h"
