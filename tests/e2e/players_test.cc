@@ -624,7 +624,8 @@ TEST_F (players_play, rolvan_admin_beside_the_game)
   };
   ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-21 10:00:00"));
   ASSERT_NO_FATAL_FAILURE (play_one_bet ());
-  std::string money = menu_allowance ().second;
+  // A win gives the turn back: the listing shows what the menu showed.
+  auto [turns, money] = menu_allowance ();
   auto refused = admin ({"remove", "mary", "smith"});
   EXPECT_EQ (refused.first, exit_t::code (1));
   EXPECT_NE (refused.second.find ("rvinuse.flg: a game is being played (MARY SMITH 0)"), std::string::npos)
@@ -634,7 +635,7 @@ TEST_F (players_play, rolvan_admin_beside_the_game)
   auto listed = admin ({"players"});
   EXPECT_EQ (listed.first, exit_t::code (0));
   EXPECT_EQ (listed.second.rfind ("MARY SMITH ", 0), 0u) << listed.second;
-  EXPECT_NE (listed.second.find ("$" + money + "    19  12-21-26"), std::string::npos) << listed.second;
+  EXPECT_NE (listed.second.find ("$" + money + "    " + std::to_string (turns) + "  12-21-26"), std::string::npos) << listed.second;
   EXPECT_EQ (admin ({"remove", "mary", "smith"}).first, exit_t::code (0));
   ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-21 11:00:00"));
   EXPECT_EQ (menu_allowance ().second, "500,000");
