@@ -1,14 +1,18 @@
 // The game's way out: the in-use flag rvinuse.flg that keeps a second caller
 // out while a game runs (a lock file, so a flag whose game was killed is taken
-// over), the farewells, and the exit procedure that removes the flag, saves a
-// caller who dropped carrier or ran out of time after playing, and hands on
-// to the door runtime's own exit procedure.
+// over), or under MULTINODE the playing player's own flag that keeps only him
+// out on the other nodes, the farewells, and the exit procedure that removes
+// the flag, saves a caller who dropped carrier or ran out of time after
+// playing, and hands on to the door runtime's own exit procedure.
 #include "game/game_exit.h"
+
+#include <cstdio>
 
 #include "door/call_log.h"
 #include "door/door_state.h"
 #include "door/output.h"
 #include "door/utilities.h"
+#include "game/data_lock.h"
 #include "game/game_output.h"
 #include "game/game_values.h"
 #include "game/player_file.h"
@@ -19,6 +23,24 @@
 namespace {
 
 constexpr const char *flag_file_name = "rvinuse.flg";
+
+// Under MULTINODE: the directory of the players' own flags.
+constexpr const char *flag_directory = "rvinuse.d";
+
+// The flag this run takes: rvinuse.flg, or under MULTINODE the player's own,
+// named by his stored name in hexadecimal, so that no name makes a path.
+std::string flag_name ()
+{
+  if (!game_settings.multinode)
+    return flag_file_name;
+  std::string name = std::string (flag_directory) + "/";
+  for (unsigned char c : stored_name (run.player_name)) {
+    char hex[3];
+    std::snprintf (hex, sizeof hex, "%02X", c);
+    name += hex;
+  }
+  return name;
+}
 
 // The flag file already existed at start-up: another caller is playing.
 bool in_use_found = false;
@@ -68,32 +90,31 @@ void install_game_exit ()
   set_exit_proc (game_exit);
 }
 
-// Ends the program when another caller is in the game; otherwise takes the
-// flag file, naming this player and node, and holds its lock while the game
-// runs. A flag that no running game holds was left by one that was killed,
-// and is taken over. Of two nodes starting at once only one gets the lock.
+// Ends the program when another caller is in the game (under MULTINODE: the
+// same player on another node); otherwise takes the flag file, naming this
+// player and node, and holds its lock while the game runs. A flag that no
+// running game holds was left by one that was killed, and is taken over. Of
+// two nodes starting at once only one gets the lock.
 void in_use_check ()
 {
   in_use_found = false;
+  if (game_settings.multinode) {
+    const int rc = dos_make_directory_checked (flag_directory);
+    if (rc == dos_access_denied)
+      sysop_stop (std::string (flag_directory) + " is not a directory the game may use");
+    if (rc != dos_ok)
+      run_error (rc);
+  }
+  const std::string name = flag_name ();
   const std::string line = run.player_name + " " + int_text (run.node_number) + "\r\n";
-  switch (flag.take (flag_file_name, line)) {
-  case lock_result::taken:
+  const lock_result result = flag.take (name, line);
+  if (result == lock_result::taken)
     return;
-  case lock_result::held:
+  if (result == lock_result::held) {
     in_use_found = true;
     halt (0);
-  case lock_result::not_a_file: {
-    // Neither shown nor followed: the sysop has to look at it.
-    const std::string message = std::string (flag_file_name) + " is not a regular file";
-    door_local_writeln ("ERROR: " + message);
-    write_standard_error ("ERROR: " + message);
-    call_log_error (message);
-    run_error (dos_access_denied);
   }
-  case lock_result::failed:
-    break;
-  }
-  run_error_with (flag.error (), std::string (flag_file_name) + ": cannot be opened, locked or written");
+  lock_file_stop (name, flag, result);
 }
 
 // Writes one of the farewells, after three empty lines.

@@ -1,7 +1,7 @@
 // The game's own reader of the control file: the node of parameter 1 (with
 // its exit code 4 when it names no node) and the game keys TURNS, MONEY,
-// ANSBUL, ASCBUL and BBSPATH, read by their column rules. The runtime's keys
-// are the door's reader's business.
+// ANSBUL, ASCBUL and BBSPATH, read by their column rules, and MULTINODE, a
+// word alone on its line. The runtime's keys are the door's reader's business.
 #include "game/game_settings.h"
 
 #include "door/door_state.h"
@@ -14,12 +14,15 @@
 
 namespace {
 
-// A game key: recognised only in column 1 and in capitals; its value starts
-// after the key and one separating character, untrimmed, cut to the limit.
+// A game key: recognised only in column 1 and in capitals. A text key's
+// value starts after the key and one separating character, untrimmed, cut
+// to the limit; a switch (flag set) is the key alone on its line, trailing
+// blanks allowed, and turns it on.
 struct game_key {
   const char *keyword;
   std::string *field;
   std::size_t limit;
+  bool *flag = nullptr;
 };
 
 const game_key game_keys[] = {
@@ -28,7 +31,18 @@ const game_key game_keys[] = {
   {"ANSBUL", &game_settings.ansbul, 60},
   {"ASCBUL", &game_settings.ascbul, 60},
   {"BBSPATH", &door_state.bbs_path, bbs_path_cap},
+  {"MULTINODE", nullptr, 0, &game_settings.multinode},
 };
+
+// True, with the switch turned on, when the line is the key alone.
+bool switch_line (const std::string &line, const game_key &k)
+{
+  std::size_t end = line.find_last_not_of (' ');
+  if (line.compare (0, end == std::string::npos ? 0 : end + 1, k.keyword) != 0)
+    return false;
+  *k.flag = true;
+  return true;
+}
 
 }  // namespace
 
@@ -60,7 +74,7 @@ void read_game_settings ()
   while (!file.eof ()) {
     std::string line = file.read_line ();
     for (const game_key &k : game_keys)
-      if (control_column_value (line, k.keyword, k.limit, *k.field))
+      if (k.flag ? switch_line (line, k) : control_column_value (line, k.keyword, k.limit, *k.field))
         break;
   }
   file.close ();

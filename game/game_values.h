@@ -34,6 +34,7 @@ struct game_settings_t {
   std::string money_text;    // at most 9 characters
   std::string ansbul;        // at most 60 characters
   std::string ascbul;        // at most 60 characters
+  bool multinode = false;    // every node plays at once, the shared files under one lock
 };
 
 extern play_values_t play;

@@ -1,11 +1,14 @@
 // The player file rvscore.dat: the 63-byte Player record it shares with the
 // hall of fame, the in-memory Score table, the date string and week number,
 // finding or adding the player at start-up and saving him after play. The
-// roll-over of the week and the bulletins are their own files.
+// roll-over of the week and the bulletins are their own files. Under
+// MULTINODE the load and each save hold the shared files' lock, and a save
+// reads the file again, so that every node's latest save stays in it.
 #include "game/player_file.h"
 
 #include "door/utilities.h"
 #include "game/bulletins.h"
+#include "game/data_lock.h"
 #include "game/game_values.h"
 #include "game/rollover.h"
 #include "platform/clock.h"
@@ -23,6 +26,47 @@ constexpr int date_cap = 10;
 // The creation values of the two special entries.
 constexpr const char *nobody_name = "No One";
 constexpr const char *nobody_date = "10-10-92";
+
+// Last week's top entry as this run last read or wrote it; only a roll-over
+// changes it, so a different one in the file means that the week has turned
+// since. Empty until the player is loaded.
+std::string last_week_seen;
+
+// Reads rvscore.dat into the Score table, every entry as it is.
+void read_score_file ()
+{
+  record_reader file;
+  file.open (score_file_name, player_record_size);
+  score_table.clear ();
+  score_table.push_back (decode_player (file.read ()));
+  score_table.push_back (decode_player (file.read ()));
+  while (!file.eof ())
+    score_table.push_back (decode_player (file.read ()));
+  file.close ();
+}
+
+// Under MULTINODE the save starts from the file as the other nodes left it;
+// when the week turned since this player's load, his old entry went with it
+// and he is stored as a player of the new week.
+void reread_for_save ()
+{
+  create_data_files ();
+  read_score_file ();
+  // A player without an entry (new, or dropped by the turn) gets his place
+  // at the end, which the save then moves to his place by money.
+  const std::string me = stored_name (run.player_name);
+  bool found = false;
+  for (std::size_t i = 2; i < score_table.size (); ++i)
+    found = found || score_table[i].name == me;
+  if (!found) {
+    player_record r;
+    r.name = me;
+    score_table.push_back (r);
+  }
+  const bool turned = !last_week_seen.empty () && encode_player (score_table[1]) != last_week_seen;
+  if (turned && week_is_later (week_of_today (), run.player_week))
+    run.player_week = week_of_today ();
+}
 
 }  // namespace
 
@@ -136,6 +180,7 @@ void create_data_files ()
 // (a clock set back) is kept as it is.
 void load_player ()
 {
+  data_lock_hold lock;
   create_data_files ();
   run.new_player = true;
   const std::string today = today_string ();
@@ -143,13 +188,9 @@ void load_player ()
   const int16_t start_turns = play.turns_remaining;
   const int16_t start_turns_today = play.turns_today;
 
-  record_reader file;
-  file.open (score_file_name, player_record_size);
-  score_table.clear ();
-  score_table.push_back (decode_player (file.read ()));
-  score_table.push_back (decode_player (file.read ()));
-  while (!file.eof ()) {
-    player_record r = decode_player (file.read ());
+  read_score_file ();
+  for (std::size_t i = 2; i < score_table.size (); ++i) {
+    const player_record &r = score_table[i];
     if (r.name == me) {
       // Every field comes from this entry: an earlier one of the same name
       // leaves nothing behind.
@@ -161,9 +202,7 @@ void load_player ()
       run.player_week = r.week_number;
       run.new_player = false;
     }
-    score_table.push_back (r);
   }
-  file.close ();
 
   if (run.new_player) {
     player_record r;
@@ -178,6 +217,7 @@ void load_player ()
 
   if (week_is_later (week_of_today (), run.player_week))
     weekly_rollover ();
+  last_week_seen = encode_player (score_table[1]);
 }
 
 // Writes the whole Score table to rvscore.dat in one atomic rewrite.
@@ -194,6 +234,9 @@ void write_score_file ()
 // rvscore.dat and the bulletins.
 void save_player ()
 {
+  data_lock_hold lock;
+  if (game_settings.multinode)
+    reread_for_save ();
   std::vector<player_record> &t = score_table;
   const int32_t m = play.bankroll;
   const std::string today = today_string ();
@@ -248,5 +291,7 @@ void save_player ()
   e.turns_left = play.turns_remaining;
 
   write_score_file ();
+  if (!last_week_seen.empty ())
+    last_week_seen = encode_player (t[1]);
   write_bulletins ();
 }

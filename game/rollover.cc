@@ -1,7 +1,11 @@
 // The weekly roll-over: the week's leader goes into the hall of fame rvhof.dat
 // (the header and at most the last ten winners) and becomes last week's top
 // score, and the week's list starts again with the player who is loading.
+// Under MULTINODE the players who came new in the new week before it turned
+// keep their entries, and the leader is the old weeks' best.
 #include "game/rollover.h"
+
+#include <algorithm>
 
 #include "door/utilities.h"
 #include "game/game_values.h"
@@ -21,6 +25,25 @@ bool already_recorded (const std::vector<std::string> &hof, const player_record 
     return false;
   player_record last = decode_player (hof.back ());
   return last.week_number == leader.week_number && last.name == leader.name;
+}
+
+// Adds the week's leader to the hall of fame in one atomic rewrite; a
+// roll-over stopped between its two rewrites left him as the last record
+// already, and the week is closed once.
+void record_winner (const player_record &leader)
+{
+  record_reader file;
+  file.open (hof_file_name, player_record_size);
+  std::vector<std::string> hof;
+  while (!file.eof ())
+    hof.push_back (file.read ());
+  file.close ();
+  if (already_recorded (hof, leader))
+    return;
+  std::string bytes;
+  for (const std::string &rec : hof_with_winner (hof, leader))
+    bytes += rec;
+  dos_rewrite_file (hof_file_name, bytes);
 }
 
 }  // namespace
@@ -54,32 +77,35 @@ void weekly_rollover ()
   std::vector<player_record> &t = score_table;
   while (t.size () < 3)
     t.push_back (player_record ());
+  const int16_t week = week_of_today ();
+  const std::string me = stored_name (run.player_name);
 
-  record_reader file;
-  file.open (hof_file_name, player_record_size);
-  std::vector<std::string> hof;
-  while (!file.eof ())
-    hof.push_back (file.read ());
-  file.close ();
-
-  // A roll-over stopped between its two rewrites left this winner as the
-  // last record already: the week is closed once.
-  if (!already_recorded (hof, t[2])) {
-    std::string bytes;
-    for (const std::string &rec : hof_with_winner (hof, t[2]))
-      bytes += rec;
-    dos_rewrite_file (hof_file_name, bytes);
+  // The list is in order of money, so the leader is the first entry of the
+  // week closed: entry 3, or under MULTINODE the first of an earlier week;
+  // there the entries of this week or later stay, but for the loading
+  // player's own.
+  std::size_t leader = 2;
+  std::vector<player_record> kept;
+  if (game_settings.multinode) {
+    leader = t.size ();
+    for (std::size_t i = 2; i < t.size (); ++i) {
+      if (week_is_later (week, t[i].week_number))
+        leader = std::min (leader, i);
+      else if (t[i].name != me)
+        kept.push_back (t[i]);
+    }
   }
-
-  t[1] = t[2];
+  if (leader < t.size ()) {
+    record_winner (t[leader]);
+    t[1] = t[leader];
+  }
 
   const int32_t money = text_to_int (game_settings.money_text);
   const int16_t turns = static_cast<int16_t> (text_to_int (game_settings.turns_text));
-  player_record &fresh = t[2];
-  fresh = player_record ();
-  fresh.name = stored_name (run.player_name);
+  player_record fresh;
+  fresh.name = me;
   fresh.date = today_string ();
-  fresh.week_number = week_of_today ();
+  fresh.week_number = week;
   run.player_week = fresh.week_number;
   fresh.money = money;
   fresh.turns_left = turns;
@@ -88,6 +114,12 @@ void weekly_rollover ()
   play.total_winnings = 0;
   play.total_losses = 0;
 
-  t.resize (3);
+  // The fresh entry stands after every kept one with as much money.
+  t.resize (2);
+  t.insert (t.end (), kept.begin (), kept.end ());
+  auto place = std::find_if (t.begin () + 2, t.end (), [money] (const player_record &r) {
+    return r.money < money;
+  });
+  t.insert (place, fresh);
   write_score_file ();
 }

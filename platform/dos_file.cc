@@ -199,6 +199,13 @@ void dos_delete (const std::string &dos_name)
   check (dos_delete_checked (dos_name));
 }
 
+int dos_make_directory_checked (const std::string &dos_name)
+{
+  std::string path;
+  int code = dos_resolve (dos_name, path);
+  return code != dos_ok ? code : dos_error_of (host_make_directory (path));
+}
+
 int dos_read_file_checked (const std::string &dos_name, std::string &bytes, std::size_t limit)
 {
   std::string path;

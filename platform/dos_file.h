@@ -45,6 +45,10 @@ int dos_list_directory_checked (const std::string &dos_name, std::vector<std::st
 int dos_delete_checked (const std::string &dos_name);
 void dos_delete (const std::string &dos_name);
 
+// Makes a directory (not its parents); one that is there already is fine,
+// anything else of that name (a link among them) is refused with 5.
+int dos_make_directory_checked (const std::string &dos_name);
+
 // The most a small file (a control file, a drop file, a text read by lines)
 // may hold; a longer one is refused with dos_access_denied.
 constexpr std::size_t dos_small_file_limit = 64 * 1024;

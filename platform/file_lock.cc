@@ -10,7 +10,7 @@ dos_lock_file::~dos_lock_file ()
   release ();
 }
 
-lock_result dos_lock_file::take (const std::string &dos_name, const std::string &text)
+lock_result dos_lock_file::take (const std::string &dos_name, const std::string &text, int wait_ms)
 {
   release ();
   holder_text_.clear ();
@@ -18,7 +18,7 @@ lock_result dos_lock_file::take (const std::string &dos_name, const std::string 
   if ((error_ = dos_resolve (dos_name, path)) != dos_ok)
     return lock_result::failed;
   host_error error = host_error::none;
-  switch (host_take_lock (path, text, fd_, holder_text_, error)) {
+  switch (host_take_lock (path, text, wait_ms, fd_, holder_text_, error)) {
   case host_lock::taken:
     path_ = path;
     return lock_result::taken;

@@ -25,10 +25,11 @@ class dos_lock_file {
   dos_lock_file &operator= (const dos_lock_file &) = delete;
 
   // Opens the file, creating it when missing, never following a symbolic
-  // link and never waiting, and locks all of it. A file that is held gives
-  // its holder's text; one that is not (left by a program that was killed)
-  // is taken over. Taken, the file holds exactly text.
-  lock_result take (const std::string &dos_name, const std::string &text);
+  // link, and locks all of it. A file that is held gives its holder's text
+  // (at once, or when the holder has not let go within wait_ms
+  // milliseconds); one that is not (left by a program that was killed) is
+  // taken over. Taken, the file holds exactly text.
+  lock_result take (const std::string &dos_name, const std::string &text, int wait_ms = 0);
   // True while this program holds the lock.
   bool held () const { return fd_ >= 0; }
   // The file's text when take found it held.

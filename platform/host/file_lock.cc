@@ -1,7 +1,9 @@
 // POSIX record locks for lock files: an fcntl write lock over the whole file
-// (F_SETLK, never waiting; such locks also hold on a directory shared over
-// NFS), kept on an open descriptor until the file is removed. The file is
-// never followed through a symbolic link and must be a regular file.
+// (F_SETLK, never blocking; such locks also hold on a directory shared over
+// NFS), kept on an open descriptor until the file is removed. A taker that
+// is told to wait tries again every millisecond until the holder lets go or
+// its time is up. The file is never followed through a symbolic link and
+// must be a regular file.
 //
 // A program taking the file first locks one byte far past its text, the
 // claim: that keeps other takers out while it writes its text, and tells a
@@ -138,13 +140,14 @@ void wait_a_millisecond ()
 
 }  // namespace
 
-host_lock host_take_lock (const std::string &path, const std::string &text, int &fd_out,
-                          std::string &holder_text, host_error &error)
+host_lock host_take_lock (const std::string &path, const std::string &text, int wait_ms,
+                          int &fd_out, std::string &holder_text, host_error &error)
 {
   fd_out = -1;
   holder_text.clear ();
   error = host_error::none;
-  for (int round = 0; round < max_rounds; ++round) {
+  const uint64_t deadline = host_monotonic_ms () + static_cast<uint64_t> (wait_ms > 0 ? wait_ms : 0);
+  for (int round = 0; round < max_rounds || host_monotonic_ms () < deadline; ++round) {
     int fd = -1, err = 0;
     switch (open_lock_file (path, fd, err)) {
     case opened::again:
@@ -180,17 +183,20 @@ host_lock host_take_lock (const std::string &path, const std::string &text, int 
       return host_lock::failed;
     }
     const locker other = other_locker (fd);
-    std::string now = other != locker::claimant ? read_text (fd) : std::string ();
     const bool current = names_open_file (path, fd);
-    ::close (fd);
-    if (!current || other == locker::nobody)
+    if (!current || other == locker::nobody) {
+      ::close (fd);
       continue;
-    if (other == locker::claimant && round + 1 < max_rounds) {
-      // Another program is writing its text; it holds the file in a moment.
+    }
+    // Another program writing its text holds the file in a moment; one that
+    // holds it may let go before this taker's time is up.
+    if ((other == locker::claimant && round + 1 < max_rounds) || host_monotonic_ms () < deadline) {
+      ::close (fd);
       wait_a_millisecond ();
       continue;
     }
-    holder_text = now;
+    holder_text = other != locker::claimant ? read_text (fd) : std::string ();
+    ::close (fd);
     return host_lock::held;
   }
   error = host_error::denied;

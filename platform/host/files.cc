@@ -253,3 +253,14 @@ std::string host_take_error_text ()
   text.swap (last_error_text);
   return text;
 }
+
+host_error host_make_directory (const std::string &path)
+{
+  if (::mkdir (path.c_str (), 0777) == 0)
+    return host_error::none;
+  const int err = errno;
+  struct stat st;
+  if (err == EEXIST && ::lstat (path.c_str (), &st) == 0 && S_ISDIR (st.st_mode))
+    return host_error::none;
+  return host_error_of (err == EEXIST ? EACCES : err, true);
+}

@@ -39,6 +39,8 @@ host_error host_read_file (const std::string &path, std::string &bytes, std::siz
 host_error host_rewrite_file (const std::string &path, const std::string &bytes);
 // Deletes a file.
 host_error host_delete (const std::string &path);
+// Makes a directory; one that is there already is fine.
+host_error host_make_directory (const std::string &path);
 // Appends bytes to a regular file in one write, creating it when it is
 // missing; opening never waits (a pipe or a device is refused).
 host_error host_append_file (const std::string &path, const std::string &bytes);
@@ -51,12 +53,13 @@ host_error host_error_of (int err, bool writing);
 std::string host_take_error_text ();
 
 // Lock files: an fcntl write lock over all of a regular file, taken without
-// waiting and kept on an open descriptor; a file nobody holds is taken over.
+// blocking and kept on an open descriptor; a file nobody holds is taken over.
 enum class host_lock { taken, held, not_a_file, failed };
 // Takes the lock file at path: taken (fd open and locked, the file holding
-// text), held (holder_text is what the holder wrote), not_a_file (a link, a
-// device, a pipe or a directory, neither followed nor read) or failed (error).
-host_lock host_take_lock (const std::string &path, const std::string &text, int &fd,
+// text), held (holder_text is what the holder wrote; a holder still there
+// after wait_ms milliseconds), not_a_file (a link, a device, a pipe or a
+// directory, neither followed nor read) or failed (error).
+host_lock host_take_lock (const std::string &path, const std::string &text, int wait_ms, int &fd,
                           std::string &holder_text, host_error &error);
 // Deletes the lock file when the path still names the locked one, and
 // closes fd, which gives the lock up.

@@ -2,6 +2,7 @@
 #include "game/game_exit.h"
 
 #include <gmock/gmock.h>
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -179,6 +180,65 @@ TEST_F (game_exit_test, a_flag_that_is_not_a_file_is_neither_shown_nor_followed)
                  != std::filesystem::file_type::regular);
     EXPECT_FALSE (exists ("nowhere"));
   }
+}
+
+TEST_F (game_exit_test, under_multinode_only_the_same_player_on_another_node_is_kept_out)
+{
+  game_settings.multinode = true;
+  const std::string mine = "rvinuse.d/4A4F484E20534D495448";  // JOHN SMITH
+  struct {
+    const char *what;
+    std::string held_flag, held_text;
+    bool holder_killed;
+    std::string farewell;  // empty: he plays
+  } cases[] = {
+      {"no flag at all, no directory yet", "", "", false, ""},
+      {"the one-node game's flag held", "rvinuse.flg", "ANN LEE 4\r\n", false, ""},
+      {"another player's own flag held", "rvinuse.d/414E4E204C4545", "ANN LEE 4\r\n", false, ""},
+      {"his own flag left by a killed game", mine, "JOHN SMITH 1\r\n", true, ""},
+      {"his own flag held on node 1", mine, "JOHN SMITH 1\r\n", false,
+       "Sorry, Rolvan, is being used by JOHN SMITH on node  1.\r\n"
+       "         Back to Test BBS we go!\r\n \r\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE (c.what);
+    std::filesystem::remove_all ("rvinuse.d");
+    std::filesystem::remove ("rvinuse.flg");
+    if (c.held_flag.starts_with ("rvinuse.d/"))
+      std::filesystem::create_directory ("rvinuse.d");
+    std::unique_ptr<lock_holder> holder;
+    if (!c.held_flag.empty ()) {
+      holder = std::make_unique<lock_holder> (c.held_flag, c.held_text);
+      ASSERT_TRUE (holder->held ());
+      if (c.holder_killed)
+        holder->kill ();
+    }
+    fake_port.sent.clear ();
+    if (!c.farewell.empty ()) {
+      EXPECT_EQ (start_game (), 0);
+      EXPECT_THAT (caller_text (), EndsWith (c.farewell));
+      EXPECT_EQ (read_bytes (mine), c.held_text);
+      continue;
+    }
+    ASSERT_EQ (start_game (), -1);
+    EXPECT_EQ (read_bytes (mine), "JOHN SMITH 3\r\n");
+    game_exit ();
+    EXPECT_FALSE (exists (mine));
+    EXPECT_THAT (caller_text (), Not (HasSubstr ("Sorry")));
+    if (!c.held_flag.empty () && c.held_flag != mine) {
+      EXPECT_EQ (read_bytes (c.held_flag), c.held_text);
+    }
+  }
+  EXPECT_FALSE (exists ("rvinuse.flg"));
+
+  // Anything but a directory in the flags' place stops the game.
+  std::filesystem::remove_all ("rvinuse.d");
+  write_bytes ("rvinuse.d", "not a directory");
+  ::testing::internal::CaptureStderr ();
+  EXPECT_EQ (start_game (), 5);
+  EXPECT_THAT (::testing::internal::GetCapturedStderr (),
+               HasSubstr ("ERROR: rvinuse.d is not a directory the game may use"));
+  EXPECT_EQ (read_bytes ("rvinuse.d"), "not a directory");
 }
 
 TEST_F (game_exit_test, installed_twice_still_hands_on)

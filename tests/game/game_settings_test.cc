@@ -116,6 +116,14 @@ TEST_F (game_settings_reader, game_keys_by_their_columns)
     {{"ANSBUL " + std::string (70, 'a')}, {"", 0, "", "", std::string (60, 'a'), ""}, ""},
     {{"BBSPATH C:\\BBS\\NODE1\\  "}, {"", 0, "", "", "", ""}, "C:\\BBS\\NODE1\\  "},
     {{"BBSTYPE DOORSYS", "SYSOPFIRST Mary", "; TURNS 5", "COLOR1"}, {"", 0, "", "", "", ""}, ""},
+    // A switch is its word alone on the line.
+    {{"MULTINODE"}, {"", 0, "", "", "", "", true}, ""},
+    {{"TURNS 20", "MULTINODE  ", "MONEY 9"}, {"", 0, "20", "9", "", "", true}, ""},
+    {{"MULTINODE ON"}, {"", 0, "", "", "", ""}, ""},
+    {{"MULTINODES"}, {"", 0, "", "", "", ""}, ""},
+    {{"multinode"}, {"", 0, "", "", "", ""}, ""},
+    {{" MULTINODE"}, {"", 0, "", "", "", ""}, ""},
+    {{";MULTINODE"}, {"", 0, "", "", "", ""}, ""},
   };
   for (const auto &c : cases) {
     std::string bytes;
@@ -131,6 +139,7 @@ TEST_F (game_settings_reader, game_keys_by_their_columns)
     EXPECT_EQ (game_settings.ansbul, c.want.ansbul) << what;
     EXPECT_EQ (game_settings.ascbul, c.want.ascbul) << what;
     EXPECT_EQ (door_state.bbs_path, c.bbs_path) << what;
+    EXPECT_EQ (game_settings.multinode, c.want.multinode) << what;
   }
 }
 

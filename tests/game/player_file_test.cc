@@ -490,3 +490,46 @@ TEST_F (save_player_test, a_long_name_saves_into_its_own_entry)
 }
 
 }  // namespace
+
+TEST_F (save_player_test, under_multinode_a_save_keeps_every_nodes_latest_save)
+{
+  game_settings.multinode = true;
+  const int16_t now = week_of_today ();
+  const int16_t before = static_cast<int16_t> (now - 1);
+  const std::string w = ":" + std::to_string (now), b = ":" + std::to_string (before);
+  const player_record nobody = rec ("No One", 0, 0, "10-10-92");
+  const player_record high = rec ("A", 2500);
+  // The file as the other nodes left it between this player's load (in the
+  // week given) and his save with $300.
+  struct {
+    const char *what;
+    std::vector<player_record> file;
+    int16_t loaded_week;
+    std::vector<std::string> order;
+    const char *top;
+  } cases[] = {
+      {"a player new since the load",
+       {high, nobody, rec ("A", 500, now), rec ("NEW", 350, now), rec ("ME", 100, now)}, now,
+       {"A:500" + w, "NEW:350" + w, "ME:300" + w}, "A"},
+      {"another player's money changed", {nobody, nobody, rec ("A", 200, now), rec ("ME", 100, now)},
+       now, {"ME:300" + w, "A:200" + w}, "ME"},
+      {"the week turned: the player joins the new week",
+       {nobody, rec ("A", 500, before), rec ("TURNED IT", 2500, now)}, before,
+       {"TURNED IT:2500" + w, "ME:300" + w}, "ME"},
+      {"the week did not turn: the player keeps his week",
+       {nobody, nobody, rec ("A", 500, now), rec ("ME", 100, before)}, before,
+       {"A:500" + w, "ME:300" + b}, "ME"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE (c.what);
+    write_bytes ("rvscore.dat", encode_all ({nobody, nobody, rec ("A", 500, now), rec ("ME", 100, now)}));
+    load_player ();
+    run.player_week = c.loaded_week;
+    write_bytes ("rvscore.dat", encode_all (c.file));
+    play.bankroll = 300;
+    save_player ();
+    std::vector<player_record> file = read_records ("rvscore.dat");
+    EXPECT_THAT (names (file), ElementsAreArray (c.order));
+    EXPECT_EQ (file[0].name, c.top);
+  }
+}

@@ -164,3 +164,39 @@ TEST_F (rollover_test, a_winner_already_recorded_for_his_week_is_not_recorded_ag
 }
 
 }  // namespace
+
+TEST_F (rollover_test, under_multinode_the_new_weeks_players_stay_and_the_old_weeks_best_wins)
+{
+  const int16_t now = week_of_today ();
+  const int16_t old_week = static_cast<int16_t> (now - 1);
+  const player_record top = rec ("TOP", 99999, 1, "01-01-93");
+  // Two players came new this week before the week turned, one of them now
+  // leading the list; the loading player's fresh entry has as much money as
+  // the other.
+  const player_record came_new = rec ("CAME NEW", 9000, now);
+  const player_record best_old = rec ("BEST OLD", 5000, old_week);
+  const player_record as_much = rec ("AS MUCH", 2500, now);
+  const player_record fresh = rec ("LOADING PLAYER", 2500, now, today_string (), 12);
+  struct {
+    bool multinode;
+    player_record winner;
+    std::vector<player_record> list;
+  } cases[] = {
+      {false, came_new, {top, came_new, fresh}},
+      {true, best_old, {top, best_old, came_new, as_much, fresh}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE (c.multinode ? "MULTINODE" : "one node");
+    game_settings.multinode = c.multinode;
+    write_bytes ("rvhof.dat", encode_player (header ()));
+    score_table = {top, rec ("LAST", 5, 2, "01-01-93"), came_new, best_old, as_much,
+                   rec ("OTHER", 100, old_week), rec ("LOADING PLAYER", 10, old_week)};
+
+    weekly_rollover ();
+
+    EXPECT_EQ (read_bytes ("rvhof.dat"), encode_all ({header (), c.winner}));
+    EXPECT_EQ (read_bytes ("rvscore.dat"), encode_all (c.list));
+    EXPECT_EQ (play.bankroll, 2500);
+    EXPECT_EQ (run.player_week, now);
+  }
+}

@@ -306,6 +306,28 @@ TEST_F (dos_file_test, rewrite_through_a_link_keeps_the_link)
   EXPECT_EQ (listing ("data"), (std::set<std::string> {"score.dat"}));
 }
 
+TEST_F (dos_file_test, a_directory_is_made_once_and_nothing_else_of_its_name_is_used)
+{
+  make_file ("AFILE", "x");
+  make_dir ("target");
+  ASSERT_EQ (symlink ("target", (dir + "/LINK.D").c_str ()), 0);
+  struct {
+    const char *name;
+    int code;
+  } cases[] = {
+      {"C:NEW.D", 0},         // made
+      {"C:new.d", 0},         // there already, under another case
+      {"C:AFILE", 5},         // a file of that name
+      {"C:LINK.D", 5},        // a link, not followed
+      {"C:NODIR\\SUB", 3},    // no parent
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ (dos_make_directory_checked (c.name), c.code) << c.name;
+  EXPECT_EQ (listing (), (std::set<std::string> {"AFILE", "target", "LINK.D", "NEW.D"}));
+  EXPECT_TRUE (listing ("target").empty ());
+  EXPECT_EQ (contents ("AFILE"), "x");
+}
+
 TEST_F (dos_file_test, records_read_whole_and_a_short_record_is_an_error)
 {
   make_file ("rec.dat", "AAAABBBBCC");

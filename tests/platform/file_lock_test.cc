@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,31 @@ TEST_F (file_lock_test, a_file_whose_holder_is_gone_is_taken_over)
     EXPECT_EQ (contents ("NODE.LCK"), "MINE 1\r\n");
     EXPECT_EQ (mine.remove (), 0);
   }
+}
+
+TEST_F (file_lock_test, a_taker_that_waits_gets_the_file_when_its_holder_lets_go)
+{
+  lock_holder holder (path ("DATA.LCK"), "HOLDER 3\r\n");
+  ASSERT_TRUE (holder.held ());
+  dos_lock_file mine;
+  // Not told to wait, or its time up: the holder's text.
+  for (int wait_ms : {0, 50}) {
+    EXPECT_EQ (mine.take ("C:DATA.LCK", "MINE 1\r\n", wait_ms), lock_result::held) << wait_ms;
+    EXPECT_EQ (mine.holder_text (), "HOLDER 3\r\n");
+  }
+
+  // The holder lets go while the taker waits.
+  std::promise<void> waiting;
+  std::future<lock_result> taken = std::async (std::launch::async, [&] {
+    waiting.set_value ();
+    return mine.take ("C:DATA.LCK", "MINE 1\r\n", 60000);
+  });
+  waiting.get_future ().wait ();
+  holder.let_go ();
+  EXPECT_EQ (taken.get (), lock_result::taken);
+  EXPECT_EQ (contents ("DATA.LCK"), "MINE 1\r\n");
+  mine.release ();
+  EXPECT_EQ (contents ("DATA.LCK"), "MINE 1\r\n");
 }
 
 TEST_F (file_lock_test, a_file_made_anew_by_someone_else_is_not_removed)
