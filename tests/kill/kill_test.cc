@@ -3,7 +3,8 @@
 // truncated or mixed one, and that the flag the killed driver held keeps no
 // one out. Each kill starts a fresh driver, so the test takes a few seconds
 // (more under the sanitizers); ROLVAN_KILL_RUNS sets the number of kills
-// (200 unless told; bench/faults.sh runs 1,000). Then nodes race for the flag.
+// (200 unless told; bench/faults.sh runs 1,000). Then nodes race for the flag,
+// and nodes playing at once under MULTINODE keep every save.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -253,6 +254,50 @@ TEST (in_use_flag, of_nodes_starting_at_once_only_one_plays_and_the_others_name_
         }
     }
   }
+}
+
+TEST (multinode, nodes_saving_at_once_lose_no_save)
+{
+  test_support::temp_dir dir ("kill");
+  constexpr int nodes = 7, visits = 60;
+  int gate[2];
+  ASSERT_EQ (pipe2 (gate, O_CLOEXEC), 0);
+  std::vector<pid_t> children;
+  for (int node = 1; node <= nodes; ++node) {
+    pid_t pid = fork ();
+    if (pid == 0) {
+      dup2 (gate[0], 0);
+      setenv ("ROLVAN_CONSOLE", "none", 1);
+      const std::string n = std::to_string (node), v = std::to_string (visits);
+      execl (SAVE_DRIVER, SAVE_DRIVER, "nodes", n.c_str (), v.c_str (), static_cast<char *> (nullptr));
+      _exit (127);
+    }
+    children.push_back (pid);
+  }
+  close (gate[0]);
+  close (gate[1]);
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ (waitpid (pid, &status, 0), pid);
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << status;
+  }
+
+  // Each visit began from the last one's save: nothing another node wrote
+  // at the same time was lost.
+  const std::string bytes = read_bytes ("rvscore.dat");
+  ASSERT_EQ (bytes.size (), (2u + nodes) * player_record_size);
+  for (int i = 0; i < nodes; ++i) {
+    const int node = nodes - i;  // most money first
+    player_record r = decode_player (bytes.substr ((2 + i) * player_record_size, player_record_size));
+    EXPECT_EQ (r.name, "NODE " + std::to_string (node));
+    EXPECT_EQ (r.money, 1000 + visits * node) << r.name;
+    EXPECT_EQ (r.turns_left, 1) << r.name;
+  }
+  EXPECT_EQ (decode_player (bytes.substr (0, player_record_size)).money, 1000 + visits * nodes);
+  check_bulletin ("slots.ans", "\x1b[33m          ", "\x1b[0m");
+  check_bulletin ("slots.asc", "          ", "");
+  EXPECT_TRUE (std::filesystem::is_empty ("rvinuse.d"));
+  EXPECT_FALSE (std::filesystem::exists ("rvinuse.flg"));
 }
 
 }  // namespace

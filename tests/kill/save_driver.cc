@@ -6,6 +6,9 @@
 // close and takes the in-use flag: a node that gets the game writes "p",
 // closes standard output and holds the flag until descriptor 3 closes, then
 // ends with code 7; one kept out writes the farewell it gave and ends with 0.
+// As node n of many ("nodes n visits"), under MULTINODE, it waits for
+// standard input to close and plays that many visits of player NODE n, each
+// a load and a save with n dollars more than the load gave.
 #include <string>
 #include <unistd.h>
 
@@ -48,6 +51,25 @@ void driver_body ()
     while (read (3, &go, 1) > 0) {
     }
     _exit (7);
+  }
+  if (param_str (1) == "nodes") {
+    char go = 0;
+    (void) !read (0, &go, 1);
+    game_settings.multinode = true;
+    const int node = std::stoi ("0" + param_str (2));
+    run.player_name = "NODE " + std::to_string (node);
+    run.node_number = static_cast<int16_t> (node);
+    install_game_exit ();
+    in_use_check ();
+    for (int visit = std::stoi ("0" + param_str (3)); visit > 0; --visit) {
+      play.turns_remaining = play.turns_today = 10;
+      play.bankroll = 1000;
+      load_player ();
+      play.bankroll += node;
+      play.turns_remaining = static_cast<int16_t> (visit % 10);
+      save_player ();
+    }
+    return;
   }
   // A game takes the flag before it touches the files; the killed driver
   // before this one left its flag behind.
