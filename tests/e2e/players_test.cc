@@ -3,7 +3,9 @@
 // turned into the hall of fame (once, whatever the clock does), a new player
 // of a new week, the standings screens, names holding control characters,
 // the in-use flag (held, left by a killed game, planted as a link), a
-// damaged player file, and a kill during a save.
+// damaged player file, and a kill during a save; under MULTINODE two nodes
+// playing at once, the same player kept off a second node, and a new week
+// turned once by two callers arriving together.
 #include "tests/e2e/harness.h"
 #include "tests/support/lock_holder.h"
 
@@ -132,6 +134,8 @@ class players_play : public testing::Test {
 protected:
   temp_dir_t dir;
   std::unique_ptr<program_t> door;
+  // The door's parameter: local play, or a node (its ROLVAN<n>.CTL).
+  std::string node_parameter = "/L";
 
   void SetUp () override { dir.write ("ROLVAN1.CTL", players_ctl); }
 
@@ -140,7 +144,7 @@ protected:
   void start (const std::string &when, const std::string &name = "mary smith")
   {
     launch_t how;
-    how.args = {"/L"};
+    how.args = {node_parameter};
     how.faketime = "@" + when;
     door = std::make_unique<program_t> (dir, how);
     ASSERT_TRUE (door->wait_for_text (console, "Local Logon")) << door->dump (console);
@@ -191,11 +195,23 @@ protected:
   // At the bet prompt: one bet of 100, then 0; back at the menu.
   void bet_100_and_leave ()
   {
+    ASSERT_NO_FATAL_FAILURE (bet_100 ());
+    ASSERT_NO_FATAL_FAILURE (leave_machine ());
+  }
+
+  // At the bet prompt: one bet of 100; at the prompt again.
+  void bet_100 ()
+  {
     door->type (console, "100\r");
     ASSERT_TRUE (door->wait_for (console, [] (const screen_t &s) {
       return s.contains ("You lost:") || s.contains ("You Won:");
     })) << door->dump (console);
     ASSERT_TRUE (door->wait_for_text (console, "(0=Quit): ")) << door->dump (console);
+  }
+
+  // At the bet prompt: 0, which saves; back at the menu.
+  void leave_machine ()
+  {
     door->type (console, "0\r");
     ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection: ")) << door->dump (console);
   }
@@ -717,6 +733,166 @@ TEST_F (players_play, a_kill_during_the_save_leaves_whole_files)
     EXPECT_TRUE (b->starts_with (" \r\n")) << name;
     EXPECT_TRUE (b->ends_with (std::string (name) == "slots.ans" ? "\r\n\x1b[0m\r\n" : "\r\n\r\n")) << name;
   }
+}
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// Nodes 1 and 2 of one door directory under MULTINODE, each caller on the
+// console of his own node; `door` is the node being worked on, `other` the
+// node set aside.
+class multinode_play : public players_play {
+protected:
+  std::unique_ptr<program_t> other;
+
+  void SetUp () override
+  {
+    dir.write ("ROLVAN1.CTL", std::string (players_ctl) + "MULTINODE\r\n");
+    dir.write ("ROLVAN2.CTL", std::string (players_ctl) + "MULTINODE\r\n");
+    node_parameter = "1";
+  }
+
+  // Sets the node being worked on aside and takes up the other.
+  void switch_node ()
+  {
+    std::swap (door, other);
+    node_parameter = node_parameter == "1" ? "2" : "1";
+  }
+
+  // A player's entry as the door last showed it to him.
+  struct shown_t {
+    std::string name;
+    int turns;
+    std::string money;
+  };
+  shown_t shown (const std::string &name)
+  {
+    auto [turns, money] = menu_allowance ();
+    return {name, turns, money};
+  }
+};
+
+TEST_F (multinode_play, two_callers_play_at_once_and_every_save_stays)
+{
+  for (bool mary_saves_first : {true, false}) {
+    SCOPED_TRACE (mary_saves_first ? "Mary saves first" : "Joe saves first");
+    for (const char *name : {"rvscore.dat", "rvhof.dat"})
+      dir.remove (name);
+    node_parameter = "1";
+    // Both callers at the bet prompt at once, and a spin each.
+    ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-22 10:00:00", "mary smith"));
+    ASSERT_NO_FATAL_FAILURE (to_bet ());
+    switch_node ();
+    ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-22 10:00:00", "joe bloggs"));
+    ASSERT_NO_FATAL_FAILURE (to_bet ());
+    ASSERT_NO_FATAL_FAILURE (bet_100 ());
+    switch_node ();
+    ASSERT_NO_FATAL_FAILURE (bet_100 ());
+    ASSERT_NO_FATAL_FAILURE (bet_100 ());
+    if (!mary_saves_first)
+      switch_node ();
+
+    // The first leaves the machine and saves, then the other.
+    std::vector<shown_t> saved;
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_NO_FATAL_FAILURE (leave_machine ());
+      saved.push_back (shown (node_parameter == "1" ? "MARY SMITH" : "JOE BLOGGS"));
+      switch_node ();
+    }
+    ASSERT_NO_FATAL_FAILURE (quit ());
+    switch_node ();
+    ASSERT_NO_FATAL_FAILURE (quit ());
+
+    // By money, the one who saved last after the other among equals.
+    std::vector<shown_t> order = saved;
+    std::stable_sort (order.begin (), order.end (), [] (const shown_t &a, const shown_t &b) {
+      return std::stoi (std::regex_replace (a.money, std::regex (","), ""))
+             > std::stoi (std::regex_replace (b.money, std::regex (","), ""));
+    });
+    std::vector<record_t> score = records (dir, "rvscore.dat");
+    ASSERT_EQ (score.size (), 4u);
+    for (std::size_t i = 0; i < order.size (); ++i) {
+      EXPECT_EQ (score[2 + i].name, order[i].name);
+      EXPECT_EQ (with_commas (score[2 + i].money), order[i].money) << order[i].name;
+      EXPECT_EQ (score[2 + i].turns, order[i].turns) << order[i].name;
+    }
+    // Both bulletins list both players.
+    const std::string plain = dir.read ("slots.asc").value_or ("");
+    for (const char *name : {"MARY SMITH", "JOE BLOGGS"})
+      EXPECT_NE (plain.find ("  " + std::string (name) + " "), std::string::npos) << plain;
+  }
+  EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+}
+
+TEST_F (multinode_play, the_same_player_on_a_second_node_is_kept_out_until_the_first_is_gone)
+{
+  // Mary's own flag, named by her name in hexadecimal.
+  const std::string flag = "rvinuse.d/4D41525920534D495448";
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-22 10:00:00", "mary smith"));
+  EXPECT_EQ (dir.read (flag), std::optional<std::string> ("MARY SMITH 1\r\n"));
+  switch_node ();
+  ASSERT_NO_FATAL_FAILURE (start ("2026-12-22 10:01:00", "mary smith"));
+  ASSERT_TRUE (door->wait_for_seen (console, "Sorry, Rolvan, is being used by MARY SMITH on node  1."))
+    << door->dump (console);
+  EXPECT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (console);
+  EXPECT_EQ (dir.read (flag), std::optional<std::string> ("MARY SMITH 1\r\n"));
+
+  // Node 1 is killed: she plays on node 2 at once.
+  switch_node ();
+  door->signal (SIGKILL);
+  EXPECT_EQ (door->wait_exit (), exit_t::signal (SIGKILL));
+  switch_node ();
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-22 10:02:00", "mary smith"));
+  EXPECT_FALSE (door->seen (console, "is being used by")) << door->dump (console);
+  EXPECT_EQ (dir.read (flag), std::optional<std::string> ("MARY SMITH 2\r\n"));
+  ASSERT_NO_FATAL_FAILURE (play_one_bet ());
+  ASSERT_NO_FATAL_FAILURE (quit ());
+  EXPECT_FALSE (dir.exists (flag));
+  EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+}
+
+TEST_F (multinode_play, two_callers_arriving_on_the_first_day_of_a_new_week_turn_it_once)
+{
+  const int old_week = week_of (2026, 12, 22);
+  const record_t header {0, "12-21-26", "Game Began on: "};
+  const record_t nobody {0, "10-10-92", "No One"};
+  const record_t mary {old_week, "12-22-26", "MARY SMITH", 0, 0, 600000, 10};
+  const record_t joe {old_week, "12-23-26", "JOE BLOGGS", 0, 0, 400000, 12};
+  dir.write ("rvhof.dat", records_bytes ({header}));
+  dir.write ("rvscore.dat", records_bytes ({nobody, nobody, mary, joe}));
+
+  // Both log on at once on Monday; both are loaded before either plays.
+  const std::string monday = "2026-12-28 09:00:00";
+  ASSERT_NO_FATAL_FAILURE (start (monday, "mary smith"));
+  switch_node ();
+  ASSERT_NO_FATAL_FAILURE (start (monday, "joe bloggs"));
+  for (int node = 0; node < 2; ++node, switch_node ()) {
+    ASSERT_TRUE (door->wait_for_text (console, "Press ENTER: ")) << door->dump (console);
+    door->key (console, key_t::enter);
+    ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection: ")) << door->dump (console);
+    EXPECT_EQ (menu_allowance (), std::make_pair (20, std::string ("500,000"))) << door->dump (console);
+  }
+  for (int node = 0; node < 2; ++node, switch_node ()) {
+    ASSERT_NO_FATAL_FAILURE (play_one_bet ());
+    ASSERT_NO_FATAL_FAILURE (quit ());
+  }
+
+  // One winner for the old week; both players in the new week's list.
+  EXPECT_EQ (dir.read ("rvhof.dat"), records_bytes ({header, mary}));
+  std::vector<record_t> score = records (dir, "rvscore.dat");
+  ASSERT_EQ (score.size (), 4u);
+  EXPECT_EQ (record_bytes (score[1]), record_bytes (mary));
+  std::vector<std::string> names;
+  for (std::size_t i = 2; i < score.size (); ++i) {
+    names.push_back (score[i].name);
+    EXPECT_EQ (score[i].week, week_of (2026, 12, 28)) << score[i].name;
+    EXPECT_EQ (score[i].date, "12-28-26") << score[i].name;
+  }
+  std::sort (names.begin (), names.end ());
+  EXPECT_EQ (names, (std::vector<std::string> {"JOE BLOGGS", "MARY SMITH"}));
 }
 
 }  // namespace
