@@ -1,0 +1,430 @@
+// Multinode stress: 20 nodes on one door directory under MULTINODE, each a
+// scripted telnet caller (DOOR32.SYS, an inherited socket, a plain-text
+// terminal) playing random visits of random players from a pool, while
+// random nodes are killed with SIGKILL. Every load is checked against the
+// player's last completed visit (a visit killed after it left the machine
+// may or may not have saved); afterwards every player's entry, the order of
+// rvscore.dat and both bulletins are checked, and the shared files' lock
+// hold times (median, maximum) are printed, as the traced build of the door
+// records them.
+//
+// Usage: bench_multinode [seconds (60)] [nodes (20)]
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+constexpr int pool = 60;
+constexpr int turns = 99;
+constexpr int money = 500000;
+
+std::string dir;
+std::atomic<bool> stopping {false};
+std::atomic<int> visits {0}, refused {0}, kills {0}, checked {0}, lost {0};
+std::mutex mutex;
+
+// What a player's entry must hold: his last completed visit's turns and
+// money, and when a killed visit may have saved, that one's too.
+struct allowance {
+  int turns;
+  int money;
+  bool operator== (const allowance &) const = default;
+};
+struct expectation {
+  std::optional<allowance> done;    // none: he never played (a new player)
+  std::optional<allowance> maybe;   // a killed visit's, had it saved
+};
+std::map<std::string, expectation> players;
+
+// The pid each node's caller plays with now (0: none), for the killer.
+std::vector<std::atomic<pid_t>> running;
+
+int number (const std::string &s)
+{
+  return std::stoi (std::regex_replace (s, std::regex (","), ""));
+}
+
+// One call on a node: the door started on a socket, the text it sent (telnet
+// commands and ANSI sequences removed) and the keys typed.
+class call {
+ public:
+  call (int node, const std::string &name)
+  {
+    int sv[2];
+    socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv);
+    const std::string node_dir = dir + "/NODE" + std::to_string (node);
+    fs::create_directories (node_dir);
+    std::ofstream (node_dir + "/DOOR32.SYS", std::ios::binary)
+        << "2\r\n5\r\n38400\r\nBench BBS\r\n1\r\n" << name << "\r\n" << name << "\r\n50\r\n600\r\n0\r\n"
+        << node << "\r\n";
+    pid_ = fork ();
+    if (pid_ == 0) {
+      dup2 (sv[1], 5);
+      chdir (dir.c_str ());
+      setenv ("ROLVAN_CONSOLE", "none", 1);
+      setenv ("ROLVAN_BENCH_HOLDS", (dir + "/../holds.txt").c_str (), 1);
+      int null = open ("/dev/null", O_RDWR);
+      dup2 (null, 0);
+      dup2 (null, 1);
+      dup2 (null, 2);
+      const std::string n = std::to_string (node);
+      execl (ROLVAN_TRACED_BIN, ROLVAN_TRACED_BIN, n.c_str (), static_cast<char *> (nullptr));
+      _exit (127);
+    }
+    close (sv[1]);
+    fd_ = sv[0];
+  }
+  ~call ()
+  {
+    close (fd_);
+    if (pid_ > 0) {
+      kill (pid_, SIGKILL);
+      waitpid (pid_, nullptr, 0);
+    }
+  }
+  pid_t pid () const { return pid_; }
+
+  // Waits for one of the texts after the mark; its index, -1 at the end of
+  // the call or after 20 seconds.
+  int wait_for (const std::vector<std::string> &texts)
+  {
+    const auto deadline = clock_type::now () + std::chrono::seconds (20);
+    for (;;) {
+      for (std::size_t i = 0; i < texts.size (); ++i)
+        if (text_.find (texts[i], mark_) != std::string::npos)
+          return static_cast<int> (i);
+      int left = static_cast<int> (std::chrono::duration_cast<std::chrono::milliseconds> (
+                                       deadline - clock_type::now ()).count ());
+      if (left <= 0)
+        return -1;
+      pollfd p = {fd_, POLLIN, 0};
+      if (poll (&p, 1, left) <= 0)
+        continue;
+      char buf[4096];
+      ssize_t n = read (fd_, buf, sizeof buf);
+      if (n <= 0)
+        return -1;
+      take (std::string (buf, static_cast<std::size_t> (n)));
+    }
+  }
+  // The text since the mark, and moving the mark to the end.
+  std::string since_mark () const { return text_.substr (mark_); }
+  void type (const std::string &keys)
+  {
+    mark_ = text_.size ();
+    (void) !write (fd_, keys.data (), keys.size ());
+  }
+  // Waits for the end of the program after the last key.
+  void finish ()
+  {
+    int status;
+    if (waitpid (pid_, &status, 0) == pid_)
+      pid_ = -1;
+  }
+
+ private:
+  void take (const std::string &bytes)
+  {
+    for (unsigned char c : bytes) {
+      if (skip_ > 0) {
+        --skip_;
+        if (c >= 0xfb && c <= 0xfe)
+          skip_ = 1;
+        continue;
+      }
+      if (c == 0xff) {
+        skip_ = 1;
+        continue;
+      }
+      if (in_csi_) {
+        in_csi_ = !(c >= 0x40 && c <= 0x7e && c != '[');
+        continue;
+      }
+      if (c == 0x1b) {
+        in_csi_ = true;
+        continue;
+      }
+      text_ += static_cast<char> (c);
+    }
+  }
+  int fd_ = -1;
+  pid_t pid_ = -1;
+  std::string text_;
+  std::size_t mark_ = 0;
+  int skip_ = 0;
+  bool in_csi_ = false;
+};
+
+// The menu's "You have N turns left today and $M" in a text, the last one.
+std::optional<allowance> menu_allowance (const std::string &text)
+{
+  static const std::regex line ("You have (\\d+) turns left today and \\$([0-9,]+)");
+  std::optional<allowance> found;
+  for (std::sregex_iterator i (text.begin (), text.end (), line), end; i != end; ++i)
+    found = allowance {std::stoi ((*i)[1]), number ((*i)[2])};
+  return found;
+}
+
+// The money panel after a spin: turns left and money.
+std::optional<allowance> panel (const std::string &text)
+{
+  static const std::regex turn ("Turn (\\d+) of (\\d+)"), score ("Your Score: \\$([0-9,]+)");
+  std::optional<allowance> found;
+  int left = 0, cash = -1;
+  for (std::sregex_iterator i (text.begin (), text.end (), turn), end; i != end; ++i)
+    left = std::stoi ((*i)[2]) - std::stoi ((*i)[1]) + 1;
+  if (text.rfind ("No Turns Left!") != std::string::npos
+      && text.rfind ("No Turns Left!") > text.rfind ("Turn "))
+    left = 0;
+  for (std::sregex_iterator i (text.begin (), text.end (), score), end; i != end; ++i)
+    cash = number ((*i)[1]);
+  if (cash >= 0)
+    found = allowance {left, cash};
+  return found;
+}
+
+// Checks what a load gave a player against what his last visits left.
+void check_load (const std::string &name, const allowance &shown)
+{
+  std::lock_guard<std::mutex> hold (mutex);
+  expectation &e = players[name];
+  allowance fresh {turns, money};
+  bool ok = shown == e.done.value_or (fresh) || (e.maybe && shown == *e.maybe);
+  ++checked;
+  if (!ok) {
+    ++lost;
+    std::fprintf (stderr, "%s loaded with %d turns and $%d, last saved %d and $%d\n", name.c_str (),
+                  shown.turns, shown.money, e.done.value_or (fresh).turns, e.done.value_or (fresh).money);
+  }
+  e.done = shown;
+  e.maybe.reset ();
+}
+
+// One visit on a node: log on, play a few spins, leave, quit.
+void visit (int node, std::mt19937 &random)
+{
+  char name[16];
+  std::snprintf (name, sizeof name, "Player %02d", 1 + static_cast<int> (random () % pool));
+  const std::string stored = std::string ("PLAYER ") + (name + 7);
+  call c (node, name);
+  running[node - 1] = c.pid ();
+  auto done = [&] { running[node - 1] = 0; };
+  int got = c.wait_for ({"Press ENTER", "is being used by"});
+  if (got != 0) {
+    refused += got == 1;
+    done ();
+    return;
+  }
+  c.type ("\r");
+  if (c.wait_for ({"Please enter your selection:"}) != 0)
+    return done ();
+  std::optional<allowance> shown = menu_allowance (c.since_mark ());
+  if (!shown)
+    return done ();
+  check_load (stored, *shown);
+  bool saved_by_play = false;
+  if (shown->turns > 0 && shown->money > 0) {
+    c.type ("p");
+    got = c.wait_for ({"(0=Quit):", "until next monday."});
+    if (got == 1) {
+      c.type ("\r");
+      got = c.wait_for ({"(0=Quit):"});
+    }
+    if (got < 0)
+      return done ();
+    std::optional<allowance> last;
+    for (int bets = 1 + static_cast<int> (random () % 4); bets > 0; --bets) {
+      c.type (std::to_string (100 * (1 + random () % 10)) + "\r");
+      got = c.wait_for ({"(0=Quit):", "[Y/n]?"});
+      if (got < 0)
+        return done ();
+      last = panel (c.since_mark ());
+      if (got == 1)
+        break;  // the turns ran out: the play loop saved and the menu quits
+    }
+    if (got == 0) {
+      // Leaving saves: from here a kill may come before or after the save.
+      {
+        std::lock_guard<std::mutex> hold (mutex);
+        if (last)
+          players[stored].maybe = last;
+      }
+      c.type ("0\r");
+      got = c.wait_for ({"Please enter your selection:"});
+      if (got < 0)
+        return done ();
+    }
+    std::optional<allowance> after = menu_allowance (c.since_mark ());
+    if (after) {
+      std::lock_guard<std::mutex> hold (mutex);
+      players[stored].done = after;
+      players[stored].maybe.reset ();
+      saved_by_play = true;
+    }
+  }
+  // With no turns or money left the menu quits by itself.
+  std::optional<allowance> now = menu_allowance (c.since_mark ());
+  if (!now)
+    now = shown;
+  if (now->turns > 0 && now->money > 0)
+    c.type ("q");
+  if (c.wait_for ({"[Y/n]?"}) != 0)
+    return done ();
+  c.type ("n");
+  if (c.wait_for ({"View Weekly Top Winners [Y/n]?"}) != 0)
+    return done ();
+  c.type ("n");
+  if (c.wait_for ({"Press ENTER to return to"}) != 0)
+    return done ();
+  c.type ("\r");
+  c.finish ();
+  visits += saved_by_play;
+  done ();
+}
+
+std::string read_file (const std::string &name)
+{
+  std::ifstream in (name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf ();
+  return s.str ();
+}
+
+}  // namespace
+
+int main (int argc, char **argv)
+{
+  const int seconds = argc > 1 ? std::atoi (argv[1]) : 60;
+  const int nodes = argc > 2 ? std::atoi (argv[2]) : 20;
+  char pattern[] = "/tmp/rolvan-multinode-XXXXXX";
+  const std::string top = mkdtemp (pattern);
+  dir = top + "/door";
+  fs::create_directories (dir);
+  for (int n = 1; n <= nodes; ++n)
+    std::ofstream (dir + "/ROLVAN" + std::to_string (n) + ".CTL", std::ios::binary)
+        << "BBSNAME Bench BBS\r\nBBSTYPE DOOR32\r\nBBSPATH NODE" << n << "\\\r\nTURNS " << turns
+        << "\r\nMONEY " << money << "\r\nANSBUL slots.ans\r\nASCBUL slots.asc\r\nMULTINODE\r\n";
+  running = std::vector<std::atomic<pid_t>> (static_cast<std::size_t> (nodes));
+  std::signal (SIGPIPE, SIG_IGN);
+
+  std::vector<std::thread> threads;
+  for (int n = 1; n <= nodes; ++n)
+    threads.emplace_back ([n] {
+      std::mt19937 random (static_cast<unsigned> (n * 7919 + time (nullptr)));
+      while (!stopping)
+        visit (n, random);
+    });
+  std::thread killer ([nodes] {
+    std::mt19937 random (static_cast<unsigned> (time (nullptr)));
+    while (!stopping) {
+      std::this_thread::sleep_for (std::chrono::milliseconds (200 + random () % 600));
+      pid_t pid = running[random () % static_cast<unsigned> (nodes)];
+      if (pid > 0 && kill (pid, SIGKILL) == 0)
+        ++kills;
+    }
+  });
+  std::this_thread::sleep_for (std::chrono::seconds (seconds));
+  stopping = true;
+  killer.join ();
+  for (std::thread &t : threads)
+    t.join ();
+
+  // Every player's entry is his last completed visit (or a killed one's).
+  const std::string bytes = read_file (dir + "/rvscore.dat");
+  int faults = 0;
+  auto fault = [&faults] (const std::string &what) {
+    ++faults;
+    std::fprintf (stderr, "FAULT: %s\n", what.c_str ());
+  };
+  if (bytes.size () % 63 != 0 || bytes.size () < 126)
+    fault ("rvscore.dat is not whole");
+  std::map<std::string, allowance> entries;
+  std::vector<std::string> rows;
+  int previous = INT32_MAX;
+  for (std::size_t at = 126; at + 63 <= bytes.size (); at += 63) {
+    auto u = [&] (std::size_t o, int w) {
+      uint32_t v = 0;
+      for (int i = 0; i < w; ++i)
+        v |= static_cast<uint32_t> (static_cast<uint8_t> (bytes[at + o + i])) << (8 * i);
+      return v;
+    };
+    const std::string name = bytes.substr (at + 24, static_cast<uint8_t> (bytes[at + 23]));
+    const std::string date = bytes.substr (at + 3, static_cast<uint8_t> (bytes[at + 2]));
+    allowance a {static_cast<int16_t> (u (21, 2)), static_cast<int32_t> (u (59, 4))};
+    if (entries.count (name))
+      fault (name + " twice in rvscore.dat");
+    if (a.money > previous)
+      fault (name + " out of order");
+    previous = a.money;
+    entries[name] = a;
+    std::string money_text = std::to_string (a.money);
+    for (int i = static_cast<int> (money_text.size ()) - 3; i > 0; i -= 3)
+      money_text.insert (static_cast<std::size_t> (i), ",");
+    rows.push_back ("          " + date + "  " + name + std::string (35 - name.size (), ' ') + "$" + money_text);
+  }
+  for (const auto &[name, e] : players) {
+    if (!e.done && !e.maybe)
+      continue;
+    auto it = entries.find (name);
+    // A new player who never saved has no entry.
+    const allowance fresh {turns, money};
+    bool ok = it == entries.end () ? e.done == fresh
+                                   : (e.done && it->second == *e.done) || (e.maybe && it->second == *e.maybe);
+    if (!ok)
+      fault (name + "'s entry " + (it == entries.end () ? std::string ("is missing")
+                                    : std::to_string (it->second.turns) + " turns $" + std::to_string (it->second.money))
+             + ", last visit " + (e.done ? std::to_string (e.done->turns) + " turns $" + std::to_string (e.done->money) : "none")
+             + (e.maybe ? ", killed one " + std::to_string (e.maybe->turns) + " turns $" + std::to_string (e.maybe->money) : ""));
+  }
+  // Both bulletins whole, their rows the file's first ten.
+  const std::string plain = read_file (dir + "/slots.asc"), ansi = read_file (dir + "/slots.ans");
+  if (!plain.starts_with (" \r\n") || !plain.ends_with ("\r\n\r\n"))
+    fault ("slots.asc is not whole");
+  if (!ansi.starts_with (" \r\n") || !ansi.ends_with ("\x1b[0m\r\n"))
+    fault ("slots.ans is not whole");
+  for (std::size_t i = 0; i < rows.size () && i < 10; ++i)
+    if (plain.find (rows[i] + "\r\n") == std::string::npos)
+      fault ("slots.asc lacks " + rows[i]);
+
+  std::vector<long> holds;
+  std::ifstream hold_file (top + "/holds.txt");
+  for (long us; hold_file >> us;)
+    holds.push_back (us);
+  std::sort (holds.begin (), holds.end ());
+  std::printf ("%d nodes, %d s: %d visits saved, %d callers kept out (same player), %d kills\n", nodes, seconds,
+               visits.load (), refused.load (), kills.load ());
+  std::printf ("%d loads checked against the last visit: %d lost saves; %zu players in rvscore.dat; %d faults\n",
+               checked.load (), lost.load (), entries.size (), faults);
+  if (!holds.empty ())
+    std::printf ("data lock holds: %zu, median %.2f ms, maximum %.2f ms\n", holds.size (),
+                 holds[holds.size () / 2] / 1000.0, holds.back () / 1000.0);
+  if (faults == 0 && lost == 0)
+    fs::remove_all (top);
+  else
+    std::printf ("kept %s\n", top.c_str ());
+  return faults == 0 && lost == 0 ? 0 : 1;
+}

@@ -1,0 +1,78 @@
+// Linked into the multinode bench's own build of the door with
+// -Wl,--wrap=fcntl,--wrap=close: each hold of the shared files' lock file
+// rvdata.lck, from the lock taken to its descriptor closed, is appended in
+// microseconds as one line to the file ROLVAN_BENCH_HOLDS names. The door's
+// own code is unchanged; only this build carries the trace.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+extern "C" int __real_fcntl (int fd, int cmd, ...);
+extern "C" int __real_close (int fd);
+
+namespace {
+
+constexpr int max_fd = 4096;
+uint64_t held_since[max_fd];
+
+uint64_t now_us ()
+{
+  timespec t;
+  clock_gettime (CLOCK_MONOTONIC, &t);
+  return static_cast<uint64_t> (t.tv_sec) * 1000000u + static_cast<uint64_t> (t.tv_nsec) / 1000u;
+}
+
+bool is_data_lock (int fd)
+{
+  char link[64], target[4096];
+  std::snprintf (link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = readlink (link, target, sizeof target - 1);
+  if (n <= 0)
+    return false;
+  target[n] = '\0';
+  const char *base = std::strrchr (target, '/');
+  return base != nullptr && std::strcmp (base + 1, "rvdata.lck") == 0;
+}
+
+void record (uint64_t us)
+{
+  const char *name = std::getenv ("ROLVAN_BENCH_HOLDS");
+  if (name == nullptr)
+    return;
+  int fd = open (name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0)
+    return;
+  const std::string line = std::to_string (us) + "\n";
+  (void) !write (fd, line.data (), line.size ());
+  __real_close (fd);
+}
+
+}  // namespace
+
+extern "C" int __wrap_fcntl (int fd, int cmd, ...)
+{
+  va_list ap;
+  va_start (ap, cmd);
+  void *arg = va_arg (ap, void *);
+  va_end (ap);
+  int r = __real_fcntl (fd, cmd, arg);
+  if (r == 0 && cmd == F_SETLK && fd >= 0 && fd < max_fd && held_since[fd] == 0
+      && static_cast<struct flock *> (arg)->l_type == F_WRLCK && is_data_lock (fd))
+    held_since[fd] = now_us ();
+  return r;
+}
+
+extern "C" int __wrap_close (int fd)
+{
+  if (fd >= 0 && fd < max_fd && held_since[fd] != 0) {
+    record (now_us () - held_since[fd]);
+    held_since[fd] = 0;
+  }
+  return __real_close (fd);
+}
