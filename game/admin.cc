@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "door/utilities.h"
+#include "game/data_lock.h"
 #include "game/game_output.h"
 #include "game/player_file.h"
 #include "game/rollover.h"
@@ -159,23 +160,69 @@ std::string flag_refusal (const std::string &name, lock_result result, const dos
   }
 }
 
-// The in-use flag, held as a game holds it while a change is made, so that
-// no game starts meanwhile; false (with the reason) when a game is being
+// What a change holds: the in-use flag, as a game holds it, so that no game
+// starts meanwhile; and where nodes play at once (rvinuse.d/ is there) every
+// player's flag too, and the shared files' lock, as their games' loads and
+// saves take it.
+struct change_locks {
+  dos_lock_file flag, data;
+  std::vector<std::unique_ptr<dos_lock_file>> players;
+  std::vector<std::string> player_names;
+};
+
+// Takes what a change holds; false (with the reason) when a game is being
 // played. A flag left by a killed game is taken over, as a game would.
-bool take_flag (dos_lock_file &flag, admin_result &r)
+bool take_flag (change_locks &locks, admin_result &r)
 {
-  lock_result result = flag.take (flag_name, admin_flag_text);
-  if (result == lock_result::taken)
+  lock_result result = locks.flag.take (flag_name, admin_flag_text);
+  if (result != lock_result::taken) {
+    r.err += flag_refusal (flag_name, result, locks.flag) + "; nothing changed\n";
+    r.code = 1;
+    return false;
+  }
+  std::vector<std::string> names;
+  if (dos_list_directory_checked (flag_directory, names) != dos_ok)
     return true;
-  r.err += flag_refusal (flag_name, result, flag) + "; nothing changed\n";
-  r.code = 1;
-  return false;
+  for (const std::string &n : names) {
+    const std::string name = std::string (flag_directory) + "\\" + n;
+    auto lock = std::make_unique<dos_lock_file> ();
+    result = lock->take (name, admin_flag_text);
+    if (result != lock_result::taken) {
+      r.err += flag_refusal (name, result, *lock) + "; nothing changed\n";
+      r.code = 1;
+      for (const auto &taken : locks.players)
+        taken->release ();
+      locks.players.clear ();
+      locks.flag.remove ();
+      return false;
+    }
+    locks.players.push_back (std::move (lock));
+    locks.player_names.push_back (name);
+  }
+  result = locks.data.take (data_lock_file_name, admin_flag_text, data_lock_wait_ms);
+  if (result != lock_result::taken) {
+    r.err += flag_refusal (data_lock_file_name, result, locks.data) + "; nothing changed\n";
+    r.code = 1;
+    for (const auto &taken : locks.players)
+      taken->release ();
+    locks.players.clear ();
+    locks.flag.remove ();
+    return false;
+  }
+  return true;
 }
 
-// Removes the flag taken for a change, as a game's end does.
-void give_flag_back (dos_lock_file &flag, admin_result &r)
+// Gives back what the change held: the shared files' lock let go, the flags
+// removed, as a game's end does (the players' were left by killed games).
+void give_flag_back (change_locks &locks, admin_result &r)
 {
-  if (flag.remove () != dos_ok) {
+  locks.data.release ();
+  for (std::size_t i = 0; i < locks.players.size (); i++)
+    if (locks.players[i]->remove () != dos_ok) {
+      r.err += locks.player_names[i] + ": cannot be removed\n";
+      r.code = 1;
+    }
+  if (locks.flag.remove () != dos_ok) {
     r.err += std::string (flag_name) + ": cannot be removed\n";
     r.code = 1;
   }
@@ -213,7 +260,7 @@ std::string name_key (const std::string &name)
 admin_result remove_player (const std::string &name)
 {
   admin_result r;
-  dos_lock_file flag;
+  change_locks flag;
   if (!take_flag (flag, r))
     return r;
   std::vector<player_record> t;
@@ -237,7 +284,7 @@ admin_result remove_player (const std::string &name)
 admin_result new_week ()
 {
   admin_result r;
-  dos_lock_file flag;
+  change_locks flag;
   if (!take_flag (flag, r))
     return r;
   std::vector<player_record> t, hof;

@@ -221,6 +221,32 @@ TEST_F (admin_test, a_flag_left_by_a_killed_game_does_not_hold_a_change_up)
   EXPECT_FALSE (exists ("rvinuse.flg"));
 }
 
+TEST_F (admin_test, where_nodes_play_at_once_a_change_waits_for_no_player_of_any_node)
+{
+  // A player of a MULTINODE node holds his own flag: refused, nothing changed.
+  put_files (1);
+  std::filesystem::create_directory ("rvinuse.d");
+  const std::string score = read_bytes (score_file_name);
+  {
+    lock_holder game ("rvinuse.d/4A4F45", "JOE 4\r\n");
+    ASSERT_TRUE (game.held ());
+    admin_result r = admin_run ({"remove", "MARY SMITH"});
+    EXPECT_EQ (r.code, 1);
+    EXPECT_EQ (r.err, "rvinuse.d\\4A4F45: a game is being played (JOE 4); nothing changed\n");
+    EXPECT_EQ (read_bytes (score_file_name), score);
+    EXPECT_EQ (read_bytes ("rvinuse.d/4A4F45"), "JOE 4\r\n");
+    EXPECT_FALSE (exists ("rvinuse.flg"));
+  }
+  // The flag of a killed game holds nothing up; it goes with the change,
+  // made under the shared files' lock.
+  admin_result r = admin_run ({"remove", "MARY SMITH"});
+  EXPECT_EQ (r.code, 0) << r.err;
+  EXPECT_EQ (read_records (score_file_name).size (), 4u);
+  EXPECT_TRUE (std::filesystem::is_empty ("rvinuse.d"));
+  EXPECT_TRUE (exists ("rvdata.lck"));
+  EXPECT_FALSE (exists ("rvinuse.flg"));
+}
+
 // unlock over the flags found: which go, which stay, what is said.
 struct unlock_case {
   const char *name;
