@@ -5,7 +5,8 @@
 // the in-use flag (held, left by a killed game, planted as a link), a
 // damaged player file, and a kill during a save; under MULTINODE two nodes
 // playing at once, the same player kept off a second node, and a new week
-// turned once by two callers arriving together.
+// turned once by two callers arriving together, and a save after the week
+// turned on another node.
 #include "tests/e2e/harness.h"
 #include "tests/support/lock_holder.h"
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include <string>
@@ -136,6 +138,15 @@ protected:
   std::unique_ptr<program_t> door;
   // The door's parameter: local play, or a node (its ROLVAN<n>.CTL).
   std::string node_parameter = "/L";
+  // When set, the clock of every door started: a file set_clock rewrites.
+  std::string clock_file;
+
+  void set_clock (const std::string &when)
+  {
+    clock_file = dir.path ("clock");
+    dir.write ("clock.new", "@" + when);
+    std::filesystem::rename (dir.path ("clock.new"), clock_file);
+  }
 
   void SetUp () override { dir.write ("ROLVAN1.CTL", players_ctl); }
 
@@ -145,7 +156,10 @@ protected:
   {
     launch_t how;
     how.args = {node_parameter};
-    how.faketime = "@" + when;
+    if (clock_file.empty ())
+      how.faketime = "@" + when;
+    else
+      how.faketime_file = clock_file;
     door = std::make_unique<program_t> (dir, how);
     ASSERT_TRUE (door->wait_for_text (console, "Local Logon")) << door->dump (console);
     ASSERT_TRUE (door->wait_for_text (console, ">")) << door->dump (console);
@@ -893,6 +907,53 @@ TEST_F (multinode_play, two_callers_arriving_on_the_first_day_of_a_new_week_turn
   }
   std::sort (names.begin (), names.end ());
   EXPECT_EQ (names, (std::vector<std::string> {"JOE BLOGGS", "MARY SMITH"}));
+}
+
+TEST_F (multinode_play, a_caller_loaded_before_the_week_turned_elsewhere_saves_into_the_new_week)
+{
+  const int sunday_week = week_of (2026, 12, 27);
+  const record_t header {0, "12-21-26", "Game Began on: "};
+  const record_t nobody {0, "10-10-92", "No One"};
+  const record_t mary {sunday_week, "12-26-26", "MARY SMITH", 0, 0, 600000, 10};
+  const record_t joe {sunday_week, "12-27-26", "JOE BLOGGS", 0, 0, 400000, 12};
+  dir.write ("rvhof.dat", records_bytes ({header}));
+  dir.write ("rvscore.dat", records_bytes ({nobody, nobody, mary, joe}));
+
+  // Sunday night Joe goes to the machine; past midnight Mary's call turns
+  // the week on node 2.
+  set_clock ("2026-12-27 23:58:00");
+  ASSERT_NO_FATAL_FAILURE (to_menu ("", "joe bloggs"));
+  EXPECT_EQ (menu_allowance (), std::make_pair (12, std::string ("400,000"))) << door->dump (console);
+  ASSERT_NO_FATAL_FAILURE (to_bet ());
+  set_clock ("2026-12-28 00:01:00");
+  switch_node ();
+  ASSERT_NO_FATAL_FAILURE (to_menu ("", "mary smith"));
+  EXPECT_EQ (dir.read ("rvhof.dat"), records_bytes ({header, mary}));
+
+  // Joe's save finds the week turned: he is a player of the new week with
+  // what his visit left him.
+  switch_node ();
+  ASSERT_NO_FATAL_FAILURE (bet_100 ());
+  ASSERT_NO_FATAL_FAILURE (leave_machine ());
+  const std::pair<int, std::string> left = menu_allowance ();
+  ASSERT_NO_FATAL_FAILURE (quit ());
+  switch_node ();
+  ASSERT_NO_FATAL_FAILURE (quit ());
+  std::vector<record_t> score = records (dir, "rvscore.dat");
+  ASSERT_EQ (score.size (), 4u);
+  const auto joe_now = std::find_if (score.begin () + 2, score.end (), [] (const record_t &r) {
+    return r.name == "JOE BLOGGS";
+  });
+  ASSERT_NE (joe_now, score.end ());
+  EXPECT_EQ (joe_now->week, week_of (2026, 12, 28));
+  EXPECT_EQ (joe_now->date, "12-28-26");
+  EXPECT_EQ (with_commas (joe_now->money), left.second);
+
+  // His next call keeps that game and turns nothing again.
+  ASSERT_NO_FATAL_FAILURE (to_menu ("", "joe bloggs"));
+  EXPECT_EQ (menu_allowance (), left) << door->dump (console);
+  ASSERT_NO_FATAL_FAILURE (quit ());
+  EXPECT_EQ (dir.read ("rvhof.dat"), records_bytes ({header, mary}));
 }
 
 }  // namespace
