@@ -4,7 +4,7 @@
 // of a new week, the standings screens, names holding control characters,
 // the in-use flag (held, left by a killed game, planted as a link), a
 // damaged player file, and a kill during a save; under MULTINODE two nodes
-// playing at once, the same player kept off a second node, and a new week
+// playing at once, the same player kept off a second node, a new week
 // turned once by two callers arriving together, and a save after the week
 // turned on another node.
 #include "tests/e2e/harness.h"
@@ -816,6 +816,15 @@ TEST_F (multinode_play, two_callers_play_at_once_and_every_save_stays)
       saved.push_back (shown (node_parameter == "1" ? "MARY SMITH" : "JOE BLOGGS"));
       switch_node ();
     }
+    // The top scores on either node show both saves.
+    door->type (console, "t");
+    ASSERT_TRUE (door->wait_for_text (console, "Your current score is:")) << door->dump (console);
+    for (const shown_t &p : saved)
+      EXPECT_TRUE (door->screen (console).contains ("  " + p.name + std::string (35 - p.name.size (), ' ')
+                                                    + "$" + p.money))
+        << door->dump (console);
+    door->key (console, key_t::enter);
+    ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection: ")) << door->dump (console);
     ASSERT_NO_FATAL_FAILURE (quit ());
     switch_node ();
     ASSERT_NO_FATAL_FAILURE (quit ());
