@@ -60,8 +60,6 @@ struct expectation {
 };
 std::map<std::string, expectation> players;
 
-// The pid each node's caller plays with now (0: none), for the killer.
-std::vector<std::atomic<pid_t>> running;
 
 int number (const std::string &s)
 {
@@ -231,37 +229,47 @@ void visit (int node, std::mt19937 &random)
   std::snprintf (name, sizeof name, "Player %02d", 1 + static_cast<int> (random () % pool));
   const std::string stored = std::string ("PLAYER ") + (name + 7);
   call c (node, name);
-  running[node - 1] = c.pid ();
-  auto done = [&] { running[node - 1] = 0; };
+  // One visit in four is killed after one of its keys, a moment after it
+  // is typed: at the title, during play, as the machine is left and the
+  // game saved, or on the way out.
+  const int kill_after = random () % 4 == 0 ? 1 + static_cast<int> (random () % 8) : 0;
+  int typed = 0;
+  auto type = [&] (const std::string &keys) {
+    c.type (keys);
+    if (++typed == kill_after) {
+      std::this_thread::sleep_for (std::chrono::microseconds (random () % 5000));
+      if (kill (c.pid (), SIGKILL) == 0)
+        ++kills;
+    }
+  };
   int got = c.wait_for ({"Press ENTER", "is being used by"});
   if (got != 0) {
     refused += got == 1;
-    done ();
     return;
   }
-  c.type ("\r");
+  type ("\r");
   if (c.wait_for ({"Please enter your selection:"}) != 0)
-    return done ();
+    return;
   std::optional<allowance> shown = menu_allowance (c.since_mark ());
   if (!shown)
-    return done ();
+    return;
   check_load (stored, *shown);
   bool saved_by_play = false;
   if (shown->turns > 0 && shown->money > 0) {
-    c.type ("p");
+    type ("p");
     got = c.wait_for ({"(0=Quit):", "until next monday."});
     if (got == 1) {
-      c.type ("\r");
+      type ("\r");
       got = c.wait_for ({"(0=Quit):"});
     }
     if (got < 0)
-      return done ();
+      return;
     std::optional<allowance> last;
     for (int bets = 1 + static_cast<int> (random () % 4); bets > 0; --bets) {
-      c.type (std::to_string (100 * (1 + random () % 10)) + "\r");
+      type (std::to_string (100 * (1 + random () % 10)) + "\r");
       got = c.wait_for ({"(0=Quit):", "[Y/n]?"});
       if (got < 0)
-        return done ();
+        return;
       last = panel (c.since_mark ());
       if (got == 1)
         break;  // the turns ran out: the play loop saved and the menu quits
@@ -273,10 +281,10 @@ void visit (int node, std::mt19937 &random)
         if (last)
           players[stored].maybe = last;
       }
-      c.type ("0\r");
+      type ("0\r");
       got = c.wait_for ({"Please enter your selection:"});
       if (got < 0)
-        return done ();
+        return;
     }
     std::optional<allowance> after = menu_allowance (c.since_mark ());
     if (after) {
@@ -291,19 +299,18 @@ void visit (int node, std::mt19937 &random)
   if (!now)
     now = shown;
   if (now->turns > 0 && now->money > 0)
-    c.type ("q");
+    type ("q");
   if (c.wait_for ({"[Y/n]?"}) != 0)
-    return done ();
-  c.type ("n");
+    return;
+  type ("n");
   if (c.wait_for ({"View Weekly Top Winners [Y/n]?"}) != 0)
-    return done ();
-  c.type ("n");
+    return;
+  type ("n");
   if (c.wait_for ({"Press ENTER to return to"}) != 0)
-    return done ();
-  c.type ("\r");
+    return;
+  type ("\r");
   c.finish ();
   visits += saved_by_play;
-  done ();
 }
 
 std::string read_file (const std::string &name)
@@ -328,7 +335,6 @@ int main (int argc, char **argv)
     std::ofstream (dir + "/ROLVAN" + std::to_string (n) + ".CTL", std::ios::binary)
         << "BBSNAME Bench BBS\r\nBBSTYPE DOOR32\r\nBBSPATH NODE" << n << "\\\r\nTURNS " << turns
         << "\r\nMONEY " << money << "\r\nANSBUL slots.ans\r\nASCBUL slots.asc\r\nMULTINODE\r\n";
-  running = std::vector<std::atomic<pid_t>> (static_cast<std::size_t> (nodes));
   std::signal (SIGPIPE, SIG_IGN);
 
   std::vector<std::thread> threads;
@@ -338,18 +344,8 @@ int main (int argc, char **argv)
       while (!stopping)
         visit (n, random);
     });
-  std::thread killer ([nodes] {
-    std::mt19937 random (static_cast<unsigned> (time (nullptr)));
-    while (!stopping) {
-      std::this_thread::sleep_for (std::chrono::milliseconds (200 + random () % 600));
-      pid_t pid = running[random () % static_cast<unsigned> (nodes)];
-      if (pid > 0 && kill (pid, SIGKILL) == 0)
-        ++kills;
-    }
-  });
   std::this_thread::sleep_for (std::chrono::seconds (seconds));
   stopping = true;
-  killer.join ();
   for (std::thread &t : threads)
     t.join ();
 
