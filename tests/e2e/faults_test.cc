@@ -265,13 +265,18 @@ std::optional<shown_t> shown_on (const screen_t &s)
   return shown_t {*turns, *money};
 }
 
-// The last turns and money the console showed: the screen the door left.
+// The last turns and money shown: the console's screens first (after a
+// hang-up or a signal the caller's line takes nothing more), then the
+// caller's when the console drew no panel (it skips screens it had no time
+// for, as under a flood).
 std::optional<shown_t> last_shown (const program_t &door)
 {
-  auto h = door.history (console);
-  for (auto s = h.rbegin (); s != h.rend (); ++s)
-    if (auto v = shown_on (*s))
-      return v;
+  for (side_t side : {console, caller}) {
+    auto h = door.history (side);
+    for (auto s = h.rbegin (); s != h.rend (); ++s)
+      if (auto v = shown_on (*s))
+        return v;
+  }
   return std::nullopt;
 }
 
@@ -632,7 +637,7 @@ class faults : public ::testing::Test {
     std::string scores = dir.read ("rvscore.dat").value_or ("");
     if (played) {
       auto shown = last_shown (door);
-      EXPECT_TRUE (shown.has_value ()) << "no money panel on the console\n" << door.dump (console);
+      EXPECT_TRUE (shown.has_value ()) << "no money panel shown\n" << door.dump (console);
       auto recs = records_of (scores);
       // Records 1 and 2 are the top scores: the player's entry comes after them.
       auto mine = std::find_if (recs.begin () + std::min<std::size_t> (2, recs.size ()), recs.end (),
@@ -643,7 +648,7 @@ class faults : public ::testing::Test {
       if (found && shown) {
         shown_t saved {mine->turns, mine->money};
         out.record_ok = saved == *shown;
-        EXPECT_EQ (saved, *shown) << "the record saved against the console's last panel\n"
+        EXPECT_EQ (saved, *shown) << "the record saved against the last panel shown\n"
                                   << door.dump (console);
       }
     } else {
@@ -902,7 +907,10 @@ class floods : public faults {
       t.hung_up++;
       door.hang_up ();
     }
-    bool played = false;
+    // Whether the caller reached the machine: on the console, or in the
+    // bytes the caller was sent (the console skips screens that came and
+    // went while it drew).
+    bool played = door.caller_bytes ().find ("(0=Quit): ") != std::string::npos;
     for (const auto &s : door.history (console))
       played = played || s.contains ("Your Bet (0=Quit):");
     outcome_t out;
