@@ -183,32 +183,28 @@ bool take_flag (change_locks &locks, admin_result &r)
   std::vector<std::string> names;
   if (dos_list_directory_checked (flag_directory, names) != dos_ok)
     return true;
-  for (const std::string &n : names) {
-    const std::string name = std::string (flag_directory) + "\\" + n;
-    auto lock = std::make_unique<dos_lock_file> ();
-    result = lock->take (name, admin_flag_text);
-    if (result != lock_result::taken) {
-      r.err += flag_refusal (name, result, *lock) + "; nothing changed\n";
-      r.code = 1;
-      for (const auto &taken : locks.players)
-        taken->release ();
-      locks.players.clear ();
-      locks.flag.remove ();
-      return false;
-    }
-    locks.players.push_back (std::move (lock));
-    locks.player_names.push_back (name);
-  }
-  result = locks.data.take (data_lock_file_name, admin_flag_text, data_lock_wait_ms);
-  if (result != lock_result::taken) {
-    r.err += flag_refusal (data_lock_file_name, result, locks.data) + "; nothing changed\n";
+  // A held lock refuses the change: what was taken so far is given back.
+  auto refuse = [&] (const std::string &name, const dos_lock_file &lock) {
+    r.err += flag_refusal (name, result, lock) + "; nothing changed\n";
     r.code = 1;
     for (const auto &taken : locks.players)
       taken->release ();
     locks.players.clear ();
     locks.flag.remove ();
     return false;
+  };
+  for (const std::string &n : names) {
+    const std::string name = std::string (flag_directory) + "\\" + n;
+    auto lock = std::make_unique<dos_lock_file> ();
+    result = lock->take (name, admin_flag_text);
+    if (result != lock_result::taken)
+      return refuse (name, *lock);
+    locks.players.push_back (std::move (lock));
+    locks.player_names.push_back (name);
   }
+  result = locks.data.take (data_lock_file_name, admin_flag_text, data_lock_wait_ms);
+  if (result != lock_result::taken)
+    return refuse (data_lock_file_name, locks.data);
   return true;
 }
 

@@ -588,17 +588,23 @@ class faults : public ::testing::Test {
     }
   }
 
+  // The door directory of a session: the node's files and the player file.
+  void write_session_files (const temp_dir_t &dir, const session_t &s)
+  {
+    dir.write ("ROLVAN1.CTL", control_file (s.driver));
+    dir.write ("DORINFO1.DEF", dorinfo);
+    dir.write ("rvscore.dat", starting_scores ());
+    if (s.moment == moment_t::output)
+      dir.write ("slotsh.ANS", long_instructions ());
+  }
+
   // Runs one session with a fault and checks how it ended.
   outcome_t run_session (const session_t &s)
   {
     SCOPED_TRACE (describe (s));
     outcome_t out;
     temp_dir_t dir;
-    dir.write ("ROLVAN1.CTL", control_file (s.driver));
-    dir.write ("DORINFO1.DEF", dorinfo);
-    dir.write ("rvscore.dat", starting_scores ());
-    if (s.moment == moment_t::output)
-      dir.write ("slotsh.ANS", long_instructions ());
+    write_session_files (dir, s);
     const std::string scores_before = starting_scores ();
 
     auto door = start (dir, s.line, s.telnet);
@@ -673,11 +679,7 @@ class faults : public ::testing::Test {
   {
     SCOPED_TRACE (describe (s));
     temp_dir_t dir;
-    dir.write ("ROLVAN1.CTL", control_file (s.driver));
-    dir.write ("DORINFO1.DEF", dorinfo);
-    dir.write ("rvscore.dat", starting_scores ());
-    if (s.moment == moment_t::output)
-      dir.write ("slotsh.ANS", long_instructions ());
+    write_session_files (dir, s);
     bool damaged = false, lost = false, locked_out = false, left = false;
     {
       auto door = start (dir, s.line, s.telnet);

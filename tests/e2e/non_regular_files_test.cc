@@ -62,7 +62,7 @@ const start_case start_cases[] = {
   {"DOORSYS", "ROLVAN1.CTL", kind_t::too_long, 5, "Runtime error 5"},
 };
 
-TEST (special_files, drop_and_control_files_that_are_no_files_end_with_their_messages)
+TEST (non_regular_files, drop_and_control_files_that_are_no_files_end_with_their_messages)
 {
   for (const auto &c : start_cases) {
     SCOPED_TRACE (std::string (c.file) + " as " + name_of (c.kind));
@@ -81,7 +81,7 @@ TEST (special_files, drop_and_control_files_that_are_no_files_end_with_their_mes
   }
 }
 
-TEST (special_files, a_log_that_is_no_file_is_not_used)
+TEST (non_regular_files, a_log_that_is_no_file_is_not_used)
 {
   for (kind_t k : {kind_t::dev_zero, kind_t::fifo}) {
     SCOPED_TRACE (name_of (k));
