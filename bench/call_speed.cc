@@ -8,7 +8,6 @@
 // typed ahead in one write, a lone ESC's echo, and the door's VmRSS.
 //   bench_call_speed [idle seconds, default 10] [path of the door program]
 #include <arpa/inet.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -29,6 +28,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "bench/bench_support.h"
 
 namespace {
 
@@ -216,32 +217,6 @@ session start (const line_ends &line, const std::string &dir, const std::vector<
   return s;
 }
 
-// Processor time (ns) and voluntary context switches of a process's threads.
-void process_load (pid_t pid, double &cpu_ns, long &wakeups)
-{
-  cpu_ns = 0;
-  wakeups = 0;
-  std::string dir = "/proc/" + std::to_string (pid) + "/task";
-  DIR *d = ::opendir (dir.c_str ());
-  if (d == nullptr)
-    return;
-  while (dirent *e = ::readdir (d)) {
-    if (e->d_name[0] == '.')
-      continue;
-    std::string task = dir + "/" + e->d_name;
-    std::ifstream sched (task + "/schedstat");
-    double ns = 0;
-    if (sched >> ns)
-      cpu_ns += ns;
-    std::ifstream status (task + "/status");
-    std::string line;
-    while (std::getline (status, line))
-      if (line.rfind ("voluntary_ctxt_switches:", 0) == 0)
-        wakeups += std::atol (line.c_str () + 24);
-  }
-  ::closedir (d);
-}
-
 long vm_rss_kb (pid_t pid)
 {
   std::ifstream status ("/proc/" + std::to_string (pid) + "/status");
@@ -266,15 +241,13 @@ struct column {
 void idle_cost (session &s, double seconds, double &cpu_percent, double &wakes)
 {
   s.settle (1200);
-  double cpu0, cpu1;
-  long w0, w1;
-  process_load (s.pid, cpu0, w0);
+  bench_load before = bench_load_of (s.pid);
   auto t = clock_type::now ();
   s.settle (int (seconds * 1000));
-  process_load (s.pid, cpu1, w1);
+  bench_load after = bench_load_of (s.pid);
   double took = ms_since (t) / 1000;
-  cpu_percent = (cpu1 - cpu0) / (took * 1e9) * 100;
-  wakes = double (w1 - w0) / took;
+  cpu_percent = (after.cpu_ns - before.cpu_ns) / (took * 1e9) * 100;
+  wakes = double (after.wakeups - before.wakeups) / took;
 }
 
 // Key to echo at a prompt that echoes digits: each digit typed alone, then
@@ -311,10 +284,7 @@ void echo_figures (session &s, column &c, const std::string &erased)
 // 1 MB ANSI instructions file.
 std::string door_directory (bool internal)
 {
-  char templ[] = "/tmp/rolvan-speed-XXXXXX";
-  if (::mkdtemp (templ) == nullptr)
-    return "";
-  std::string dir = templ;
+  std::string dir = bench_temporary_directory ("speed");
   std::ofstream (dir + "/ROLVAN1.CTL", std::ios::binary)
       << "SYSOPFIRST Dana\r\nSYSOPLAST Whitlock\r\nBBSNAME Rolvan Bench BBS\r\nBBSTYPE DOORSYS\r\n"
          "BBSPATH NODE1\\\r\nTURNS 20\r\nMONEY 500000\r\nANSBUL \r\nASCBUL \r\n"
@@ -341,13 +311,6 @@ std::string door_directory (bool internal)
   return dir;
 }
 
-void remove_directory (const std::string &dir)
-{
-  std::string rm = "rm -rf '" + dir + "'";
-  if (std::system (rm.c_str ()) != 0)
-    std::fprintf (stderr, "bench_call_speed: could not remove %s\n", dir.c_str ());
-}
-
 std::vector<std::string> door_env (const line_ends &line)
 {
   return {"PATH=/usr/bin:/bin", "ROLVAN_CONSOLE=none", "ROLVAN_COM1=" + line.setting};
@@ -366,7 +329,7 @@ spread start_figures (const std::string &door, bool internal, bool tcp)
     if (s.first_byte_ms >= 0)
       v.push_back (s.first_byte_ms);
     s.end ();
-    remove_directory (dir);
+    bench_remove_directory (dir);
   }
   return spread_of (v);
 }
@@ -385,7 +348,7 @@ column door_column (const std::string &door, bool internal, bool tcp, double idl
     std::fprintf (stderr, "bench_call_speed: %s: no \"%s\"; the door showed:\n%s\n", c.name.c_str (),
                   where, s.seen.substr (s.seen.size () > 1500 ? s.seen.size () - 1500 : 0).c_str ());
     s.end ();
-    remove_directory (dir);
+    bench_remove_directory (dir);
     return c;
   };
   const std::string enter = "Press ENTER: ", menu = "Please enter your selection: ";
@@ -448,7 +411,7 @@ column door_column (const std::string &door, bool internal, bool tcp, double idl
     idle_cost (s, idle_s, c.bet_cpu, c.bet_wakes);
   c.rss_kb = vm_rss_kb (s.pid);
   s.end ();
-  remove_directory (dir);
+  bench_remove_directory (dir);
   return c;
 }
 

@@ -12,18 +12,15 @@ cd "$top"
 seconds=${1:-600}
 jobs=${2:-2}
 
-targets="control_line control_file drop_file player_file ansi telnet door_input terminal_probe installer_control"
-
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "ERROR: the fuzz targets need clang++ (Debian packages clang and libclang-rt-14-dev)" >&2
   exit 1
 fi
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DROLVAN_FUZZ=ON -DROLVAN_TESTS=OFF >/dev/null
-build_targets=""
-for t in $targets; do build_targets="$build_targets --target ${t}_fuzz"; done
-# shellcheck disable=SC2086
-cmake --build build-fuzz $build_targets
+cmake --build build-fuzz --target fuzz_targets
+# The targets are the ones tests/fuzz/CMakeLists.txt names.
+targets=$(cat build-fuzz/tests/fuzz/targets.txt)
 
 mkdir -p build-fuzz/findings build-fuzz/logs
 run_one () {
@@ -53,7 +50,7 @@ printf '%-18s %14s %10s %9s\n' target executions coverage findings
 for t in $targets; do
   log="build-fuzz/logs/$t.log"
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
+  cov=$(grep -ao 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
   found=$(ls "build-fuzz/findings/$t-"* 2>/dev/null | wc -l)
   printf '%-18s %14s %10s %9s\n' "$t" "${execs:-?}" "${cov:-?}" "$found"
   if [ "$found" -ne 0 ] || [ -z "$execs" ]; then

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <pty.h>
 #include <poll.h>
@@ -22,6 +21,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include "bench/bench_support.h"
 
 namespace {
 
@@ -98,46 +99,6 @@ void settle (int ms)
     read_some (10);
 }
 
-// CPU time and counters summed over the door's threads.
-struct usage_t {
-  double cpu_ns = 0;
-  long run_periods = 0;  // times a thread was put on a processor
-  long voluntary = 0, involuntary = 0;
-  int threads = 0;
-};
-
-usage_t read_usage ()
-{
-  usage_t u;
-  std::string dir = "/proc/" + std::to_string (door_pid) + "/task";
-  DIR *d = opendir (dir.c_str ());
-  if (!d)
-    return u;
-  while (dirent *e = readdir (d)) {
-    if (e->d_name[0] == '.')
-      continue;
-    std::string task = dir + "/" + e->d_name;
-    std::ifstream sched (task + "/schedstat");
-    double ns = 0, wait_ns = 0;
-    long periods = 0;
-    if (sched >> ns >> wait_ns >> periods) {
-      u.cpu_ns += ns;
-      u.run_periods += periods;
-      u.threads++;
-    }
-    std::ifstream status (task + "/status");
-    std::string line;
-    while (std::getline (status, line)) {
-      if (line.rfind ("voluntary_ctxt_switches:", 0) == 0)
-        u.voluntary += std::atol (line.c_str () + 24);
-      else if (line.rfind ("nonvoluntary_ctxt_switches:", 0) == 0)
-        u.involuntary += std::atol (line.c_str () + 27);
-    }
-  }
-  closedir (d);
-  return u;
-}
-
 std::string door_path (const char *given)
 {
   if (given)
@@ -167,13 +128,9 @@ int main (int argc, char **argv)
   }
 
   // A demo door directory of its own.
-  char dir[] = "/tmp/rolvan-bench-XXXXXX";
-  if (!mkdtemp (dir)) {
-    perror ("bench_idle_menu: mkdtemp");
-    return 1;
-  }
+  const std::string dir = bench_temporary_directory ("idle-menu");
   {
-    std::ofstream ctl (std::string (dir) + "/ROLVAN1.CTL", std::ios::binary);
+    std::ofstream ctl (dir + "/ROLVAN1.CTL", std::ios::binary);
     ctl << "SYSOPFIRST Dana\r\nSYSOPLAST Whitlock\r\nBBSNAME Rolvan Bench BBS\r\nBBSTYPE LOCAL\r\n"
            "BBSPATH \r\nTURNS 20\r\nMONEY 500000\r\nANSBUL \r\nASCBUL \r\nCOLOR1\r\n";
   }
@@ -187,7 +144,7 @@ int main (int argc, char **argv)
     return 1;
   }
   if (door_pid == 0) {
-    if (chdir (dir) < 0)
+    if (chdir (dir.c_str ()) < 0)
       _exit (126);
     const char *env[] = {"PATH=/usr/bin:/bin", "TERM=xterm-256color", "LC_ALL=C.UTF-8", "LANG=C.UTF-8", nullptr};
     execle (door.c_str (), door.c_str (), "/L", static_cast<char *> (nullptr), env);
@@ -203,13 +160,13 @@ int main (int argc, char **argv)
   settle (1500);
 
   // Sitting at the menu.
-  usage_t before = read_usage ();
+  bench_load before = bench_load_of (door_pid);
   auto start = clock_type::now ();
   auto until = start + std::chrono::milliseconds (static_cast<long> (seconds * 1000));
   while (clock_type::now () < until)
     read_some (std::max (1L, static_cast<long> (std::chrono::duration_cast<std::chrono::milliseconds> (
                                  until - clock_type::now ()).count ())));
-  usage_t after = read_usage ();
+  bench_load after = bench_load_of (door_pid);
   double took = std::chrono::duration<double> (clock_type::now () - start).count ();
 
   // Keys: I shows the instructions (here their missing-file message) and
@@ -234,19 +191,16 @@ int main (int argc, char **argv)
   kill (door_pid, SIGTERM);
   int status = 0;
   waitpid (door_pid, &status, 0);
-  std::string rm = std::string ("rm -rf '") + dir + "'";
-  if (system (rm.c_str ()) != 0)
-    fprintf (stderr, "bench_idle_menu: could not remove %s\n", dir);
+  bench_remove_directory (dir);
 
   double cpu_s = (after.cpu_ns - before.cpu_ns) / 1e9;
   long periods = after.run_periods - before.run_periods;
-  long vol = after.voluntary - before.voluntary, invol = after.involuntary - before.involuntary;
+  long vol = after.wakeups - before.wakeups, invol = after.preempted - before.preempted;
   std::sort (latencies.begin (), latencies.end ());
   printf ("door idle at the main menu for %.1f s (%d threads)\n", took, after.threads);
   printf ("  cpu time          %.6f s = %.4f %% of a core   (target: under 0.05 %%)\n",
           cpu_s, 100.0 * cpu_s / took);
-  // A wake-up is a sleep that ends: a voluntary switch. The run periods also
-  // count the times other load preempted the door (involuntary switches).
+  // The run periods also count the times other load preempted the door.
   printf ("  wake-ups          %ld = %.2f a second (voluntary context switches)   (target: at most 2)\n",
           vol, vol / took);
   printf ("  on a processor    %ld times = %.2f a second (schedstat run periods; %ld involuntary switches)\n",

@@ -20,13 +20,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "comms/port.h"
 #include "platform/host/line_connect.h"
 #include "platform/idle.h"
@@ -124,31 +123,6 @@ size_t drain (int fd, size_t count)
   return got;
 }
 
-// Processor time (ns) and context switches of every thread of this process.
-void process_load (uint64_t &cpu_ns, uint64_t &switches)
-{
-  cpu_ns = switches = 0;
-  DIR *d = ::opendir ("/proc/self/task");
-  if (d == nullptr)
-    return;
-  while (dirent *e = ::readdir (d)) {
-    if (e->d_name[0] == '.')
-      continue;
-    std::string task = std::string ("/proc/self/task/") + e->d_name;
-    std::ifstream sched (task + "/schedstat");
-    uint64_t run = 0;
-    sched >> run;
-    cpu_ns += run;
-    std::ifstream status (task + "/status");
-    std::string line;
-    while (std::getline (status, line))
-      if (line.rfind ("voluntary_ctxt_switches:", 0) == 0
-          || line.rfind ("nonvoluntary_ctxt_switches:", 0) == 0)
-        switches += std::stoull (line.substr (line.find (':') + 1));
-  }
-  ::closedir (d);
-}
-
 // One driver on one kind of line; prints one row of figures on report.
 int run_one (const std::string &driver, const std::string &kind, int wait_s, int report)
 {
@@ -191,15 +165,14 @@ int run_one (const std::string &driver, const std::string &kind, int wait_s, int
   long writes = line_write_calls (1) - writes_before;
 
   // Waiting for a key as the key wait does: a pass each second.
-  uint64_t cpu0, sw0, cpu1, sw1;
-  process_load (cpu0, sw0);
+  bench_load before = bench_load_of (::getpid ());
   auto wait_start = clock_type::now ();
   while (seconds_since (wait_start) < wait_s && !port_char_ready ())
     wait_event (1000);
-  process_load (cpu1, sw1);
+  bench_load after = bench_load_of (::getpid ());
   double waited = seconds_since (wait_start);
-  double cpu_percent = double (cpu1 - cpu0) / (waited * 1e9) * 100;
-  double wakeups = double (sw1 - sw0) / waited;
+  double cpu_percent = (after.cpu_ns - before.cpu_ns) / (waited * 1e9) * 100;
+  double wakeups = double (after.wakeups - before.wakeups) / waited;
 
   // Arrival to port_char_ready, while waiting in wait_event.
   std::vector<double> delays;

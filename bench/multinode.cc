@@ -33,6 +33,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_support.h"
+
 namespace {
 
 using clock_type = std::chrono::steady_clock;
@@ -327,8 +329,7 @@ int main (int argc, char **argv)
 {
   const int seconds = argc > 1 ? std::atoi (argv[1]) : 60;
   const int nodes = argc > 2 ? std::atoi (argv[2]) : 20;
-  char pattern[] = "/tmp/rolvan-multinode-XXXXXX";
-  const std::string top = mkdtemp (pattern);
+  const std::string top = bench_temporary_directory ("multinode");
   dir = top + "/door";
   fs::create_directories (dir);
   for (int n = 1; n <= nodes; ++n)
@@ -419,7 +420,7 @@ int main (int argc, char **argv)
     std::printf ("data lock holds: %zu, median %.2f ms, maximum %.2f ms\n", holds.size (),
                  holds[holds.size () / 2] / 1000.0, holds.back () / 1000.0);
   if (faults == 0 && lost == 0)
-    fs::remove_all (top);
+    bench_remove_directory (top);
   else
     std::printf ("kept %s\n", top.c_str ());
   return faults == 0 && lost == 0 ? 0 : 1;
