@@ -9,6 +9,7 @@
 #include "door/utilities.h"
 #include "platform/append_file.h"
 #include "platform/clock.h"
+#include "platform/dos_file.h"
 #include "platform/runtime.h"
 
 namespace {
@@ -113,6 +114,8 @@ void call_log_open (const std::string &dos_name)
   }
   if (log_name.empty () || get_exit_proc () == call_log_exit)
     return;
+  // A file the door goes on without (a refused bulletin) is named in the log.
+  dos_set_refusal_notice (call_log_error);
   saved_exit = get_exit_proc ();
   set_exit_proc (call_log_exit);
 }

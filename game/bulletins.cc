@@ -98,7 +98,7 @@ void write_bulletins ()
   line (esc + "[0m", "");
   file.close ();
 
-  ansi.close ();
+  ansi.close_unless_refused ();
   if (plain)
-    text.close ();
+    text.close_unless_refused ();
 }

@@ -7,8 +7,23 @@
 #include "install/settings.h"
 #include "install/start_script.h"
 #include "platform/crt.h"
+#include "platform/dos_file.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
+
+namespace {
+
+// Both files the installer writes, checked before anything is asked or
+// written: a name that is a symbolic link out of this directory or no regular
+// file stops it with neither file written.
+void check_files_to_write ()
+{
+  for (const std::string &name : {control_file_name (), start_script_name ()})
+    if (dos_write_target_checked (name) != dos_ok)
+      stop_with_message (1, "ERROR: " + dos_failure_detail ());
+}
+
+}  // namespace
 
 void run_installer ()
 {
@@ -17,6 +32,7 @@ void run_installer ()
   draw_install_screen ();
   ask_door_name ();
   ask_node ();
+  check_files_to_write ();
   load_or_create_control_file ();
   ask_com_port ();
   ask_sysop_first_name ();

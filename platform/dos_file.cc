@@ -63,6 +63,8 @@ std::string find_component (const std::string &dir, const std::string &component
 
 // The file and the system's words for the latest failed operation.
 std::string last_failure;
+// True when the latest failure was a name the write rule refused.
+bool last_refused = false;
 
 // Words for a failure the host did not put into words.
 std::string failure_words (int code)
@@ -82,11 +84,36 @@ std::string failure_words (int code)
 int noted (const std::string &dos_name, int code)
 {
   std::string words = host_take_error_text ();
+  last_refused = false;
   if (code != dos_ok)
     last_failure = dos_name + ": " + (words.empty () || code == dos_read_past_end
                                           ? failure_words (code) : words);
   return code;
 }
+
+// What the write rule's refusal of a file says, after the file's name.
+std::string refusal_words (host_error refused)
+{
+  return refused == host_error::link_out_of_directory
+             ? " is a symbolic link out of this directory: not written"
+             : " is not a regular file: not written";
+}
+
+// Passes a host operation on a resolved name on as noted does; a name the
+// write rule refused is remembered as such, under its name on the disk.
+int noted_host (const std::string &dos_name, const std::string &path, host_error error)
+{
+  if (error != host_error::link_out_of_directory && error != host_error::not_regular_file)
+    return noted (dos_name, dos_error_of (error));
+  host_take_error_text ();
+  std::size_t slash = path.rfind ('/');
+  last_failure = (slash == std::string::npos ? path : path.substr (slash + 1)) + refusal_words (error);
+  last_refused = true;
+  return dos_access_denied;
+}
+
+// The notice of a refused file that goes on (dos_set_refusal_notice).
+void (*refusal_notice) (const std::string &detail) = nullptr;
 
 // Stops with the run-time error when code is not 0, naming the file.
 void check (int code)
@@ -161,7 +188,9 @@ int dos_error_of (host_error error)
     case host_error::no_path: return dos_path_not_found;
     case host_error::too_many_open: return dos_too_many_open_files;
     case host_error::write_failed: return dos_disk_write_error;
-    case host_error::denied: break;
+    case host_error::denied:
+    case host_error::link_out_of_directory:
+    case host_error::not_regular_file: break;
   }
   return dos_access_denied;
 }
@@ -224,7 +253,19 @@ int dos_rewrite_file_checked (const std::string &dos_name, const std::string &by
 {
   std::string path;
   int code = dos_resolve (dos_name, path);
-  return noted (dos_name, code != dos_ok ? code : dos_error_of (host_rewrite_file (path, bytes)));
+  return code != dos_ok ? noted (dos_name, code) : noted_host (dos_name, path, host_rewrite_file (path, bytes));
+}
+
+int dos_write_target_checked (const std::string &dos_name)
+{
+  std::string path, target;
+  int code = dos_resolve (dos_name, path);
+  return code != dos_ok ? noted (dos_name, code) : noted_host (dos_name, path, host_write_target (path, target));
+}
+
+void dos_set_refusal_notice (void (*notice) (const std::string &detail))
+{
+  refusal_notice = notice;
 }
 
 void dos_rewrite_file (const std::string &dos_name, const std::string &bytes)
@@ -236,16 +277,16 @@ int dos_append_file_checked (const std::string &dos_name, const std::string &byt
 {
   std::string path;
   int code = dos_resolve (dos_name, path);
-  return noted (dos_name, code != dos_ok ? code : dos_error_of (host_append_file (path, bytes)));
+  return code != dos_ok ? noted (dos_name, code) : noted_host (dos_name, path, host_append_file (path, bytes));
 }
 
 bool dos_append_target_ok (const std::string &dos_name)
 {
-  std::string path;
-  host_kind kind;
-  if (dos_resolve (dos_name, path) != dos_ok || host_kind_of (path, kind) != host_error::none)
+  std::string path, target;
+  if (dos_resolve (dos_name, path) != dos_ok)
     return true;
-  return kind == host_kind::missing || kind == host_kind::file;
+  host_error error = host_write_target (path, target);
+  return error != host_error::link_out_of_directory && error != host_error::not_regular_file;
 }
 
 // Text files.
@@ -355,6 +396,18 @@ int text_writer::close_checked ()
 void text_writer::close ()
 {
   check (close_checked ());
+}
+
+void text_writer::close_unless_refused ()
+{
+  int code = close_checked ();
+  if (code == dos_ok || !last_refused) {
+    check (code);
+    return;
+  }
+  write_standard_error (last_failure);
+  if (refusal_notice != nullptr)
+    refusal_notice (last_failure);
 }
 
 // Record files.

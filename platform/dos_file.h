@@ -63,9 +63,20 @@ int dos_read_file_checked (const std::string &dos_name, std::string &bytes,
 std::string dos_read_file (const std::string &dos_name);
 
 // Rewrites a file completely and atomically: a temporary file in the same
-// directory, flushed to disk, renamed over the old one.
+// directory, flushed to disk, renamed over the old one. A name that is a
+// symbolic link is written through only to a regular file in the link's own
+// directory (the link stays); any other link, or anything but a regular
+// file, is not written: dos_access_denied, and dos_failure_detail says
+// "NAME is a symbolic link out of this directory: not written" or
+// "NAME is not a regular file: not written" with the name on the disk.
 int dos_rewrite_file_checked (const std::string &dos_name, const std::string &bytes);
 void dos_rewrite_file (const std::string &dos_name, const std::string &bytes);
+// Whether the name may be written by that rule, without writing it: 0, or
+// dos_access_denied (or the name's own error) with dos_failure_detail set.
+int dos_write_target_checked (const std::string &dos_name);
+// The procedure told of each refused file the program goes on without
+// (text_writer::close_unless_refused), with dos_failure_detail's words.
+void dos_set_refusal_notice (void (*notice) (const std::string &detail));
 
 // A text file open for reading: lines end at LF (a CR before it is dropped),
 // a Ctrl-Z ends the file, a line longer than 255 characters is cut and the
@@ -109,6 +120,10 @@ class text_writer {
   void write_line (const std::string &text);
   int close_checked ();
   void close ();
+  // Closes as close does, except that a name the write rule refuses is only
+  // named, on standard error and to the refusal notice, and the program goes
+  // on without the file.
+  void close_unless_refused ();
 
  private:
   std::string name_;

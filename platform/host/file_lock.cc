@@ -17,6 +17,7 @@
 #include <ctime>
 
 #include "platform/host/host.h"
+#include "platform/host/write_target.h"
 
 namespace {
 
@@ -76,32 +77,44 @@ bool names_open_file (const std::string &path, int fd)
          && by_name.st_dev == by_fd.st_dev && by_name.st_ino == by_fd.st_ino;
 }
 
-bool is_other_than_file (const std::string &path)
+// Why a name that did not open as a lock file is none: the write rule's
+// refusal, or not_regular_file for a link the rule would follow (a lock file
+// is removed by its name, so it is never a link). none when it is a regular
+// file or nothing.
+host_error why_not_a_file (const std::string &path)
 {
-  struct stat st;
-  return ::lstat (path.c_str (), &st) == 0 && !S_ISREG (st.st_mode);
+  std::string target;
+  host_error why = host_write_target (path, target);
+  if (why == host_error::none && target != path)
+    return host_error::not_regular_file;
+  return why == host_error::link_out_of_directory || why == host_error::not_regular_file
+             ? why : host_error::none;
 }
 
 // Opens the lock file for reading and writing: created exclusively when
-// missing, else the existing one, without following a link or waiting.
-opened open_lock_file (const std::string &path, int &fd, int &err)
+// missing (as root given the directory's owner), else the existing one,
+// without following a link or waiting. err is the error number of a
+// failure; why says what a name that is not a file is.
+opened open_lock_file (const std::string &path, int &fd, int &err, host_error &why)
 {
   fd = ::open (path.c_str (), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0 && errno == EEXIST)
+  if (fd >= 0)
+    host_give_owner (fd, path, false);
+  else if (errno == EEXIST)
     fd = ::open (path.c_str (), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    err = errno;
-    if (is_other_than_file (path))
-      return opened::not_a_file;
-    return err == ENOENT ? opened::again : opened::failed;
-  }
   struct stat st;
-  if (::fstat (fd, &st) != 0 || !S_ISREG (st.st_mode)) {
+  if (fd >= 0 && ::fstat (fd, &st) == 0 && S_ISREG (st.st_mode))
+    return opened::ok;
+  err = errno;
+  if (fd >= 0) {
     ::close (fd);
     fd = -1;
+    why = host_error::not_regular_file;
     return opened::not_a_file;
   }
-  return opened::ok;
+  if ((why = why_not_a_file (path)) != host_error::none)
+    return opened::not_a_file;
+  return err == ENOENT ? opened::again : opened::failed;
 }
 
 // The file's text from its start, at most max_text bytes.
@@ -149,7 +162,7 @@ host_lock host_take_lock (const std::string &path, const std::string &text, int 
   const uint64_t deadline = host_monotonic_ms () + static_cast<uint64_t> (wait_ms > 0 ? wait_ms : 0);
   for (int round = 0; round < max_rounds || host_monotonic_ms () < deadline; ++round) {
     int fd = -1, err = 0;
-    switch (open_lock_file (path, fd, err)) {
+    switch (open_lock_file (path, fd, err, error)) {
     case opened::again:
       continue;
     case opened::not_a_file:

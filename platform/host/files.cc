@@ -7,34 +7,18 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/write_target.h"
 
 namespace {
 
 // The system's words for the latest error turned into a host error.
 std::string last_error_text;
-
-std::string dir_of (const std::string &path)
-{
-  std::size_t slash = path.rfind ('/');
-  if (slash == std::string::npos)
-    return ".";
-  if (slash == 0)
-    return "/";
-  return path.substr (0, slash);
-}
-
-std::string base_of (const std::string &path)
-{
-  std::size_t slash = path.rfind ('/');
-  return slash == std::string::npos ? path : path.substr (slash + 1);
-}
 
 // Writes all of bytes; false with errno set on failure.
 bool write_all (int fd, const std::string &bytes)
@@ -196,39 +180,34 @@ host_error host_read_file (const std::string &path, std::string &bytes, std::siz
   return host_error::none;
 }
 
-host_error host_rewrite_file (const std::string &link_path, const std::string &bytes)
+host_error host_rewrite_file (const std::string &name, const std::string &bytes)
 {
-  // A data file that is a symbolic link is rewritten where the link points,
-  // so the link stays.
-  std::string path = link_path;
-  struct stat lst;
-  if (::lstat (link_path.c_str (), &lst) == 0 && S_ISLNK (lst.st_mode)) {
-    if (char *target = ::realpath (link_path.c_str (), nullptr)) {
-      path = target;
-      std::free (target);
-    }
-  }
-  std::string dir = dir_of (path);
-  std::string temp = (dir == "/" ? std::string () : dir) + "/." + base_of (path) + ".XXXXXX";
-  std::vector<char> name (temp.begin (), temp.end ());
-  name.push_back ('\0');
-  int fd = ::mkostemp (name.data (), O_CLOEXEC);
+  std::string path;
+  if (host_error refused = host_write_target (name, path); refused != host_error::none)
+    return refused;
+  std::string dir = host_dir_of (path);
+  std::string temp = (dir == "/" ? std::string () : dir) + "/." + host_base_of (path) + ".XXXXXX";
+  std::vector<char> temp_name (temp.begin (), temp.end ());
+  temp_name.push_back ('\0');
+  // Made anew (O_EXCL), never through a link.
+  int fd = ::mkostemp (temp_name.data (), O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0)
     return host_error_of (errno == ENOENT ? ENOTDIR : errno, true);
 
   struct stat old;
-  mode_t mode = ::stat (path.c_str (), &old) == 0 ? (old.st_mode & 07777) : new_file_mode ();
-  ::fchmod (fd, mode);
+  const bool replacing = ::lstat (path.c_str (), &old) == 0 && S_ISREG (old.st_mode);
+  ::fchmod (fd, replacing ? (old.st_mode & 07777) : new_file_mode ());
+  host_give_owner (fd, path, replacing);
 
   int err = 0;
   if (!write_all (fd, bytes) || ::fsync (fd) != 0)
     err = errno;
   if (::close (fd) != 0 && err == 0)
     err = errno;
-  if (err == 0 && ::rename (name.data (), path.c_str ()) != 0)
+  if (err == 0 && ::rename (temp_name.data (), path.c_str ()) != 0)
     err = errno;
   if (err != 0) {
-    ::unlink (name.data ());
+    ::unlink (temp_name.data ());
     return host_error_of (err, true);
   }
   int dfd = ::open (dir.c_str (), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -236,7 +215,7 @@ host_error host_rewrite_file (const std::string &link_path, const std::string &b
     ::fsync (dfd);
     ::close (dfd);
   }
-  remove_stale_temporaries (dir, base_of (path));
+  remove_stale_temporaries (dir, host_base_of (path));
   return host_error::none;
 }
 

@@ -25,8 +25,13 @@ void host_write_error_line (const std::string &line);
 enum class host_kind { missing, file, directory, other };
 
 // How a file operation ended: done, no such file, a missing directory on the
-// way, out of descriptors, refused, or a write that failed (a full disk).
-enum class host_error { none, no_file, no_path, too_many_open, denied, write_failed };
+// way, out of descriptors, refused, a write that failed (a full disk), or a
+// name not written: a symbolic link out of its directory, or no regular file
+// (a device, a pipe, a socket, a directory, a dangling link).
+enum class host_error {
+  none, no_file, no_path, too_many_open, denied, write_failed, link_out_of_directory,
+  not_regular_file
+};
 
 // The names in a directory (without "." and "..").
 host_error host_list_dir (const std::string &dir, std::vector<std::string> &names);
@@ -35,14 +40,22 @@ host_error host_kind_of (const std::string &path, host_kind &kind);
 // Reads a whole regular file of at most limit bytes; opening never waits
 // (a pipe or a device is refused, as is a longer file).
 host_error host_read_file (const std::string &path, std::string &bytes, std::size_t limit);
-// Rewrites a file through a flushed temporary file renamed over it.
+// Where a file at path is written or made: the path itself when it names a
+// regular file or nothing yet, or the regular file in the same directory that
+// a symbolic link at path leads to. Any other link gives link_out_of_directory
+// or (dangling) not_regular_file, a device, a pipe, a socket or a directory
+// not_regular_file; target is then empty.
+host_error host_write_target (const std::string &path, std::string &target);
+// Rewrites a file where host_write_target says through a flushed temporary
+// file made beside it and renamed over it; as root a new file gets the
+// directory's owner and group, a rewritten one keeps its own.
 host_error host_rewrite_file (const std::string &path, const std::string &bytes);
 // Deletes a file.
 host_error host_delete (const std::string &path);
 // Makes a directory; one that is there already is fine.
 host_error host_make_directory (const std::string &path);
 // Appends bytes to a regular file in one write, creating it when it is
-// missing; opening never waits (a pipe or a device is refused).
+// missing; opening never waits. Where it writes is host_write_target's.
 host_error host_append_file (const std::string &path, const std::string &bytes);
 // Makes a file executable for everyone and writable by its owner (0755).
 host_error host_set_executable (const std::string &path);
@@ -58,7 +71,9 @@ enum class host_lock { taken, held, not_a_file, failed };
 // Takes the lock file at path: taken (fd open and locked, the file holding
 // text), held (holder_text is what the holder wrote; a holder still there
 // after wait_ms milliseconds), not_a_file (a link, a device, a pipe or a
-// directory, neither followed nor read) or failed (error).
+// directory, neither followed nor read; error says which as
+// host_write_target does) or failed (error). A lock file is removed by its
+// name, so no link to one is followed, not even beside it.
 host_lock host_take_lock (const std::string &path, const std::string &text, int wait_ms, int &fd,
                           std::string &holder_text, host_error &error);
 // Deletes the lock file when the path still names the locked one, and

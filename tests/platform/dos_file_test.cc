@@ -293,19 +293,6 @@ TEST_F (dos_file_test, rewrite_removes_temporaries_a_killed_rewrite_left)
                                                  ".rvhof.dat.AbC123"}));
 }
 
-TEST_F (dos_file_test, rewrite_through_a_link_keeps_the_link)
-{
-  make_dir ("data");
-  make_file ("data/score.dat", "old");
-  ASSERT_EQ (symlink ("data/score.dat", (dir + "/rvscore.dat").c_str ()), 0);
-  ASSERT_EQ (dos_rewrite_file_checked ("C:RVSCORE.DAT", "new"), 0);
-  struct stat st;
-  ASSERT_EQ (lstat ((dir + "/rvscore.dat").c_str (), &st), 0);
-  EXPECT_TRUE (S_ISLNK (st.st_mode));
-  EXPECT_EQ (contents ("data/score.dat"), "new");
-  EXPECT_EQ (listing ("data"), (std::set<std::string> {"score.dat"}));
-}
-
 TEST_F (dos_file_test, a_directory_is_made_once_and_nothing_else_of_its_name_is_used)
 {
   make_file ("AFILE", "x");
