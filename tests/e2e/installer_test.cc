@@ -317,6 +317,41 @@ TEST_F (installer_e2e, other_door_skips_game_fields)
   EXPECT_NE (script->find ("/abcdef' 3 \"$@\"\n"), std::string::npos) << *script;
 }
 
+// The control file or the start script planted as a link out of the door's
+// directory, or as no regular file (as a sysop running the installer as root
+// could find them): the installer names it and writes neither file.
+TEST_F (installer_e2e, a_file_it_would_write_that_leaves_the_directory_stops_it_with_nothing_written)
+{
+  struct {
+    const char *name;  // planted
+    bool pipe;         // a pipe, else a link to the file out of the directory
+    const char *message;
+  } cases[] = {
+      {"ROLVAN1.CTL", false, "ERROR: ROLVAN1.CTL is a symbolic link out of this directory: not written"},
+      {"rolvan.sh", false, "ERROR: rolvan.sh is a symbolic link out of this directory: not written"},
+      {"ROLVAN1.CTL", true, "ERROR: ROLVAN1.CTL is not a regular file: not written"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE (c.message);
+    temp_dir_t outside;
+    outside.write ("passwd", "root:x:0:0::/root:/bin/sh\n");
+    for (const std::string &name : dir_.list ())
+      dir_.remove (name);
+    if (c.pipe) {
+      ASSERT_EQ (mkfifo (dir_.path (c.name).c_str (), 0644), 0);
+    } else {
+      ASSERT_EQ (symlink (outside.path ("passwd").c_str (), dir_.path (c.name).c_str ()), 0);
+    }
+    ASSERT_NO_FATAL_FAILURE (start ());
+    ASSERT_NO_FATAL_FAILURE (play ({{0, 0, "", "rolvan\r1\r"}}));
+    EXPECT_EQ (run_->wait_exit (), exit_t::code (1)) << run_->dump (console);
+    EXPECT_TRUE (run_->seen (console, c.message)) << run_->dump (console);
+    EXPECT_EQ (dir_.list (), std::vector<std::string> {c.name});
+    EXPECT_EQ (outside.read ("passwd"), "root:x:0:0::/root:/bin/sh\n");
+    EXPECT_EQ (outside.list (), std::vector<std::string> {"passwd"});
+  }
+}
+
 TEST_F (installer_e2e, no_console_ends_at_once)
 {
   launch_t how;

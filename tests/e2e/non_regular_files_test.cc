@@ -1,7 +1,8 @@
 // Names that lead to something other than a file where the door reads or
 // writes one: /dev/zero, a pipe nobody writes or reads, a file far too long,
-// as the drop file, the control file and the log. Each start ends within
-// seconds with its message, or plays on without the log.
+// as the drop file, the control file and the log, and a data file linked out
+// of the door's directory. Each start ends within seconds with its message,
+// or plays on without the log.
 #include "tests/e2e/harness.h"
 
 #include <sys/stat.h>
@@ -9,9 +10,12 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/files.h"
 
 namespace e2e {
 namespace {
@@ -103,6 +107,106 @@ TEST (non_regular_files, a_log_that_is_no_file_is_not_used)
     ASSERT_EQ (lstat (dir.path ("node1.log").c_str (), &st), 0);
     EXPECT_EQ (k == kind_t::fifo, S_ISFIFO (st.st_mode));
   }
+}
+
+// rvscore.dat planted as a link out of the door's directory: to nothing, the
+// first load's new file is refused; to a player file elsewhere, it is read
+// and the save after a spin is refused. Either way the game stops with
+// run-time error 5 naming the file, and nothing out there is written.
+TEST (non_regular_files, a_data_file_linked_out_of_the_directory_is_never_written)
+{
+  // Two entries as a new rvscore.dat begins: the all-time and last week's tops.
+  const std::string golden = test_support::read_file (std::string (ROLVAN_SOURCE_DIR)
+                                                      + "/tests/e2e/golden/rvscore.dat");
+  ASSERT_GE (golden.size (), 2 * 63u);
+  const std::string fresh = golden.substr (63, 63) + golden.substr (63, 63);
+  for (bool target_there : {false, true}) {
+    SCOPED_TRACE (target_there ? "to a player file" : "to nothing");
+    temp_dir_t dir, outside;
+    dir.copy_demo ();
+    dir.write ("ROLVAN1.CTL", control ());
+    dir.write ("DOOR.SYS", door_sys);
+    if (target_there)
+      outside.write ("rvscore.dat", fresh);
+    ASSERT_EQ (symlink (outside.path ("rvscore.dat").c_str (), dir.path ("rvscore.dat").c_str ()), 0);
+    launch_t how;
+    how.args = {"1"};
+    how.line = line_t::pty;
+    program_t door (dir, how);
+    if (target_there) {
+      ASSERT_TRUE (door.wait_for_text (caller, "Press ENTER")) << door.dump (caller);
+      door.type (caller, "\r");
+      ASSERT_TRUE (door.wait_for_text (caller, "Please enter your selection")) << door.dump (caller);
+      door.type (caller, "p");
+      ASSERT_TRUE (door.wait_for_text (caller, "to last you until next monday.")) << door.dump (caller);
+      door.type (caller, "\r");
+      ASSERT_TRUE (door.wait_for_text (caller, "Your Bet (0=Quit)")) << door.dump (caller);
+      door.type (caller, "1000\r");
+      ASSERT_TRUE (door.wait_for_text (caller, "Turn 2 of")) << door.dump (caller);
+      door.type (caller, "0\r");
+    }
+    EXPECT_EQ (door.wait_exit (), exit_t::code (5)) << door.dump (console);
+    EXPECT_TRUE (door.seen (console, "Runtime error 5")) << door.dump (console);
+    EXPECT_TRUE (door.seen (console, "rvscore.dat is a symbolic link out of this directory: not written"))
+        << door.dump (console);
+    EXPECT_EQ (outside.read ("rvscore.dat"), target_there ? std::optional<std::string> (fresh) : std::nullopt);
+    EXPECT_EQ (outside.list ().size (), target_there ? 1u : 0u);
+    struct stat st;
+    ASSERT_EQ (lstat (dir.path ("rvscore.dat").c_str (), &st), 0);
+    EXPECT_TRUE (S_ISLNK (st.st_mode));
+  }
+}
+
+// The bulletins planted as a link out of the door's directory and as a pipe:
+// each save names them on standard error and in the call log, writes
+// neither, and the caller plays on and leaves as usual.
+TEST (non_regular_files, a_bulletin_that_leaves_the_directory_is_named_and_the_game_goes_on)
+{
+  temp_dir_t dir, outside;
+  dir.copy_demo ();
+  dir.write ("ROLVAN1.CTL",
+             control () + "ANSBUL slotbul.ans\r\nASCBUL slotbul.asc\r\nLOGFILE node1.log\r\n");
+  dir.write ("DOOR.SYS", door_sys);
+  outside.write ("bulletin", "someone else's");
+  ASSERT_EQ (symlink (outside.path ("bulletin").c_str (), dir.path ("slotbul.ans").c_str ()), 0);
+  ASSERT_EQ (mkfifo (dir.path ("slotbul.asc").c_str (), 0644), 0);
+  launch_t how;
+  how.args = {"1"};
+  how.line = line_t::pty;
+  how.console = console_t::named;
+  program_t door (dir, how);
+  ASSERT_TRUE (door.wait_for_text (caller, "Press ENTER")) << door.dump (caller);
+  door.type (caller, "\r");
+  ASSERT_TRUE (door.wait_for_text (caller, "Please enter your selection")) << door.dump (caller);
+  door.type (caller, "p");
+  ASSERT_TRUE (door.wait_for_text (caller, "to last you until next monday.")) << door.dump (caller);
+  door.type (caller, "\r");
+  ASSERT_TRUE (door.wait_for_text (caller, "Your Bet (0=Quit)")) << door.dump (caller);
+  door.type (caller, "1000\r");
+  ASSERT_TRUE (door.wait_for_text (caller, "Turn 2 of")) << door.dump (caller);
+  door.type (caller, "0\r");
+  ASSERT_TRUE (door.wait_for_text (caller, "turns left today")) << door.dump (caller);
+  const char *const named[] = {"slotbul.ans is a symbolic link out of this directory: not written",
+                               "slotbul.asc is not a regular file: not written"};
+  for (const char *words : named)
+    EXPECT_TRUE (door.wait_for_output (words)) << door.output ();
+  door.type (caller, "q");
+  ASSERT_TRUE (door.wait_for_text (caller, "View Top Scores for this week [Y/n]?")) << door.dump (caller);
+  door.type (caller, "n");
+  ASSERT_TRUE (door.wait_for_text (caller, "View Weekly Top Winners [Y/n]?")) << door.dump (caller);
+  door.type (caller, "n");
+  ASSERT_TRUE (door.wait_for_text (caller, "Press ENTER to return to Rolvan Demo BBS")) << door.dump (caller);
+  door.type (caller, "\r");
+  EXPECT_EQ (door.wait_exit (), exit_t::code (0)) << door.dump (console);
+  const std::string log = dir.read ("node1.log").value_or ("");
+  for (const char *words : named)
+    EXPECT_NE (log.find (std::string ("ERROR: ") + words), std::string::npos) << log;
+  EXPECT_EQ (outside.read ("bulletin"), "someone else's");
+  EXPECT_EQ (outside.list (), std::vector<std::string> {"bulletin"});
+  struct stat st;
+  ASSERT_EQ (lstat (dir.path ("slotbul.asc").c_str (), &st), 0);
+  EXPECT_TRUE (S_ISFIFO (st.st_mode));
+  EXPECT_EQ (dir.read ("rvscore.dat").value_or ("").size (), 3 * 63u);
 }
 
 }  // namespace
