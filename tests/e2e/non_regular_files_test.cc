@@ -109,6 +109,22 @@ TEST (non_regular_files, a_log_that_is_no_file_is_not_used)
   }
 }
 
+// A new player's first visit to the machine: one spin of 1000, then 0 to
+// leave it, which saves him.
+void play_a_spin (program_t &door)
+{
+  ASSERT_TRUE (door.wait_for_text (caller, "Press ENTER")) << door.dump (caller);
+  door.type (caller, "\r");
+  ASSERT_TRUE (door.wait_for_text (caller, "Please enter your selection")) << door.dump (caller);
+  door.type (caller, "p");
+  ASSERT_TRUE (door.wait_for_text (caller, "to last you until next monday.")) << door.dump (caller);
+  door.type (caller, "\r");
+  ASSERT_TRUE (door.wait_for_text (caller, "Your Bet (0=Quit)")) << door.dump (caller);
+  door.type (caller, "1000\r");
+  ASSERT_TRUE (door.wait_for_text (caller, "Turn 2 of")) << door.dump (caller);
+  door.type (caller, "0\r");
+}
+
 // rvscore.dat planted as a link out of the door's directory: to nothing, the
 // first load's new file is refused; to a player file elsewhere, it is read
 // and the save after a spin is refused. Either way the game stops with
@@ -134,16 +150,7 @@ TEST (non_regular_files, a_data_file_linked_out_of_the_directory_is_never_writte
     how.line = line_t::pty;
     program_t door (dir, how);
     if (target_there) {
-      ASSERT_TRUE (door.wait_for_text (caller, "Press ENTER")) << door.dump (caller);
-      door.type (caller, "\r");
-      ASSERT_TRUE (door.wait_for_text (caller, "Please enter your selection")) << door.dump (caller);
-      door.type (caller, "p");
-      ASSERT_TRUE (door.wait_for_text (caller, "to last you until next monday.")) << door.dump (caller);
-      door.type (caller, "\r");
-      ASSERT_TRUE (door.wait_for_text (caller, "Your Bet (0=Quit)")) << door.dump (caller);
-      door.type (caller, "1000\r");
-      ASSERT_TRUE (door.wait_for_text (caller, "Turn 2 of")) << door.dump (caller);
-      door.type (caller, "0\r");
+      ASSERT_NO_FATAL_FAILURE (play_a_spin (door));
     }
     EXPECT_EQ (door.wait_exit (), exit_t::code (5)) << door.dump (console);
     EXPECT_TRUE (door.seen (console, "Runtime error 5")) << door.dump (console);
@@ -175,16 +182,7 @@ TEST (non_regular_files, a_bulletin_that_leaves_the_directory_is_named_and_the_g
   how.line = line_t::pty;
   how.console = console_t::named;
   program_t door (dir, how);
-  ASSERT_TRUE (door.wait_for_text (caller, "Press ENTER")) << door.dump (caller);
-  door.type (caller, "\r");
-  ASSERT_TRUE (door.wait_for_text (caller, "Please enter your selection")) << door.dump (caller);
-  door.type (caller, "p");
-  ASSERT_TRUE (door.wait_for_text (caller, "to last you until next monday.")) << door.dump (caller);
-  door.type (caller, "\r");
-  ASSERT_TRUE (door.wait_for_text (caller, "Your Bet (0=Quit)")) << door.dump (caller);
-  door.type (caller, "1000\r");
-  ASSERT_TRUE (door.wait_for_text (caller, "Turn 2 of")) << door.dump (caller);
-  door.type (caller, "0\r");
+  ASSERT_NO_FATAL_FAILURE (play_a_spin (door));
   ASSERT_TRUE (door.wait_for_text (caller, "turns left today")) << door.dump (caller);
   const char *const named[] = {"slotbul.ans is a symbolic link out of this directory: not written",
                                "slotbul.asc is not a regular file: not written"};
