@@ -235,8 +235,14 @@ std::string host_take_error_text ()
 
 host_error host_make_directory (const std::string &path)
 {
-  if (::mkdir (path.c_str (), 0777) == 0)
+  if (::mkdir (path.c_str (), 0777) == 0) {
+    int fd = ::open (path.c_str (), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+      host_give_owner (fd, path, false);
+      ::close (fd);
+    }
     return host_error::none;
+  }
   const int err = errno;
   struct stat st;
   if (err == EEXIST && ::lstat (path.c_str (), &st) == 0 && S_ISDIR (st.st_mode))

@@ -52,7 +52,8 @@ host_error host_write_target (const std::string &path, std::string &target);
 host_error host_rewrite_file (const std::string &path, const std::string &bytes);
 // Deletes a file.
 host_error host_delete (const std::string &path);
-// Makes a directory; one that is there already is fine.
+// Makes a directory (as root given its parent's owner and group); one that is
+// there already is fine.
 host_error host_make_directory (const std::string &path);
 // Appends bytes to a regular file in one write, creating it when it is
 // missing; opening never waits. Where it writes is host_write_target's.

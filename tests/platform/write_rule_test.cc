@@ -168,6 +168,7 @@ TEST_F (write_rule_test, as_root_new_files_take_the_directorys_owner)
   ASSERT_EQ (dos_rewrite_file_checked ("C:NEW.DAT", "x"), 0);
   ASSERT_EQ (dos_append_file_checked ("C:NEW.LOG", "x"), 0);
   ASSERT_EQ (dos_rewrite_file_checked ("C:beside", "y"), 0);
+  ASSERT_EQ (dos_make_directory_checked ("C:NEW.D"), 0);
   dos_lock_file lock;
   ASSERT_EQ (lock.take ("C:NEW.LCK", "ME 1\r\n"), lock_result::taken);
   struct {
@@ -175,6 +176,7 @@ TEST_F (write_rule_test, as_root_new_files_take_the_directorys_owner)
     uid_t uid;
     gid_t gid;
   } cases[] = {{"NEW.DAT", 4242, 4343}, {"NEW.LOG", 4242, 4343}, {"NEW.LCK", 4242, 4343},
+               {"NEW.D", 4242, 4343},
                {"beside", 5151, 5252}};
   for (const auto &c : cases) {
     struct stat st;
