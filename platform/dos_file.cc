@@ -107,7 +107,8 @@ int noted_host (const std::string &dos_name, const std::string &path, host_error
     return noted (dos_name, dos_error_of (error));
   host_take_error_text ();
   std::size_t slash = path.rfind ('/');
-  last_failure = (slash == std::string::npos ? path : path.substr (slash + 1)) + refusal_words (error);
+  last_failure = (slash == std::string::npos ? path : path.substr (slash + 1))
+                 + refusal_words (error);
   last_refused = true;
   return dos_access_denied;
 }
@@ -253,14 +254,16 @@ int dos_rewrite_file_checked (const std::string &dos_name, const std::string &by
 {
   std::string path;
   int code = dos_resolve (dos_name, path);
-  return code != dos_ok ? noted (dos_name, code) : noted_host (dos_name, path, host_rewrite_file (path, bytes));
+  return code != dos_ok ? noted (dos_name, code)
+                        : noted_host (dos_name, path, host_rewrite_file (path, bytes));
 }
 
 int dos_write_target_checked (const std::string &dos_name)
 {
   std::string path, target;
   int code = dos_resolve (dos_name, path);
-  return code != dos_ok ? noted (dos_name, code) : noted_host (dos_name, path, host_write_target (path, target));
+  return code != dos_ok ? noted (dos_name, code)
+                        : noted_host (dos_name, path, host_write_target (path, target));
 }
 
 void dos_set_refusal_notice (void (*notice) (const std::string &detail))
@@ -277,7 +280,8 @@ int dos_append_file_checked (const std::string &dos_name, const std::string &byt
 {
   std::string path;
   int code = dos_resolve (dos_name, path);
-  return code != dos_ok ? noted (dos_name, code) : noted_host (dos_name, path, host_append_file (path, bytes));
+  return code != dos_ok ? noted (dos_name, code)
+                        : noted_host (dos_name, path, host_append_file (path, bytes));
 }
 
 bool dos_append_target_ok (const std::string &dos_name)
