@@ -38,6 +38,7 @@
 #include "platform/host/cp437.h"
 #include "platform/host/host.h"
 #include "platform/host/line_connect.h"
+#include "platform/host/line_options.h"
 
 namespace {
 
@@ -146,23 +147,19 @@ identity identity_of (int fd)
 // What a line setting (in the forms of ROLVAN_COM<n>) is connected to, seen
 // before it is connected: standard input and output, an inherited
 // descriptor, a device; nothing for a caller still to come on a port.
-std::vector<identity> identities_of_setting (std::string value)
+std::vector<identity> identities_of_setting (const std::string &setting)
 {
-  std::size_t comma = value.rfind (',');
-  if (comma != std::string::npos && value.substr (comma + 1) == "telnet")
-    value.erase (comma);
-  if (value == "stdio")
-    return {identity_of (0), identity_of (1)};
-  if (value.rfind ("fd:", 0) == 0) {
-    std::string digits = value.substr (3);
-    if (digits.empty () || digits.size () > 9 || digits.find_first_not_of ("0123456789") != std::string::npos)
-      return {};
-    return {identity_of (std::stoi (digits))};
-  }
+  line_form form = line_parse_setting (setting);
   struct stat st;
-  if (value.empty () || value.rfind ("listen:", 0) == 0 || ::stat (value.c_str (), &st) != 0)
+  if (!form.fault.empty ())
     return {};
-  return {identity_of_stat (st)};
+  if (form.kind == line_kind::stdio)
+    return {identity_of (0), identity_of (1)};
+  if (form.kind == line_kind::descriptor)
+    return {identity_of (int (form.number))};
+  if (form.kind == line_kind::device && ::stat (form.device.c_str (), &st) == 0)
+    return {identity_of_stat (st)};
+  return {};
 }
 
 bool any_is (const std::vector<identity> &ids, const identity &id)

@@ -486,7 +486,8 @@ bool line_open (int n)
   l.fds = fds;
   l.open = true;
   l.carrier = true;
-  if (fds.telnet && setting.rfind ("listen:", 0) == 0) {
+  // A caller accepted on a listening port is greeted in telnet first.
+  if (line_parse_setting (setting).kind == line_kind::listen) {
     l.output = telnet_greeting ();
     l.first_pending_ms = host_monotonic_ms ();
   }

@@ -14,13 +14,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/host/host.h"
 #include "platform/host/line.h"
 #include "platform/host/line_connect.h"
+#include "platform/host/line_options.h"
 
 namespace {
 
@@ -30,22 +30,18 @@ void (*notice) (const std::string &text) = nullptr;
 // Why the latest connection failed, in the system's words.
 std::string failure;
 
-// Fails a connection with the reason (errno's words when none is given).
-bool fail (const char *why = nullptr)
+// Fails a connection with errno's words.
+bool fail ()
 {
-  failure = why != nullptr ? why : std::strerror (errno);
+  failure = std::strerror (errno);
   return false;
 }
 
-// A whole decimal number, or -1.
-long parse_number (const std::string &text)
+// Fails a connection with the reason.
+bool fail (const std::string &why)
 {
-  if (text.empty () || text.size () > 9)
-    return -1;
-  for (char c : text)
-    if (c < '0' || c > '9')
-      return -1;
-  return std::strtol (text.c_str (), nullptr, 10);
+  failure = why;
+  return false;
 }
 
 bool make_nonblocking (int fd, int &saved)
@@ -128,11 +124,8 @@ bool connect_stdio (host_line_fds &fds)
   return true;
 }
 
-bool connect_fd (const std::string &number, host_line_fds &fds)
+bool connect_fd (long fd, host_line_fds &fds)
 {
-  long fd = parse_number (number);
-  if (fd < 0)
-    return fail ("not a descriptor number");
   if (::fcntl (int (fd), F_GETFL) < 0)
     return fail ();
   ::fcntl (int (fd), F_SETFD, FD_CLOEXEC);
@@ -143,11 +136,8 @@ bool connect_fd (const std::string &number, host_line_fds &fds)
 }
 
 // Waits for the first caller on 127.0.0.1:port, showing the port locally.
-bool connect_listen (const std::string &number, host_line_fds &fds)
+bool connect_listen (long port, host_line_fds &fds)
 {
-  long port = parse_number (number);
-  if (port < 0 || port > 65535)
-    return fail ("not a port number");
   int lfd = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (lfd < 0)
     return fail ();
@@ -167,8 +157,9 @@ bool connect_listen (const std::string &number, host_line_fds &fds)
   }
   // The caller comes on a socket: the console can be shown meanwhile.
   console_check_line (nullptr);
+  std::string waiting = "Waiting for a caller on port " + std::to_string (ntohs (addr.sin_port));
   if (notice != nullptr)
-    notice ("Waiting for a caller on port " + std::to_string (ntohs (addr.sin_port)) + "\r\n");
+    notice (waiting + "\r\n");
   console_flush ();
 
   int fd = -1;
@@ -213,25 +204,19 @@ bool line_connect (int n, const std::string &setting, host_line_fds &fds)
   if (::sigaction (SIGPIPE, nullptr, &old) == 0 && old.sa_handler == SIG_DFL)
     ::signal (SIGPIPE, SIG_IGN);
 
-  std::string value = setting;
-  bool telnet = false;
-  size_t comma = value.rfind (',');
-  if (comma != std::string::npos && value.substr (comma + 1) == "telnet") {
-    telnet = true;
-    value.erase (comma);
-  }
-  bool ok;
-  if (value == "stdio")
+  line_form form = line_parse_setting (setting);
+  bool ok = false;
+  if (!form.fault.empty ())
+    ok = fail (form.fault);
+  else if (form.kind == line_kind::stdio)
     ok = connect_stdio (fds);
-  else if (value.rfind ("fd:", 0) == 0)
-    ok = connect_fd (value.substr (3), fds);
-  else if (value.rfind ("listen:", 0) == 0)
-    ok = connect_listen (value.substr (7), fds);
-  else if (value.empty ())
-    ok = fail ("no line given");
-  else
-    ok = connect_device (value, fds);
-  if (ok && telnet)
+  else if (form.kind == line_kind::descriptor)
+    ok = connect_fd (form.number, fds);
+  else if (form.kind == line_kind::listen)
+    ok = connect_listen (form.number, fds);
+  else if (form.kind == line_kind::device)
+    ok = connect_device (form.device, fds);
+  if (ok && form.telnet)
     fds.telnet = true;
   if (ok && fds.is_socket)
     send_without_delay (fds.out_fd);

@@ -42,7 +42,45 @@ void put_utf8 (uint32_t c, std::string &out)
   }
 }
 
+// A whole decimal number of at most nine digits, or -1.
+long whole_number (const std::string &text)
+{
+  if (text.empty () || text.size () > 9 || text.find_first_not_of ("0123456789") != std::string::npos)
+    return -1;
+  return std::stol (text);
+}
+
 }  // namespace
+
+line_form line_parse_setting (const std::string &setting)
+{
+  line_form form;
+  std::string value = setting;
+  const std::string telnet = ",telnet";
+  if (value.size () >= telnet.size () && value.compare (value.size () - telnet.size (), telnet.size (), telnet) == 0) {
+    form.telnet = true;
+    value.erase (value.size () - telnet.size ());
+  }
+  if (value.empty ()) {
+    form.fault = "no line given";
+  } else if (value == "stdio") {
+    form.kind = line_kind::stdio;
+  } else if (value.rfind ("fd:", 0) == 0) {
+    form.kind = line_kind::descriptor;
+    form.number = whole_number (value.substr (3));
+    if (form.number < 0)
+      form.fault = "not a descriptor number";
+  } else if (value.rfind ("listen:", 0) == 0) {
+    form.kind = line_kind::listen;
+    form.number = whole_number (value.substr (7));
+    if (form.number < 0 || form.number > 65535)
+      form.fault = "not a port number";
+  } else {
+    form.kind = line_kind::device;
+    form.device = value;
+  }
+  return form;
+}
 
 // Sets or removes COM n's line setting.
 void line_set_setting (int n, const std::string &setting)

@@ -8,6 +8,21 @@
 #include <cstdint>
 #include <string>
 
+// What a line setting (the value of ROLVAN_COM<n>, a LINE) names: a terminal
+// device by its path, standard input and output ("stdio"), a descriptor the
+// program inherited ("fd:N"), or the first caller on a loopback port
+// ("listen:PORT"); ",telnet" after any of them: the line speaks telnet.
+enum class line_kind { none, device, stdio, descriptor, listen };
+struct line_form {
+  line_kind kind = line_kind::none;
+  std::string device;  // a device's path
+  long number = -1;    // the descriptor or the port
+  bool telnet = false;
+  std::string fault;   // why the setting names no line; empty when it does
+};
+// The one reading of a setting's text form.
+line_form line_parse_setting (const std::string &setting);
+
 // COM n's line setting, in the forms of ROLVAN_COM<n>; it takes the place of
 // that variable when the line is opened. An empty setting removes it.
 void line_set_setting (int n, const std::string &setting);

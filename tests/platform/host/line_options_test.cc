@@ -1,4 +1,5 @@
-// The door's choices for a caller's line: the UTF-8 form of code page 437,
+// The text forms of a line setting, read once for every user; the door's
+// choices for a caller's line: the UTF-8 form of code page 437,
 // the output form for the caller's terminal, the socket check of a
 // handed-over descriptor, and a line setting in place of ROLVAN_COM<n> with
 // UTF-8 output on it.
@@ -16,6 +17,54 @@
 #include "platform/host/line_options.h"
 
 namespace {
+
+TEST (line_options, text_forms_of_a_setting)
+{
+  using k = line_kind;
+  struct {
+    std::string setting;
+    line_kind kind;
+    std::string device;
+    long number;
+    bool telnet;
+    std::string fault;
+  } cases[] = {
+      {"/dev/ttyS0", k::device, "/dev/ttyS0", -1, false, ""},
+      {"/dev/ttyS0,telnet", k::device, "/dev/ttyS0", -1, true, ""},
+      {"bogus:1", k::device, "bogus:1", -1, false, ""},
+      {"a,b", k::device, "a,b", -1, false, ""},
+      {"x,telnet,telnet", k::device, "x,telnet", -1, true, ""},
+      {"stdio", k::stdio, "", -1, false, ""},
+      {"stdio,telnet", k::stdio, "", -1, true, ""},
+      {"STDIO", k::device, "STDIO", -1, false, ""},
+      {"fd:0", k::descriptor, "", 0, false, ""},
+      {"fd:7,telnet", k::descriptor, "", 7, true, ""},
+      {"fd:999999999", k::descriptor, "", 999999999, false, ""},
+      {"fd:1234567890", k::descriptor, "", -1, false, "not a descriptor number"},
+      {"fd:", k::descriptor, "", -1, false, "not a descriptor number"},
+      {"fd:x", k::descriptor, "", -1, false, "not a descriptor number"},
+      {"fd:-1", k::descriptor, "", -1, false, "not a descriptor number"},
+      {"fd: 7", k::descriptor, "", -1, false, "not a descriptor number"},
+      {"listen:0", k::listen, "", 0, false, ""},
+      {"listen:65535,telnet", k::listen, "", 65535, true, ""},
+      {"listen:65536", k::listen, "", 65536, false, "not a port number"},
+      {"listen:", k::listen, "", -1, false, "not a port number"},
+      {"listen:23x", k::listen, "", -1, false, "not a port number"},
+      {"", k::none, "", -1, false, "no line given"},
+      {",telnet", k::none, "", -1, true, "no line given"},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE (c.setting);
+    line_form form = line_parse_setting (c.setting);
+    EXPECT_EQ (form.kind, c.kind);
+    EXPECT_EQ (form.device, c.device);
+    if (c.fault.empty ()) {
+      EXPECT_EQ (form.number, c.number);
+    }
+    EXPECT_EQ (form.telnet, c.telnet);
+    EXPECT_EQ (form.fault, c.fault);
+  }
+}
 
 std::string utf8_of (std::initializer_list<int> bytes)
 {
