@@ -10,6 +10,14 @@
 #include <string>
 #include <vector>
 
+// Notes which descriptors are open as the program starts, before the host
+// opens any of its own (the self-pipe, the console's terminal, locks);
+// run_program does it first.
+void host_note_inherited_descriptors ();
+// True when fd was open as the program started; every descriptor counts as
+// inherited in a program that noted none (a unit test's own process).
+bool host_descriptor_inherited (int fd);
+
 // The value of an environment variable; false when it is not set.
 bool host_getenv (const std::string &name, std::string *value);
 

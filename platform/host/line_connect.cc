@@ -124,8 +124,12 @@ bool connect_stdio (host_line_fds &fds)
   return true;
 }
 
+// A descriptor the program inherited: one it opened itself (the self-pipe,
+// a lock) is never the caller's line.
 bool connect_fd (long fd, host_line_fds &fds)
 {
+  if (!host_descriptor_inherited (int (fd)))
+    return fail ("descriptor " + std::to_string (fd) + " was not open when the door started");
   if (::fcntl (int (fd), F_GETFL) < 0)
     return fail ();
   ::fcntl (int (fd), F_SETFD, FD_CLOEXEC);
@@ -135,7 +139,8 @@ bool connect_fd (long fd, host_line_fds &fds)
   return true;
 }
 
-// Waits for the first caller on 127.0.0.1:port, showing the port locally.
+// Waits for the first caller on 127.0.0.1:port, showing the port locally
+// and on standard error.
 bool connect_listen (long port, host_line_fds &fds)
 {
   int lfd = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -161,6 +166,7 @@ bool connect_listen (long port, host_line_fds &fds)
   if (notice != nullptr)
     notice (waiting + "\r\n");
   console_flush ();
+  host_write_error_line ("rolvan: " + waiting);
 
   int fd = -1;
   while (fd < 0) {

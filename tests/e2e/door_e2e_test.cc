@@ -839,7 +839,12 @@ const start_problem_case start_problems[] = {
    {"ERROR: COM1 has no line", "LINE /nonexistent/tty: No such file or directory (set ROLVAN_COM1 or LINE)"}},
   // The caller's pty is COM1's; the drop file names COM2.
   {"a drop file naming a port without its line", {{"ROLVAN_COM2", "fd:77"}}, true, "COM2:", false, "",
-   {"ERROR: COM2 has no line", "ROLVAN_COM2=fd:77: Bad file descriptor (set ROLVAN_COM2 or LINE)"}},
+   {"ERROR: COM2 has no line",
+    "ROLVAN_COM2=fd:77: descriptor 77 was not open when the door started (set ROLVAN_", "COM2 or LINE)"}},
+  // The harness passes no descriptor 3: the door's own self-pipe is there.
+  {"a descriptor the door did not inherit", {{"ROLVAN_COM1", "fd:3"}}, true, "COM1:", false, "",
+   {"ERROR: COM1 has no line",
+    "ROLVAN_COM1=fd:3: descriptor 3 was not open when the door started (set ROLVAN_CO", "M1 or LINE)"}},
 };
 
 TEST_F (door_call, start_up_problems_are_reported_locally)

@@ -18,12 +18,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/host/host.h"
 #include "platform/host/line_connect.h"
 #include "tests/support/listening_socket.h"
 
@@ -118,6 +121,20 @@ struct echo_door {
   }
 
   bool wait_log (const std::string &what) { return read_until (log_fd, log, what); }
+
+  // The number on the first whole line logged that begins with label; -1
+  // when none came by the deadline.
+  int logged_number (const std::string &label)
+  {
+    auto deadline = clock_type::now () + std::chrono::milliseconds (deadline_ms);
+    do {
+      size_t at = 0;
+      for (size_t end; (end = log.find ('\n', at)) != std::string::npos; at = end + 1)
+        if (log.compare (at, label.size (), label) == 0)
+          return std::atoi (log.c_str () + at + label.size ());
+    } while (read_log (deadline));
+    return -1;
+  }
 
   // The bytes the door logged as received (complete lines only).
   std::string received () const
@@ -325,6 +342,32 @@ TEST (line_devices, lines_that_cannot_open)
     }
 }
 
+// A descriptor is a line only when the program inherited it: one it opened
+// itself after it started (the self-pipe, a lock) is refused by its number.
+TEST (line_devices_death_test, only_an_inherited_descriptor_is_a_line)
+{
+  int inherited[2];
+  ASSERT_EQ (::socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, inherited), 0);
+  EXPECT_EXIT (
+      {
+        host_note_inherited_descriptors ();
+        int own[2];
+        if (::socketpair (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, own) != 0)
+          ::_exit (2);
+        host_line_fds refused;
+        host_line_fds taken;
+        if (line_connect (7, "fd:" + std::to_string (own[0]) + ",telnet", refused))
+          ::_exit (3);
+        std::string why = line_connect_failure ();
+        std::fprintf (stderr, "[%s]\n", why.c_str ());
+        bool named = why == "descriptor " + std::to_string (own[0]) + " was not open when the door started";
+        ::_exit (named && line_connect (7, "fd:" + std::to_string (inherited[0]), taken) ? 0 : 1);
+      },
+      ::testing::ExitedWithCode (0), "\\[descriptor [0-9]+ was not open when the door started\\]");
+  ::close (inherited[0]);
+  ::close (inherited[1]);
+}
+
 // Starts Debian's telnet client on a new pseudo-terminal; its master in fd.
 pid_t start_telnet (int port, int &fd)
 {
@@ -354,11 +397,10 @@ TEST (line_devices, listening_port_with_telnet_client)
     SCOPED_TRACE (driver);
     echo_door door;
     door.start ("listen:0", driver);
-    ASSERT_TRUE (door.wait_log ("\n")) << door.log;
-    size_t at = door.log.find ("PORT ");
-    ASSERT_NE (at, std::string::npos) << door.log;
-    int port = std::stoi (door.log.substr (at + 5));
-    ASSERT_GT (port, 0);
+    int port = door.logged_number ("PORT ");
+    ASSERT_GT (port, 0) << door.log;
+    EXPECT_EQ (door.logged_number ("rolvan: Waiting for a caller on port "), port)
+        << "standard error did not name the port: " << door.log;
 
     int term = -1;
     pid_t telnet = start_telnet (port, term);
