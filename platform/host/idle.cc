@@ -18,6 +18,7 @@ namespace {
 std::mutex hooks_lock;
 std::vector<void (*) ()> flush_hooks;
 std::vector<const idle_source *> sources;
+// The most descriptors all sources together are polled on.
 constexpr int max_source_fds = 8;
 
 }  // namespace
@@ -57,7 +58,7 @@ void idle_wait (int timeout_ms)
   if (esc >= 0)
     timeout = std::min (timeout, esc);
 
-  pollfd fds[2 + max_source_fds];
+  pollfd fds[2 + max_source_fds];  // the self-pipe, the console, the sources
   int n = 0;
   fds[n++] = pollfd {signals_wake_fd (), POLLIN, 0};
   int console_fd = console_input_fd ();
@@ -69,7 +70,8 @@ void idle_wait (int timeout_ms)
     std::lock_guard<std::mutex> hold (hooks_lock);
     for (const idle_source *s : sources) {
       int given[max_source_fds];
-      int count = s->descriptors (given, 2 + max_source_fds - n);
+      int room = max_source_fds - (n - first_source);
+      int count = std::clamp (s->descriptors (given, room), 0, room);
       for (int i = 0; i < count; i++) {
         owners[n - first_source] = s;
         fds[n++] = pollfd {given[i], POLLIN, 0};

@@ -1,11 +1,14 @@
 // wait_event: woken early by wake_event from another thread and by the stop
-// signals, flush hooks run before it sleeps, and the timeout holds otherwise.
+// signals, flush hooks run before it sleeps, the timeout holds otherwise, and
+// the sources polled never overrun their room.
 #include <signal.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +94,53 @@ void write_to_a_closed_pipe ()
 TEST (idle_death_test, sigpipe_is_ignored)
 {
   EXPECT_EXIT (write_to_a_closed_pipe (), ::testing::ExitedWithCode (0), "");
+}
+
+// Sources of one readable pipe each: what each was told.
+int source_pipes[9][2];
+bool source_ready[9];
+
+template <std::size_t i>
+int one_pipe (int *fds, int max)
+{
+  if (max < 1)
+    return 0;
+  fds[0] = source_pipes[i][0];
+  return 1;
+}
+
+template <std::size_t i>
+void note_ready (int, bool)
+{
+  source_ready[i] = true;
+}
+
+template <std::size_t... i>
+std::array<idle_source, sizeof...(i)> pipe_sources (std::index_sequence<i...>)
+{
+  return {{{one_pipe<i>, note_ready<i>}...}};
+}
+
+// Nine sources with a descriptor each and no console: the first eight are
+// polled, the ninth finds no room (and nothing is written past the room).
+void wait_on_nine_sources ()
+{
+  static const std::array<idle_source, 9> sources = pipe_sources (std::make_index_sequence<9> ());
+  for (std::size_t i = 0; i < sources.size (); i++) {
+    if (pipe (source_pipes[i]) != 0 || write (source_pipes[i][1], "x", 1) != 1)
+      _exit (2);
+    idle_add_source (&sources[i]);
+  }
+  wait_event (1000);
+  bool first_eight = true;
+  for (int i = 0; i < 8; i++)
+    first_eight = first_eight && source_ready[i];
+  _exit (first_eight && !source_ready[8] ? 0 : 1);
+}
+
+TEST (idle_death_test, nine_sources_poll_the_first_eight)
+{
+  EXPECT_EXIT (wait_on_nine_sources (), ::testing::ExitedWithCode (0), "");
 }
 
 }  // namespace
