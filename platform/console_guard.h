@@ -1,7 +1,8 @@
 // The sysop's console kept off the caller's line: when the caller's line
 // turns out to be the console's terminal (or the program's standard input or
 // output, with no console named), the program runs with no console, and
-// says why.
+// says why. The host's console guard (platform/host/console_guard.cc)
+// answers these.
 #pragma once
 
 #include <string>

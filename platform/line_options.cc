@@ -1,4 +1,5 @@
-// The door runtime's choices for a caller's line, kept by the host's lines.
+// The door runtime's choices for a caller's line, kept by the host's lines
+// and read back in its words.
 #include "platform/line_options.h"
 
 #include "platform/host/host.h"
@@ -15,14 +16,30 @@ void com_use_line (int n, const std::string &setting)
   line_set_setting (n, setting);
 }
 
+std::string com_given_line (int n)
+{
+  std::string setting;
+  return line_setting (n, setting) ? setting : "";
+}
+
 void com_send_utf8 (int n, bool on)
 {
   line_set_utf8 (n, on);
 }
 
+bool com_sends_utf8 (int n)
+{
+  return line_utf8 (n);
+}
+
 void com_clear_after_form_feed (int n, bool on)
 {
   line_set_form_feed_clear (n, on);
+}
+
+bool com_clears_after_form_feed (int n)
+{
+  return line_form_feed_clear (n);
 }
 
 bool com_handle_is_socket (long handle)

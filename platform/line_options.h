@@ -2,7 +2,7 @@
 // the line COM n is connected to (in place of ROLVAN_COM<n>, said before the
 // line is opened), the form of its output for the caller's terminal (code
 // page 437 as UTF-8, a clear after each form feed), and whether a handle
-// handed over by a BBS is an open socket.
+// handed over by a BBS is an open socket; what was chosen, read back.
 #pragma once
 
 #include <string>
@@ -11,15 +11,19 @@
 std::string com_line_for_telnet_handle (long handle);
 
 // Uses a line setting (a LINE value, or the one above) for COM n in place of
-// ROLVAN_COM<n>; an empty setting removes it.
+// ROLVAN_COM<n>; an empty setting removes it. The setting given (empty when
+// none).
 void com_use_line (int n, const std::string &setting);
+std::string com_given_line (int n);
 
 // Whether bytes sent on COM n are code page 437 translated to UTF-8.
 void com_send_utf8 (int n, bool on);
+bool com_sends_utf8 (int n);
 
 // Whether each form feed sent on COM n is followed by a clear and home, for
 // a terminal on which a form feed does not clear.
 void com_clear_after_form_feed (int n, bool on);
+bool com_clears_after_form_feed (int n);
 
 // True when a handle handed over by a BBS is an open stream socket.
 bool com_handle_is_socket (long handle);
@@ -28,5 +32,5 @@ bool com_handle_is_socket (long handle);
 // there, else which setting names it and why it cannot be opened:
 // "ROLVAN_COM2=/dev/ttyUSB0: No such file or directory", "ROLVAN_COM2 is not
 // set, and its default /dev/ttyS1: ...", or, for a setting the door gave,
-// "fd:7: Bad file descriptor".
+// "fd:7: descriptor 7 was not open when the door started".
 std::string com_line_fault (int n);

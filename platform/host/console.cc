@@ -5,8 +5,8 @@
 // ever arrives. The terminal is put back as it was at every end.
 //
 // The terminal is taken only once the caller's line is known (or keys are
-// asked for before any line is): a console on the caller's own terminal is
-// given up before anything is drawn on it or read from it. ncurses writes
+// asked for before any line is); console_guard.cc decides whether the
+// console stays beside the caller's line. ncurses writes
 // into a memory file; what it wrote goes to the terminal without blocking,
 // and a new screen is drawn only when the terminal has taken the last one,
 // so a terminal nobody reads never stops the program.
@@ -19,8 +19,6 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -30,15 +28,13 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/host/console_terminal.h"
 #include "platform/host/cp437.h"
 #include "platform/host/host.h"
 #include "platform/host/line_connect.h"
-#include "platform/host/line_options.h"
 
 namespace {
 
@@ -53,7 +49,6 @@ struct console_state {
   bool active = false;      // ncurses runs on the terminal
   bool chosen = false;      // ROLVAN_CONSOLE names it (not the default)
   std::string device;
-  std::string given_up;     // why the console was given up, for the log
   int ncurses_fd = -1;      // the memory file ncurses writes to
   std::string out;          // bytes for the terminal not yet taken
   int bells_waiting = 0;    // rung while pending, rung when the terminal is taken
@@ -89,93 +84,6 @@ console_state con;
 const short curses_colour[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
                                 COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-// The device number of the process's controlling terminal (0 when none),
-// from the tty_nr field of /proc/self/stat.
-dev_t controlling_terminal ()
-{
-  std::ifstream in ("/proc/self/stat");
-  std::stringstream s;
-  s << in.rdbuf ();
-  std::string stat = s.str ();
-  std::size_t close = stat.rfind (')');
-  if (close == std::string::npos)
-    return 0;
-  std::istringstream fields (stat.substr (close + 1));
-  std::string state;
-  long ppid, pgrp, session, tty_nr = 0;
-  if (!(fields >> state >> ppid >> pgrp >> session >> tty_nr) || tty_nr == 0)
-    return 0;
-  unsigned major_nr = (tty_nr >> 8) & 0xfff;
-  unsigned minor_nr = (tty_nr & 0xff) | ((tty_nr >> 12) & 0xfff00);
-  return makedev (major_nr, minor_nr);
-}
-
-// What a descriptor or a path is connected to: the terminal device (the
-// controlling terminal for /dev/tty), else the file, pipe or socket itself.
-struct identity {
-  bool known = false, device = false;
-  dev_t dev = 0;
-  ino_t ino = 0;
-  bool operator== (const identity &o) const
-  {
-    return known && o.known && device == o.device && dev == o.dev && ino == o.ino;
-  }
-};
-
-identity identity_of_stat (const struct stat &st)
-{
-  identity id;
-  id.known = true;
-  if (S_ISCHR (st.st_mode)) {
-    id.device = true;
-    id.dev = st.st_rdev == makedev (5, 0) ? controlling_terminal () : st.st_rdev;
-  } else {
-    id.dev = st.st_dev;
-    id.ino = st.st_ino;
-  }
-  return id;
-}
-
-identity identity_of (int fd)
-{
-  struct stat st;
-  if (fd < 0 || ::fstat (fd, &st) != 0)
-    return identity {};
-  return identity_of_stat (st);
-}
-
-// What a line setting (in the forms of ROLVAN_COM<n>) is connected to, seen
-// before it is connected: standard input and output, an inherited
-// descriptor, a device; nothing for a caller still to come on a port.
-std::vector<identity> identities_of_setting (const std::string &setting)
-{
-  line_form form = line_parse_setting (setting);
-  struct stat st;
-  if (!form.fault.empty ())
-    return {};
-  if (form.kind == line_kind::stdio)
-    return {identity_of (0), identity_of (1)};
-  if (form.kind == line_kind::descriptor)
-    return {identity_of (int (form.number))};
-  if (form.kind == line_kind::device && ::stat (form.device.c_str (), &st) == 0)
-    return {identity_of_stat (st)};
-  return {};
-}
-
-bool any_is (const std::vector<identity> &ids, const identity &id)
-{
-  for (const identity &i : ids)
-    if (i == id)
-      return true;
-  return false;
-}
-
-void warn (const std::string &text)
-{
-  std::string line = "rolvan: " + text + "\n";
-  [[maybe_unused]] ssize_t n = ::write (2, line.data (), line.size ());
-}
-
 // The terminal device the console uses; false for "none".
 bool console_device (std::string &device)
 {
@@ -192,7 +100,7 @@ bool console_device (std::string &device)
   int fd = ::open ("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     if (set && value == "tty")
-      warn ("console tty: no controlling terminal; the local screen is not shown");
+      console_warn ("console tty: no controlling terminal; the local screen is not shown");
     return false;
   }
   ::close (fd);
@@ -485,19 +393,8 @@ void print_last_page ()
     int end = columns;
     while (end > 0 && (page[(y * columns + end - 1) * 2] == ' ' || page[(y * columns + end - 1) * 2] == 0))
       end--;
-    for (int x = 0; x < end; x++) {
-      uint32_t u = cp437_to_unicode (page[(y * columns + x) * 2]);
-      if (u < 0x80) {
-        lines[y] += static_cast<char> (u);
-      } else if (u < 0x800) {
-        lines[y] += static_cast<char> (0xc0 | (u >> 6));
-        lines[y] += static_cast<char> (0x80 | (u & 0x3f));
-      } else {
-        lines[y] += static_cast<char> (0xe0 | (u >> 12));
-        lines[y] += static_cast<char> (0x80 | ((u >> 6) & 0x3f));
-        lines[y] += static_cast<char> (0x80 | (u & 0x3f));
-      }
-    }
+    for (int x = 0; x < end; x++)
+      cp437_append_utf8 (page[(y * columns + x) * 2], lines[y]);
     if (end > 0)
       last = y;
   }
@@ -540,8 +437,10 @@ void close_terminal (bool restore)
   con.out.clear ();
 }
 
+}  // namespace
+
 // Starts ncurses on the terminal opened by console_start.
-void bring_up ()
+void console_take_terminal ()
 {
   if (!con.pending)
     return;
@@ -552,7 +451,7 @@ void bring_up ()
   std::string why = "cannot start";
   con.screen = out && in ? start_screen (out, in, why) : nullptr;
   if (con.screen == nullptr) {
-    warn ("console " + con.device + ": " + why + "; the local screen is not shown");
+    console_warn ("console " + con.device + ": " + why + "; the local screen is not shown");
     close_terminal (false);
     return;
   }
@@ -596,46 +495,6 @@ void bring_up ()
   send_output ();
 }
 
-// The console is not used after all: ncurses ended when it had started, the
-// descriptor closed. On the line's own terminal the line now owns the modes,
-// and puts back the ones the console found.
-void give_up (const std::string &why, bool tell, host_line_fds *same_terminal)
-{
-  if (con.active && !con.hung_up && !con.suspended) {
-    endwin ();
-    collect_output ();
-    send_output_within (end_wait_ms);
-  }
-  if (same_terminal != nullptr && con.active && con.saved_ok && same_terminal->restore_termios)
-    same_terminal->saved = con.saved;
-  close_terminal (same_terminal == nullptr);
-  con.given_up = why;
-  if (tell)
-    warn (why);
-}
-
-// False, with the console given up, when the caller's line is on the
-// console's terminal, or on standard input or output while the console is
-// only the default; true when the console may stay.
-bool keep_for_line (const std::vector<identity> &line, host_line_fds *fds)
-{
-  if (!con.pending && !con.active)
-    return false;
-  bool tell = !any_is (line, identity_of (2));
-  if (any_is (line, identity_of (con.fd))) {
-    give_up ("console " + con.device + " is the caller's line; the local screen is not shown", tell, fds);
-    return false;
-  }
-  if (!con.chosen && (any_is (line, identity_of (0)) || any_is (line, identity_of (1)))) {
-    give_up ("console: standard input or output is the caller's line; the local screen is not shown",
-             false, nullptr);
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 void console_start (const console_page_source &page, const console_key_sink &keys)
 {
   signals_install ();
@@ -649,11 +508,11 @@ void console_start (const console_page_source &page, const console_key_sink &key
     return;
   int fd = ::open (device.c_str (), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    warn ("console " + device + ": " + std::strerror (errno) + "; the local screen is not shown");
+    console_warn ("console " + device + ": " + std::strerror (errno) + "; the local screen is not shown");
     return;
   }
   if (!::isatty (fd)) {
-    warn ("console " + device + " is not a terminal; the local screen is not shown");
+    console_warn ("console " + device + " is not a terminal; the local screen is not shown");
     ::close (fd);
     return;
   }
@@ -664,38 +523,52 @@ void console_start (const console_page_source &page, const console_key_sink &key
   con.fd = fd;
   con.device = device;
   con.pending = true;
-  // A caller's line the environment names already.
-  for (int n = 1; n <= 9 && con.pending; n++) {
-    std::string value;
-    if (host_getenv ("ROLVAN_COM" + std::to_string (n), &value))
-      keep_for_line (identities_of_setting (value), nullptr);
+  console_guard_start ();
+}
+
+bool console_terminal_open ()
+{
+  return con.pending || con.active;
+}
+
+int console_terminal_descriptor ()
+{
+  return con.fd;
+}
+
+std::string console_terminal_device ()
+{
+  return con.device;
+}
+
+bool console_terminal_chosen ()
+{
+  return con.chosen;
+}
+
+void console_give_up_terminal (host_line_fds *same_terminal)
+{
+  if (con.active && !con.hung_up && !con.suspended) {
+    endwin ();
+    collect_output ();
+    send_output_within (end_wait_ms);
   }
+  if (same_terminal != nullptr && con.active && con.saved_ok && same_terminal->restore_termios)
+    same_terminal->saved = con.saved;
+  close_terminal (same_terminal == nullptr);
 }
 
-void console_check_line (host_line_fds *line)
+void console_warn (const std::string &text)
 {
-  if (line == nullptr)
-    bring_up ();
-  else if (keep_for_line ({identity_of (line->in_fd), identity_of (line->out_fd)}, line))
-    bring_up ();
-}
-
-void console_line_settled (int com_port)
-{
-  if (com_port == 0 || keep_for_line (identities_of_setting (line_setting_for (com_port)), nullptr))
-    bring_up ();
-}
-
-std::string console_given_up ()
-{
-  return con.given_up;
+  std::string line = "rolvan: " + text + "\n";
+  [[maybe_unused]] ssize_t n = ::write (2, line.data (), line.size ());
 }
 
 void console_end ()
 {
   // A program that ends before any line was known (a start-up error) shows
   // its last screen all the same; no key is read on the way.
-  bring_up ();
+  console_take_terminal ();
   if (!con.active)
     return;
   if (!con.hung_up && !con.suspended) {
@@ -769,14 +642,14 @@ bool console_has_keyboard ()
   return (con.active || con.pending) && !con.hung_up;
 }
 
-bool console_shows_page ()
+bool console_guard_shown ()
 {
   return (con.active || con.pending) && !con.hung_up && !con.suspended;
 }
 
 void console_read_keys ()
 {
-  bring_up ();
+  console_take_terminal ();
   if (con.active && !con.hung_up && !con.suspended) {
     pollfd p {con.fd, POLLIN, 0};
     if (::poll (&p, 1, 0) > 0)
@@ -864,24 +737,4 @@ void console_resume ()
   con.shown_valid = false;
   con.keys->reset ();
   console_flush ();
-}
-
-bool console_shares_terminal (int fd)
-{
-  struct stat other, mine;
-  if (console_terminal_fd () < 0 || ::fstat (fd, &other) != 0 || !S_ISCHR (other.st_mode)
-      || ::fstat (con.fd, &mine) != 0)
-    return false;
-  // A console opened as /dev/tty is the controlling terminal.
-  dev_t dev = mine.st_rdev == makedev (5, 0) ? controlling_terminal () : mine.st_rdev;
-  return other.st_rdev == dev;
-}
-
-bool host_fd_is_callers_line (int fd)
-{
-  identity id = identity_of (fd);
-  for (int n = 1; n <= 9; n++)
-    if (any_is (identities_of_setting (line_setting_for (n)), id))
-      return true;
-  return false;
 }

@@ -1,4 +1,4 @@
-// The code page 437 glyph table and its reverse lookup.
+// The code page 437 glyph table, its reverse lookup and its glyphs in UTF-8.
 #include "platform/host/cp437.h"
 
 namespace {
@@ -53,4 +53,20 @@ int cp437_from_unicode (uint32_t ch)
     if (glyphs[code] == ch)
       return code;
   return -1;
+}
+
+// Every glyph is below U+10000: one to three bytes.
+void cp437_append_utf8 (uint8_t code, std::string &out)
+{
+  uint32_t c = glyphs[code];
+  if (c < 0x80) {
+    out.push_back (char (c));
+  } else if (c < 0x800) {
+    out.push_back (char (0xc0 | (c >> 6)));
+    out.push_back (char (0x80 | (c & 0x3f)));
+  } else {
+    out.push_back (char (0xe0 | (c >> 12)));
+    out.push_back (char (0x80 | ((c >> 6) & 0x3f)));
+    out.push_back (char (0x80 | (c & 0x3f)));
+  }
 }

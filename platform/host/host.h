@@ -135,7 +135,7 @@ struct console_key_sink {
 // The console (ROLVAN_CONSOLE): started with what it shows and where its
 // keys go when the program starts, ended by host_exit. Its terminal is
 // opened at the start and taken (ncurses, modes) once the caller's line is
-// known (console_line_settled, and again as the line is connected), or when
+// known (console_guard_line, and again as the line is connected), or when
 // keys are asked for first, or at the end.
 void console_start (const console_page_source &page, const console_key_sink &keys);
 void console_end ();
@@ -145,12 +145,15 @@ void console_end ();
 // the console is taken now.
 struct host_line_fds;
 void console_check_line (host_line_fds *line);
-// The caller's line is settled: COM n's setting is known (0: a local call,
-// no line). A console on its terminal is given up; otherwise the console is
-// taken now.
-void console_line_settled (int com_port);
-// Why the console was given up for the caller's line; empty when it was not.
-std::string console_given_up ();
+// The console guard (platform/console_guard.h says the same to the door):
+// the caller's line is settled, COM n's setting known (0: a local call, no
+// line); a console on its terminal is given up, otherwise the console is
+// taken now. Why the console was given up for the caller's line (empty when
+// it was not). True while the console's terminal shows the page (or is
+// about to): not "none", not given up, not hung up.
+void console_guard_line (int com_port);
+std::string console_guard_note ();
+bool console_guard_shown ();
 // The page or cursor changed: shown at once when 30 ms have passed since the
 // last update, otherwise at the next console_flush.
 void console_page_changed ();
@@ -160,8 +163,6 @@ void console_flush ();
 void console_bell ();
 // True while keys can come from the console's terminal.
 bool console_has_keyboard ();
-// True while the console's terminal shows the page (or is about to).
-bool console_shows_page ();
 // Hands what the terminal has sent so far to the key sink; never waits.
 void console_read_keys ();
 // True when the console's terminal hung up, or SIGTERM, SIGHUP or SIGINT

@@ -1,6 +1,7 @@
-// The door runtime's choices for a caller's line: a setting per COM port in
-// place of ROLVAN_COM<n>, the output form (UTF-8 of code page 437, the clear
-// after a form feed), the socket check of a handed-over descriptor.
+// The line settings' text forms, read in one place; the door runtime's
+// choices for a caller's line: a setting per COM port in place of
+// ROLVAN_COM<n>, the output form (UTF-8 of code page 437, the clear after a
+// form feed), the socket check of a handed-over descriptor.
 #include "platform/host/line_options.h"
 
 #include <sys/socket.h>
@@ -26,20 +27,6 @@ constexpr const char clear_and_home[] = "\x1b[2J\x1b[H";
 bool valid (int n)
 {
   return n >= 1 && n <= max_lines;
-}
-
-void put_utf8 (uint32_t c, std::string &out)
-{
-  if (c < 0x80) {
-    out.push_back (char (c));
-  } else if (c < 0x800) {
-    out.push_back (char (0xc0 | (c >> 6)));
-    out.push_back (char (0x80 | (c & 0x3f)));
-  } else {
-    out.push_back (char (0xe0 | (c >> 12)));
-    out.push_back (char (0x80 | ((c >> 6) & 0x3f)));
-    out.push_back (char (0x80 | (c & 0x3f)));
-  }
 }
 
 // A whole decimal number of at most nine digits, or -1.
@@ -129,6 +116,12 @@ void line_set_form_feed_clear (int n, bool on)
     form_feed_clear_on[n].store (on);
 }
 
+// True when each form feed on COM n is followed by a clear.
+bool line_form_feed_clear (int n)
+{
+  return valid (n) && form_feed_clear_on[n].load ();
+}
+
 // One byte of COM n's output in its terminal's form.
 void line_output_append (int n, uint8_t byte, bool telnet, std::string &out)
 {
@@ -140,13 +133,13 @@ void line_output_append (int n, uint8_t byte, bool telnet, std::string &out)
     telnet_escape (byte, out);
   else
     out.push_back (char (byte));
-  if (byte == form_feed && valid (n) && form_feed_clear_on[n].load ())
+  if (byte == form_feed && line_form_feed_clear (n))
     out += clear_and_home;
 }
 
 bool line_output_plain (int n, bool telnet)
 {
-  return !telnet && !line_utf8 (n) && !(valid (n) && form_feed_clear_on[n].load ());
+  return !telnet && !line_utf8 (n) && !line_form_feed_clear (n);
 }
 
 // Appends one code page 437 byte in UTF-8.
@@ -165,7 +158,7 @@ void line_utf8_append (uint8_t byte, std::string &out)
   if (byte >= 0x20 && byte < 0x7f)
     out.push_back (char (byte));
   else
-    put_utf8 (cp437_to_unicode (byte), out);
+    cp437_append_utf8 (byte, out);
 }
 
 // True when fd is an open stream socket.

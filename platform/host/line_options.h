@@ -38,6 +38,7 @@ bool line_utf8 (int n);
 // Whether each form feed sent on COM n is followed by ESC[2J ESC[H, for a
 // terminal on which a form feed only moves down a line.
 void line_set_form_feed_clear (int n, bool on);
+bool line_form_feed_clear (int n);
 
 // Appends a byte sent on COM n in the form its terminal takes: as UTF-8, or
 // else as it is (255 doubled on a telnet line) with the clear after a form

@@ -19,7 +19,7 @@
 #include "door/extra_keys.h"
 #include "door/watchdogs.h"
 #include "platform/dos_file.h"
-#include "platform/host/line_options.h"
+#include "platform/line_options.h"
 #include "tests/door/door_test_support.h"
 
 namespace {
@@ -192,19 +192,17 @@ TEST_F (door32_test, line_settings_for_the_callers_port)
   door_state.local_mode = false;
   door_state.com_port = 6;
   door_extras_start ();
-  std::string s;
-  ASSERT_TRUE (line_setting (6, s));
-  EXPECT_EQ (s, "/dev/null-line");
-  EXPECT_TRUE (line_utf8 (6));
+  EXPECT_EQ (com_given_line (6), "/dev/null-line");
+  EXPECT_TRUE (com_sends_utf8 (6));
   // A local call gives no port a line.
   read_control ({"LINE stdio", "UTF8"});
   door_state.local_mode = true;
   door_state.com_port = 5;
   door_extras_start ();
-  EXPECT_FALSE (line_setting (5, s));
-  EXPECT_FALSE (line_utf8 (5));
-  line_set_setting (6, "");
-  line_set_utf8 (6, false);
+  EXPECT_EQ (com_given_line (5), "");
+  EXPECT_FALSE (com_sends_utf8 (5));
+  com_use_line (6, "");
+  com_send_utf8 (6, false);
 }
 
 TEST_F (door32_test, call_log_lines_are_appended)

@@ -7,7 +7,7 @@
 
 #include "door/output.h"
 #include "platform/clock.h"
-#include "platform/host/host.h"
+#include "platform/console_model.h"
 #include "tests/door/door_test_support.h"
 
 namespace {
@@ -380,7 +380,7 @@ TEST_F (input_test, a_stop_signal_in_local_play_ends_it_as_a_hang_up)
   EXPECT_EXIT (
       {
         set_exit_proc (print_screen_at_exit);
-        signals_install ();
+        console_model_start ();  // as the program starts: the stop signals are caught
         std::raise (SIGTERM);
         kbd_push_for_test ("q");
         door_read_key ();

@@ -8,7 +8,7 @@
 
 #include "comms/port.h"
 #include "door/call_log.h"
-#include "platform/host/line_options.h"
+#include "platform/line_options.h"
 #include "tests/door/door_test_support.h"
 
 namespace {
@@ -115,18 +115,16 @@ TEST_F (terminal_probe_test, start_sets_the_port_and_logs_the_finding)
     door_state.terminal = c.terminal;
     door_terminal_start ();
     EXPECT_EQ (!fake_port.sent.empty (), c.probed);
-    EXPECT_EQ (line_utf8 (port), c.utf8);
-    std::string form_feed_out;
-    line_output_append (port, 12, false, form_feed_out);
-    EXPECT_EQ (form_feed_out != "\x0c" && !c.utf8, c.form_feed_clear) << form_feed_out;
+    EXPECT_EQ (com_sends_utf8 (port), c.utf8);
+    EXPECT_EQ (com_clears_after_form_feed (port), c.form_feed_clear);
     std::string log = file_text ("node.log");
     if (c.log)
       EXPECT_NE (log.find (c.log), std::string::npos) << log;
     else
       EXPECT_EQ (log, "");
   }
-  line_set_utf8 (port, false);
-  line_set_form_feed_clear (port, false);
+  com_send_utf8 (port, false);
+  com_clear_after_form_feed (port, false);
   call_log_reset ();
   set_exit_proc (nullptr);
 }
