@@ -224,11 +224,6 @@ int dos_delete_checked (const std::string &dos_name)
   return noted (dos_name, code != dos_ok ? code : dos_error_of (host_delete (path)));
 }
 
-void dos_delete (const std::string &dos_name)
-{
-  check (dos_delete_checked (dos_name));
-}
-
 int dos_make_directory_checked (const std::string &dos_name)
 {
   std::string path;
@@ -241,13 +236,6 @@ int dos_read_file_checked (const std::string &dos_name, std::string &bytes, std:
   std::string path;
   int code = dos_resolve (dos_name, path);
   return noted (dos_name, code != dos_ok ? code : dos_error_of (host_read_file (path, bytes, limit)));
-}
-
-std::string dos_read_file (const std::string &dos_name)
-{
-  std::string bytes;
-  check (dos_read_file_checked (dos_name, bytes));
-  return bytes;
 }
 
 int dos_rewrite_file_checked (const std::string &dos_name, const std::string &bytes)

@@ -43,7 +43,6 @@ int dos_list_directory_checked (const std::string &dos_name, std::vector<std::st
 
 // Deletes a file.
 int dos_delete_checked (const std::string &dos_name);
-void dos_delete (const std::string &dos_name);
 
 // Makes a directory (not its parents); one that is there already is fine,
 // anything else of that name (a link among them) is refused with 5.
@@ -60,7 +59,6 @@ constexpr std::size_t dos_no_limit = static_cast<std::size_t> (-1);
 // only one of at most limit bytes.
 int dos_read_file_checked (const std::string &dos_name, std::string &bytes,
                            std::size_t limit = dos_no_limit);
-std::string dos_read_file (const std::string &dos_name);
 
 // Rewrites a file completely and atomically: a temporary file in the same
 // directory, flushed to disk, renamed over the old one. A name that is a

@@ -512,12 +512,6 @@ std::string line_open_fault (int n)
   return lines[n].fault;
 }
 
-bool line_is_open (int n)
-{
-  std::lock_guard<std::mutex> hold (lines_lock);
-  return line_of (n) != nullptr;
-}
-
 int line_read (int n)
 {
   if (n < 1 || n > max_lines || !lines[n].has_input.load ())
@@ -620,13 +614,6 @@ void line_purge_output (int n)
     if (l->fds.tty)
       ::tcflush (l->fds.out_fd, TCOFLUSH);
   }
-}
-
-bool line_output_full (int n)
-{
-  std::lock_guard<std::mutex> hold (lines_lock);
-  line_state *l = line_of (n);
-  return l != nullptr && l->carrier && l->output.size () >= capacity (*l);
 }
 
 void line_flush_all ()

@@ -10,8 +10,6 @@
 // Opens COM n's line when it is not open yet; false when it cannot be opened
 // (no such device, refused, bad setting). A line stays open for the run.
 bool line_open (int n);
-// True once COM n's line has been opened.
-bool line_is_open (int n);
 // Opens COM n's line as line_open does; empty when it is open, else its
 // setting and why it cannot be opened ("/dev/ttyS1: No such file or directory").
 std::string line_open_fault (int n);
@@ -32,8 +30,6 @@ bool line_write (int n, uint8_t byte);
 int line_write_block (int n, const uint8_t *bytes, int count);
 // Bytes queued and not yet handed to the line.
 int line_output_pending (int n);
-// True when the output buffer is full (line_write would refuse a byte).
-bool line_output_full (int n);
 // Discards queued output.
 void line_purge_output (int n);
 // Hands queued output of every line to the host at once.
