@@ -19,7 +19,6 @@ int game_node = 0;        // the node the host program runs as; 0: the Door stat
 bool warned = false;      // a failed write was shown on the local screen
 bool started = false;     // the start line was written
 exit_proc saved_exit = nullptr;
-std::string end_reason;
 
 bool visit_open = false;
 int32_t visit_money_before = 0, visit_money_now = 0;
@@ -59,22 +58,24 @@ void write_visit (const char *how)
   visit_open = false;
 }
 
-// The way the call ended, as far as the door runtime can tell.
+// The way the call ended: the Door state's reason, else a run-time error
+// stop, else the end of the start-up or of the call.
 std::string way_of_ending ()
 {
-  if (!end_reason.empty ())
-    return end_reason;
-  if (door_state.carrier_lost)
-    return "caller hung up";
+  switch (door_state.end_reason) {
+    case call_end::carrier: return "caller hung up";
+    case call_end::time_limit: return "time limit";
+    case call_end::inactivity: return "inactivity time-out";
+    case call_end::no_console: return "local call without a console";
+    case call_end::no_line: return "no line for COM" + number_text (door_state.com_port);
+    case call_end::quit:
+    case call_end::none: break;
+  }
   if (exit_code () != 0) {
     std::string detail = run_error_detail ();
     return "run-time error " + number_text (exit_code ()) + (detail.empty () ? "" : " (" + detail + ")");
   }
-  if (!started)
-    return "ended during start-up";
-  if (!door_state.time_check_on)
-    return "time limit";
-  return "normal end";
+  return started ? "normal end" : "ended during start-up";
 }
 
 // The log's exit procedure: an unfinished visit, then the end line.
@@ -99,7 +100,6 @@ void call_log_reset ()
 {
   log_name.clear ();
   warned = started = visit_open = false;
-  end_reason.clear ();
 }
 
 // Names the log file and puts the log's exit procedure in front of the one
@@ -192,10 +192,4 @@ void call_log_visit_end (int32_t money)
     return;
   visit_money_now = money;
   write_visit ("Play");
-}
-
-// Names the way the call ends.
-void call_log_end_reason (const std::string &reason)
-{
-  end_reason = reason;
 }

@@ -31,8 +31,5 @@ void call_log_visit_begin (int32_t money);
 void call_log_bet (int32_t money);
 void call_log_visit_end (int32_t money);
 
-// Names the way the call ends, for the end line (the door's own time-outs).
-void call_log_end_reason (const std::string &reason);
-
 // The timestamp in front of every line, "YYYY-MM-DD HH:MM:SS".
 std::string call_log_timestamp ();

@@ -46,7 +46,7 @@ void door_start (const std::string &control_file_name)
   d.line_char_ahead = -1;
   d.line_after_cr = false;
   d.stacked_input.clear ();
-  d.carrier_lost = false;
+  d.end_reason = call_end::none;
   d.previous_exit = get_exit_proc ();
   set_exit_proc (door_shutdown);
   set_error_stop_notice (door_error_stop);

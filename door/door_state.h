@@ -17,6 +17,19 @@ struct alt_key_entry {
 // page 437 bytes, the same as UTF-8, or what a probe at start-up finds.
 enum terminal_kind : uint8_t { terminal_cp437 = 0, terminal_utf8 = 1, terminal_auto = 2 };
 
+// Why the call ends, set where it ends: the watchdogs, the quit path, the
+// checks at start-up. The call log's end line and the game's exit read it; a
+// run-time error stop is the runtime's exit code, not a reason.
+enum class call_end : uint8_t {
+  none,        // under way, or the program ended by itself
+  quit,        // the caller chose to leave
+  carrier,     // the caller hung up (in local play: the console is gone)
+  time_limit,  // the caller's minutes are used up
+  inactivity,  // no key for the INACTIVITY seconds
+  no_console,  // a local call without a keyboard
+  no_line,     // the caller's port has no line the driver reaches
+};
+
 // Capacities of the text fields; a longer value is cut to them.
 constexpr std::size_t door_name_cap = 60;
 constexpr std::size_t user_name_cap = 30;
@@ -75,7 +88,7 @@ struct door_state_t {
   uint64_t start_ticks_ms = 0;  // monotonic ticks when the call's time began
   int16_t time_adjust = 0;
   bool time_check_on = false;
-  bool carrier_lost = false;
+  call_end end_reason = call_end::none;
   uint8_t fore_colour = 7, back_colour = 0;
   int16_t normal_fore = 7, normal_back = 0;
   int16_t local_fore = 7, local_back = 0;

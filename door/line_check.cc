@@ -3,7 +3,6 @@
 // control-file key that chooses another driver.
 #include "door/line_check.h"
 
-#include "door/call_log.h"
 #include "door/control_file.h"
 #include "door/door_state.h"
 #include "door/utilities.h"
@@ -18,7 +17,7 @@ constexpr int internal_highest_port = 4;
 // The configuration error's form for a dead line, and the end.
 [[noreturn]] void dead_line (const std::string &message, const std::string &detail)
 {
-  call_log_end_reason ("no line for COM" + number_text (door_state.com_port));
+  door_state.end_reason = call_end::no_line;
   config_error (message, detail);
   halt (0);
 }

@@ -33,7 +33,7 @@ void check_carrier ()
     return;
   door_local_writeln ("");
   door_local_writeln ("Carrier Dropped, returning to BBS.");
-  door_state.carrier_lost = true;
+  door_state.end_reason = call_end::carrier;
   // Nobody is left to answer a page pause in the farewell.
   door_state.more_on = false;
   halt (0);
@@ -48,6 +48,7 @@ void check_time_limit ()
   // waiting for a caller whose time is up.
   door_state.time_check_on = false;
   door_state.more_on = false;
+  door_state.end_reason = call_end::time_limit;
   cursor_on ();
   door_writeln ("(*** Time limit exceeded ***)");
   door_writeln ("");
@@ -71,7 +72,7 @@ void check_inactivity (bool key_came)
     // As at the time limit: no second strike and no page pause on the way out.
     door_state.time_check_on = false;
     door_state.more_on = false;
-    call_log_end_reason ("inactivity time-out");
+    door_state.end_reason = call_end::inactivity;
     cursor_on ();
     door_writeln ("");
     door_writeln ("(*** No key for " + number_text (limit) + " seconds, returning to BBS ***)");
@@ -137,7 +138,7 @@ void door_check_local_console ()
   const std::string message = "A local call needs the sysop's console, and there is none"
                               " (ROLVAN_CONSOLE); returning to BBS.";
   call_log_error (message);
-  call_log_end_reason ("local call without a console");
+  door_state.end_reason = call_end::no_console;
   stop_with_message (0, "rolvan: " + message);
 }
 

@@ -160,7 +160,8 @@ void game_exit ()
     return;
   }
 
-  if (door_state.carrier_lost)
+  const call_end why = door_state.end_reason;
+  if (why == call_end::carrier)
     farewell (farewell_kind::carrier);
   else if (run.has_played)
     farewell (farewell_kind::normal);
@@ -169,10 +170,13 @@ void game_exit ()
 
   int rc = flag.remove ();
   // A caller who hangs up keeps the turns he played, even when the flag
-  // file could not be removed; so does one whose time ran out during play
-  // (the quit path saved already, and a run-time error stop saves nothing).
-  bool time_out = !door_state.carrier_lost && !run.quit_requested && exit_code () == 0;
-  if (run.has_played && (door_state.carrier_lost || time_out))
+  // file could not be removed; so does one whose time ran out, or whose
+  // keys stopped for the INACTIVITY seconds, during play (the quit path
+  // saved already, and a run-time error stop, which names no reason, saves
+  // nothing).
+  bool ended_by_a_watchdog = why == call_end::carrier || why == call_end::time_limit
+                             || why == call_end::inactivity;
+  if (run.has_played && ended_by_a_watchdog)
     save_player ();
   if (rc != dos_ok)
     run_error_with (rc, std::string (flag_file_name) + ": cannot be removed");

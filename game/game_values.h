@@ -21,7 +21,6 @@ struct run_values_t {
   std::string version_text;
   bool sound_on = false;
   bool has_played = false;
-  bool quit_requested = false;
   bool new_player = false;
   int16_t player_week = 0;   // the week of the player's entry, after any roll-over
 };

@@ -49,7 +49,7 @@ void new_player_greeting ()
 // The quit path: the two standings questions and the way back to the BBS.
 void quit_path ()
 {
-  run.quit_requested = true;
+  door_state.end_reason = call_end::quit;
   door_clear_screen ();
   write_colour (0, 12, "View Top Scores for this week [Y/n]?");
   std::string key = upper_text (std::string (1, static_cast<char> (door_read_key ())));
@@ -147,7 +147,6 @@ void menu_loop ()
 {
   do {
     main_menu ();
-    run.quit_requested = false;
     uint8_t key;
     if (run.has_played && (play.bankroll == 0 || play.turns_remaining == 0))
       key = 'Q';
@@ -189,5 +188,5 @@ void menu_loop ()
     default:
       break;
     }
-  } while (!run.quit_requested);
+  } while (door_state.end_reason != call_end::quit);
 }

@@ -230,7 +230,7 @@ TEST_F (door32_test, call_log_lines_are_appended)
     call_log_visit_begin (700);
     call_log_bet (600);
     if (call == 2)
-      door_state.carrier_lost = true;
+      door_state.end_reason = call_end::carrier;
     // The end line comes from the exit procedure.
     exit_proc p = get_exit_proc ();
     ASSERT_NE (p, nullptr);
@@ -269,9 +269,9 @@ TEST_F (door32_test, call_log_ways_of_ending_and_errors)
     void (*setup) ();
     const char *want;
   } cases[] = {
-    {"time limit", true, [] { door_state.time_check_on = false; },
+    {"time limit", true, [] { door_state.end_reason = call_end::time_limit; },
      "End: time limit, exit code 0"},
-    {"inactivity", true, [] { call_log_end_reason ("inactivity time-out"); },
+    {"inactivity", true, [] { door_state.end_reason = call_end::inactivity; },
      "End: inactivity time-out, exit code 0"},
     {"start-up", false, [] {}, "End: ended during start-up, exit code 0"},
     {"configuration error", false, [] { config_error ("Invalid parameter"); },
@@ -283,6 +283,7 @@ TEST_F (door32_test, call_log_ways_of_ending_and_errors)
     set_exit_proc (nullptr);
     read_control ({"LOGFILE call.log"});
     door_state.time_check_on = true;
+    door_state.end_reason = call_end::none;
     if (c.started)
       call_log_start ();
     c.setup ();

@@ -54,7 +54,7 @@ inline std::string screen_text ()
 inline void print_screen_at_exit ()
 {
   std::fprintf (stderr, "%s[carrier_lost=%d]\n", screen_text ().c_str (),
-                door_state.carrier_lost ? 1 : 0);
+                door_state.end_reason == call_end::carrier ? 1 : 0);
 }
 
 // Sets the command-line parameters after the program name.

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t *data, std::size_t size)
     }
   });
   // The caller's bytes ran out: the carrier watch ends the call.
-  if (code != 0 || !door_state.carrier_lost || door_state.time_adjust != 0)
+  if (code != 0 || door_state.end_reason != call_end::carrier || door_state.time_adjust != 0)
     std::abort ();
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "door/door_state.h"
 #include "game/game_values.h"
 #include "game/player_file.h"
 #include "platform/runtime.h"
@@ -253,17 +254,25 @@ TEST_F (game_exit_test, installed_twice_still_hands_on)
 
 TEST_F (game_exit_test, ways_out)
 {
+  // Each way ends the program as the call would: halt with the reason the
+  // watchdog or the quit path names, or the run-time error stop.
   struct {
     const char *what;
-    bool carrier_lost, has_played, quit, saved;
+    call_end reason;
+    int error;  // the run-time error stop's code; 0: halt (0)
+    bool has_played, saved;
     std::string ending;
   } cases[] = {
-      {"quit before playing", false, false, true, false, "we go! \r\n"},
-      {"quit after playing (saved by the menu)", false, true, true, false, "we go! "},
-      {"time limit before playing", false, false, false, false, "we go! \r\n"},
-      {"time limit after playing", false, true, false, true, "we go! "},
-      {"carrier lost before playing", true, false, false, false, ""},
-      {"carrier lost after playing", true, true, false, true, ""},
+      {"quit before playing", call_end::quit, 0, false, false, "we go! \r\n"},
+      {"quit after playing (saved by the menu)", call_end::quit, 0, true, false, "we go! "},
+      {"time limit before playing", call_end::time_limit, 0, false, false, "we go! \r\n"},
+      {"time limit after playing", call_end::time_limit, 0, true, true, "we go! "},
+      {"inactivity after playing", call_end::inactivity, 0, true, true, "we go! "},
+      {"carrier lost before playing", call_end::carrier, 0, false, false, ""},
+      {"carrier lost after playing", call_end::carrier, 0, true, true, ""},
+      {"run-time error before playing", call_end::none, 201, false, false, "we go! \r\n"},
+      {"run-time error after playing", call_end::none, 201, true, false, "we go! "},
+      {"run-time error in the quit path", call_end::quit, 201, true, false, "we go! "},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE (c.what);
@@ -276,8 +285,7 @@ TEST_F (game_exit_test, ways_out)
     play.bankroll = 777;
     play.turns_remaining = 4;
     run.has_played = c.has_played;
-    run.quit_requested = c.quit;
-    door_state.carrier_lost = c.carrier_lost;
+    door_state.end_reason = c.reason;
     handed_on = false;
     set_exit_proc (previous_exit);
     install_game_exit ();
@@ -285,12 +293,16 @@ TEST_F (game_exit_test, ways_out)
     ASSERT_TRUE (exists ("rvinuse.flg"));
     fake_port.sent.clear ();
 
-    game_exit ();
-    while (exit_proc p = get_exit_proc ()) {
-      set_exit_proc (nullptr);
-      p ();
+    int code = -1;
+    try {
+      if (c.error != 0)
+        run_error (c.error);
+      halt (0);
+    } catch (const program_ended &e) {
+      code = e.code;
     }
 
+    EXPECT_EQ (code, c.error);
     EXPECT_TRUE (handed_on);
     EXPECT_FALSE (exists ("rvinuse.flg"));
     std::vector<player_record> file = read_records ("rvscore.dat");

@@ -167,8 +167,9 @@ TEST_F (menu, quit_path_answers)
   for (const auto &c : cases) {
     fake_port.sent.clear ();
     fake_port.incoming = c.keys;
+    door_state.end_reason = call_end::none;
     menu_loop ();
-    EXPECT_TRUE (run.quit_requested);
+    EXPECT_EQ (door_state.end_reason, call_end::quit);
     EXPECT_EQ (fake_port.incoming, "") << c.keys;
     std::string t = sent_text ();
     EXPECT_NE (t.find ("View Top Scores for this week [Y/n]?"), std::string::npos);
