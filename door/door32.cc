@@ -8,7 +8,7 @@
 
 #include "door/control_file.h"
 #include "door/door_state.h"
-#include "door/drop_file.h"
+#include "door/drop_file_readers.h"
 #include "door/output.h"
 #include "door/utilities.h"
 #include "platform/dos_file.h"
@@ -75,10 +75,7 @@ void read_door32 ()
   d.baud_rate = static_cast<uint16_t> (baud < 0 ? 0 : baud > 65535 ? 65535 : baud);
   d.baud_rate_over_16_bits = baud > 65535;
 
-  std::string first, last;
-  split_user_name (lines[6], first, last);
-  d.user_first_name = first.substr (0, user_name_cap);
-  d.user_last_name = last.substr (0, user_name_cap);
+  split_user_name (lines[6], d.user_first_name, d.user_last_name);
   d.access_level = static_cast<int16_t> (number_line (lines[8]));
   d.time_limit = static_cast<int16_t> (number_line (lines[9]));
   d.graphics = number_line (lines[10]) >= 1 ? 3 : 1;

@@ -7,6 +7,7 @@
 #include "door/control_file.h"
 #include "door/door32.h"
 #include "door/door_state.h"
+#include "door/drop_file_readers.h"
 #include "door/logon.h"
 #include "door/utilities.h"
 

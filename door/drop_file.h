@@ -1,37 +1,8 @@
 // Reading the BBS's drop file for the configured BBS type (or running a
 // console logon), then normalising the Door state, the one home of these
-// rules: control characters of the texts as dots, names in upper case and at
-// most 30 characters, node 0 as 1, colour from graphics, time cut to the
-// maximum.
+// rules: control characters of the texts as dots, the caller's names in
+// upper case and at most 30 characters, node 0 as 1, colour from graphics,
+// time cut to the maximum. The readers give the values as they found them.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 void read_drop_file ();
-
-// The readers, one per drop-file kind.
-void read_dorinfo ();
-void read_pcboard12 ();
-void read_pcboard14 ();
-void read_info_bbs ();
-void read_chain_txt ();
-void read_callinfo_bbs ();
-void read_door_sys ();
-void read_sfdoors_dat ();
-void read_jumper_dat ();
-
-// Text before the first space is the first name; every later non-space
-// character goes to the last name.
-void split_user_name (const std::string &name, std::string &first, std::string &last);
-
-// The message shown when the drop file of a BBS type cannot be opened.
-std::string drop_file_missing_message (int bbs_type);
-
-// The configuration error's form with the message and its detail (which
-// file, and why); then the program ends with exit code 0.
-[[noreturn]] void drop_file_error (const std::string &message, const std::string &detail);
-
-// The control file's COMPORT (or FORCECOM), kept by read_drop_file before it
-// clears com_port: the PCBoard 12 record names no port.
-extern uint8_t control_file_com_port;

@@ -1,6 +1,8 @@
 // The drop-file readers, one per BBS package: each takes from its file the
 // caller's name, security level, minutes, line and terminal level into the
 // Door state. Dispatch and normalisation are read_drop_file's.
+#include "door/drop_file_readers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,7 +11,6 @@
 #include "door/call_log.h"
 #include "door/control_file.h"
 #include "door/door_state.h"
-#include "door/drop_file.h"
 #include "door/output.h"
 #include "door/utilities.h"
 #include "platform/dos_file.h"
@@ -61,13 +62,10 @@ uint8_t number8 (const std::string &s)
   return static_cast<uint8_t> (text_to_int (s));
 }
 
-// Splits a name into the caller's names, cut to their fields.
+// Splits a name into the caller's names.
 void set_user_name (const std::string &name)
 {
-  std::string first, last;
-  split_user_name (name, first, last);
-  door_state.user_first_name = cut (first, user_name_cap);
-  door_state.user_last_name = cut (last, user_name_cap);
+  split_user_name (name, door_state.user_first_name, door_state.user_last_name);
 }
 
 // The name rule where a NUL byte also marks the end of the first name.
@@ -213,8 +211,8 @@ void read_dorinfo ()
   if (text == "LOCA" || text == "LOCAL" || door_state.baud_rate == 0)
     door_state.local_mode = true;
 
-  door_state.user_first_name = cut (f.line (7), user_name_cap);
-  door_state.user_last_name = cut (f.line (8), user_name_cap);
+  door_state.user_first_name = f.line (7);
+  door_state.user_last_name = f.line (8);
   door_state.graphics = number8 (trimmed (f.line (10))) + 1 + (door_state.color1 ? 1 : 0);
   door_state.access_level = static_cast<int16_t> (number16 (trimmed (f.line (11))));
   door_state.time_limit = static_cast<int16_t> (number16 (trimmed (f.line (12))));
@@ -283,8 +281,8 @@ void read_pcboard14 ()
   if (baud == 0)
     port = 0;
 
-  door_state.user_first_name = cut (clean_pcboard_name (first), user_name_cap);
-  door_state.user_last_name = cut (clean_pcboard_name (last), user_name_cap);
+  door_state.user_first_name = clean_pcboard_name (first);
+  door_state.user_last_name = clean_pcboard_name (last);
   door_state.com_port = port;
   door_state.baud_rate = baud;
   door_state.time_limit = minutes;
@@ -370,7 +368,7 @@ void read_door_sys ()
   door_state.com_port = number8 (port);
   door_state.local_mode = door_state.com_port == 0;
   set_baud_rate (f.line (5));
-  set_user_name (upper_text (f.line (10)));
+  set_user_name (f.line (10));
   door_state.access_level = static_cast<int16_t> (number16 (f.line (15)));
   door_state.time_limit = static_cast<int16_t> (number16 (f.line (19)));
   door_state.graphics = f.line (20) == "GR" ? 3 : 1;
@@ -381,7 +379,7 @@ void read_sfdoors_dat ()
 {
   door_local_writeln ("Opening \"SFDOORS.DAT\".");
   drop_lines f ("SFDOORS.DAT", bbs_spitfire);
-  set_user_name (upper_text (f.line (2)));
+  set_user_name (f.line (2));
   set_baud_rate (f.line (5));
   door_state.com_port = number8 (f.line (6));
   door_state.local_mode = door_state.com_port == 0;
@@ -397,8 +395,8 @@ void read_jumper_dat ()
   door_state.access_level = 0;
   door_local_writeln ("Opening JUMPER.DAT");
   drop_lines f ("JUMPER.DAT", bbs_2am);
-  door_state.user_first_name = cut (f.line (5), user_name_cap);
-  door_state.user_last_name = cut (f.line (6), user_name_cap);
+  door_state.user_first_name = f.line (5);
+  door_state.user_last_name = f.line (6);
   door_state.time_limit = static_cast<int16_t> (number16 (f.line (8)));
   door_state.com_port = number8 (f.line (9));
   if (door_state.com_port == 0)

@@ -5,6 +5,7 @@
 
 #include "door/control_file.h"
 #include "door/door_state.h"
+#include "door/drop_file_readers.h"
 #include "door/output.h"
 #include "door/utilities.h"
 #include "platform/console_guard.h"
@@ -23,11 +24,6 @@ void write_box (const std::string &middle)
   door_local_writeln (static_cast<char> (179) + middle + static_cast<char> (179));
   door_local_writeln (static_cast<char> (192) + bar + static_cast<char> (217));
   door_local_writeln ("");
-}
-
-std::string cut_name (const std::string &s)
-{
-  return s.size () > user_name_cap ? s.substr (0, user_name_cap) : s;
 }
 
 // The logons' common end: a sysop-level local player with two hours.
@@ -64,25 +60,14 @@ void local_logon ()
   door_local_write (">");
   std::string answer = kbd_read_line (255);
   if (answer.empty ()) {
-    door_state.user_first_name = cut_name (upper_text (door_state.sysop_first_name));
-    door_state.user_last_name = cut_name (upper_text (door_state.sysop_last_name));
+    door_state.user_first_name = door_state.sysop_first_name;
+    door_state.user_last_name = door_state.sysop_last_name;
   } else {
-    std::string first, last;
-    bool first_done = false;
-    for (char c : upper_text (answer)) {
-      if (c == ' ')
-        first_done = true;
-      else if (!first_done)
-        first.push_back (c);
-      else
-        last.push_back (c);
-    }
-    door_state.user_first_name = cut_name (first);
-    door_state.user_last_name = cut_name (last);
-    if (last.empty ()) {
+    split_user_name (answer, door_state.user_first_name, door_state.user_last_name);
+    if (door_state.user_last_name.empty ()) {
       door_local_writeln ("Please enter your last name:");
       door_local_write (">");
-      door_state.user_last_name = cut_name (upper_text (kbd_read_line (255)));
+      door_state.user_last_name = kbd_read_line (255);
     }
   }
   local_player ();
@@ -91,12 +76,13 @@ void local_logon ()
 // The sysop fast logon: the sysop plays under his own name without a question.
 void sysop_fast_logon ()
 {
-  door_state.user_first_name = cut_name (upper_text (door_state.sysop_first_name));
-  door_state.user_last_name = cut_name (upper_text (door_state.sysop_last_name));
+  door_state.user_first_name = door_state.sysop_first_name;
+  door_state.user_last_name = door_state.sysop_last_name;
   door_state.local_mode = true;
   write_box (std::string (8, ' ') + "Sysop Fast Logon" + std::string (7, ' '));
-  door_local_writeln ("Assuming user name of : " + door_state.user_first_name
-                      + " " + door_state.user_last_name);
+  // The names as the drop-file step will store them, in capitals.
+  door_local_writeln ("Assuming user name of : " + upper_text (door_state.user_first_name
+                                                               + " " + door_state.user_last_name));
   local_player ();
 }
 

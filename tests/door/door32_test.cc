@@ -16,6 +16,7 @@
 #include "door/door32.h"
 #include "door/door_state.h"
 #include "door/drop_file.h"
+#include "door/drop_file_readers.h"
 #include "door/extra_keys.h"
 #include "door/watchdogs.h"
 #include "platform/dos_file.h"

@@ -15,6 +15,7 @@
 #include "door/control_file.h"
 #include "door/door_state.h"
 #include "door/drop_file.h"
+#include "door/drop_file_readers.h"
 #include "platform/speaker.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
@@ -199,7 +200,7 @@ TEST_F (drop_file_test, each_format_gives_its_fields)
                           .first_name = "john", .last_name = "qpublic", .bbs_name = "Star BBS",
                           .sysop_first_name = "Wanda", .sysop_last_name = "Sysop"};
   const fields door_sys_all {.baud_rate = 38400, .access_level = 100, .time_limit = 1500,
-                             .first_name = "JOHN", .last_name = "SMITH"};
+                             .first_name = "john", .last_name = "smith"};
   const fields jumper_all {.com_port = 2, .baud_rate = 9600, .access_level = 0, .time_limit = 40,
                            .local_mode = false, .first_name = "Ann", .last_name = "Lee"};
   const auto jumper_before = [] { door_state.access_level = 5; };
@@ -267,7 +268,7 @@ TEST_F (drop_file_test, each_format_gives_its_fields)
     {"callinfo.bbs", read_callinfo_bbs, "CALLINFO.BBS", callinfo (),
      {.com_port = 3, .baud_rate = 2400, .graphics = 3, .access_level = 10, .time_limit = 33,
       .local_mode = false, .first_name = "JOHN"}},
-    // DOOR.SYS: ports and graphics; a short file reads as empty lines; long names are cut.
+    // DOOR.SYS: ports and graphics; a short file reads as empty lines; names as they stand.
     {"door.sys COM2 GR", read_door_sys, "door.sys", door_sys ("COM2:", "GR"),
      door_sys_all + fields {.com_port = 2, .graphics = 3, .local_mode = false}},
     {"door.sys COM0 GR", read_door_sys, "door.sys", door_sys ("COM0:", "GR"),
@@ -280,12 +281,12 @@ TEST_F (drop_file_test, each_format_gives_its_fields)
      {.com_port = 1, .baud_rate = 0, .time_limit = 0, .first_name = ""}},
     {"door.sys long names", read_door_sys, "DOOR.SYS",
      text ({"COM1:", "", "", "", "2400", "", "", "", "", std::string (40, 'a') + " " + std::string (40, 'b')}),
-     {.first_name = std::string (30, 'A'), .last_name = std::string (30, 'B')}},
+     {.first_name = std::string (40, 'a'), .last_name = std::string (40, 'b')}},
     // SFDOORS.DAT.
     {"sfdoors.dat", read_sfdoors_dat, "SFDOORS.DAT",
      text ({"1", "ann lee", "", "", "2400", "0", "25", "", "", "true", "7"}),
      {.com_port = 0, .baud_rate = 2400, .graphics = 3, .access_level = 7, .time_limit = 25,
-      .local_mode = true, .first_name = "ANN", .last_name = "LEE"}},
+      .local_mode = true, .first_name = "ann", .last_name = "lee"}},
     // JUMPER.DAT: the two graphics flags.
     {"jumper TRUE/FALSE", read_jumper_dat, "JUMPER.DAT", jumper ("TRUE", "FALSE"),
      jumper_all + fields {.graphics = 2}, jumper_before},
@@ -348,11 +349,14 @@ struct control_case {
   int type;
   const char *file;
   std::string bytes;
-  const char *first, *last;
+  std::string first, last;
 };
 
-TEST_F (drop_file_test, control_characters_of_the_texts_become_dots)
+// The normalisation after every reader: control characters as dots, the
+// caller's names in upper case and cut to 30 characters.
+TEST_F (drop_file_test, the_texts_are_normalised_after_every_reader)
 {
+  const std::string a40 (40, 'a'), b40 (40, 'b'), a30 (30, 'A'), b30 (30, 'B');
   std::string pcb14 = pcboard14 ('Y', "2400 ", "EVIL\r\nFORGED", "EVIL\r\nFORGED LINE", 30, '1');
   lines chain (23);
   chain[1] = "john\x1b[2J doe";
@@ -371,6 +375,10 @@ TEST_F (drop_file_test, control_characters_of_the_texts_become_dots)
     {bbs_2am, "JUMPER.DAT", text ({"", "", "", "", "an\x1bn", "\x1b[31mlee"}), "AN.N", ".[31MLEE"},
     {bbs_door32, "DOOR32.SYS", text ({"0", "0", "0", "BBS", "1", "ray\r \x1b[Hdo", "", "10", "60", "1", "1"}),
      "RAY.", ".[HDO"},
+    {bbs_doorsys, "DOOR.SYS", text ({"COM1:", "", "", "", "2400", "", "", "", "", a40 + " " + b40}), a30, b30},
+    {bbs_2am, "JUMPER.DAT", text ({"", "", "", "", a40, b40}), a30, b30},
+    {bbs_door32, "DOOR32.SYS", text ({"0", "0", "0", "BBS", "1", a40 + " " + b40, "", "10", "60", "1", "1"}),
+     a30, b30},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE (c.file);

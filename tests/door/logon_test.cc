@@ -3,6 +3,7 @@
 
 #include "door/control_file.h"
 #include "door/drop_file.h"
+#include "door/drop_file_readers.h"
 #include "tests/door/door_test_support.h"
 
 namespace {
@@ -21,6 +22,13 @@ class logon_test : public door_fixture {
   static bool shown (const std::string &text)
   {
     return screen_text ().find (text) != std::string::npos;
+  }
+  // The logon of a BBS type as the drop-file step runs it, with the
+  // normalisation that follows.
+  static void logon (uint8_t bbs_type)
+  {
+    door_state.bbs_type = bbs_type;
+    read_drop_file ();
   }
 };
 
@@ -43,7 +51,7 @@ TEST_F (logon_test, local_logon_names)
     door_state_reset ();
     crt_clr_scr ();
     kbd_push_for_test (c.typed);
-    local_logon ();
+    logon (bbs_local);
     EXPECT_EQ (door_state.user_first_name, c.first);
     EXPECT_EQ (door_state.user_last_name, c.last);
     EXPECT_EQ (shown ("Please enter your last name:"), c.asks_last_name);
@@ -60,7 +68,7 @@ TEST_F (logon_test, local_logon_screen)
   door_state.sysop_first_name = "Ann";
   door_state.sysop_last_name = "Lee";
   kbd_push_for_test ("\r");
-  local_logon ();
+  logon (bbs_local);
   EXPECT_EQ (screen_row (1), "");
   EXPECT_EQ (screen_row (2), "\xda" + std::string (31, '\xc4') + "\xbf");
   EXPECT_EQ (screen_row (3), "\xb3          Local Logon          \xb3");
@@ -86,7 +94,7 @@ TEST_F (logon_test, local_logon_takes_the_node_from_parameter_1)
 TEST_F (logon_test, a_long_typed_name_is_cut)
 {
   kbd_push_for_test (std::string (40, 'a') + " " + std::string (40, 'b') + "\r");
-  local_logon ();
+  logon (bbs_local);
   EXPECT_EQ (door_state.user_first_name, std::string (30, 'A'));
   EXPECT_EQ (door_state.user_last_name, std::string (30, 'B'));
 }
@@ -107,7 +115,7 @@ TEST_F (logon_test, sysop_fast_logon)
 {
   door_state.sysop_first_name = "Keldo";
   door_state.node = 4;
-  sysop_fast_logon ();
+  logon (bbs_sysop);
   EXPECT_EQ (screen_row (3), "\xb3        Sysop Fast Logon       \xb3");
   EXPECT_EQ (screen_row (6), "Assuming user name of : KELDO FARUN");
   EXPECT_EQ (door_state.user_first_name, "KELDO");

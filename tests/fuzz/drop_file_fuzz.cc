@@ -6,6 +6,7 @@
 #include "door/control_file.h"
 #include "door/door_state.h"
 #include "door/drop_file.h"
+#include "door/drop_file_readers.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
