@@ -3,12 +3,12 @@
 // procedure that writes how the call ended (an unfinished visit first).
 #include "door/call_log.h"
 
-#include "door/control_file.h"
 #include "door/door_state.h"
 #include "door/output.h"
 #include "door/utilities.h"
 #include "platform/append_file.h"
 #include "platform/clock.h"
+#include "platform/control_file_words.h"
 #include "platform/dos_file.h"
 #include "platform/runtime.h"
 
@@ -150,9 +150,7 @@ void call_log_start ()
 {
   const door_state_t &d = door_state;
   started = true;
-  std::string drop = bbs_drop_file_name (d.bbs_type);
-  for (std::size_t at; (at = drop.find ('x')) != std::string::npos;)
-    drop.replace (at, 1, number_text (d.node));
+  std::string drop = bbs_drop_file_name (d.bbs_type, d.node);
   std::string node = number_text (game_node > 0 ? game_node : d.node);
   std::string line = d.local_mode ? std::string ("local")
                                   : "COM" + number_text (d.com_port) + " at "

@@ -1,7 +1,8 @@
-// The runtime's reader of the node's control file: the line rules, the one
-// table of runtime keys (each with the kind of its value and the Door state
-// field it sets, whose start value is its default), the BBS type names, the
-// configuration errors, and the command-line options applied after the file.
+// The runtime's reader of the node's control file: the one table of runtime
+// keys (each with the kind of its value and the Door state field it sets,
+// whose start value is its default), the configuration errors, and the
+// command-line options applied after the file. The line's words and which
+// key it holds are the shared vocabulary's (platform/control_file_words).
 #include "door/control_file.h"
 
 #include <cstdint>
@@ -18,29 +19,8 @@
 
 namespace {
 
-// Only this much of a word or a value text is looked at.
-constexpr std::size_t config_text_cap = 80;
-
-unknown_key_handler unknown_handler = nullptr;
-
 // The control file being read, for the errors that name it.
 std::string reading_name;
-
-// The keyword, value word and value text of the latest unrecognised line.
-std::string unknown_keyword, unknown_value_word, unknown_value_text;
-
-// Display names and drop-file names, indexed by BBS type.
-const char *const type_names[] = {
-  "Maint", "Local", "Sysop", "", "PCBoard 12", "WWIV", "", "RBBS 16+",
-  "Phoenix", "Wildcat", "PCBoard 14", "DOORSYS", "Spitfire", "2am-bbs",
-  "DOOR32",
-};
-const char *const drop_file_names[] = {
-  "n/a", "n/a", "n/a", "", "PCBOARD.SYS", "CHAIN.TXT", "", "DORINFOx.DEF",
-  "INFO.BBS", "CALLINFO.BBS", "PCBOARD.SYS", "DOOR.SYS", "SFDOORS.DAT",
-  "JUMPER.DAT", "DOOR32.SYS",
-};
-constexpr int type_count = sizeof type_names / sizeof type_names[0];
 
 // The TERMINAL value words.
 struct terminal_word {
@@ -219,11 +199,10 @@ void apply_key (const runtime_key &k, const std::string &word, const std::string
       call_log_open (text_field (k));
       break;
     case key_kind::bbs_type:
-      for (const bbs_type_word_row &t : bbs_type_words)
-        if (word == t.word) {
-          store_number (k.field, t.type);
-          return;
-        }
+      if (const bbs_type_row *t = bbs_type_of_word (word)) {
+        store_number (k.field, t->type);
+        return;
+      }
       config_invalid_value (reading_name + ": " + std::string (k.keyword) + " " + word + ": not a BBS type");
     case key_kind::on_off:
       if (word != "ON" && word != "OFF")
@@ -249,80 +228,18 @@ void apply_key (const runtime_key &k, const std::string &word, const std::string
   }
 }
 
-// Applies one line: its key's row, or else the host's handler.
-void apply_line (const std::string &keyword, const std::string &word, const std::string &text)
+// Applies one line to the row of the key it holds; a line of no key is
+// left alone.
+void apply_line (const std::string &line)
 {
   for (const runtime_key &k : runtime_keys)
-    if (keyword == k.keyword) {
-      apply_key (k, word, text);
+    if (control_line_holds (line, k.keyword, key_form::word)) {
+      apply_key (k, config_word (line, 2), config_value_text (line));
       return;
     }
-  unknown_keyword = keyword;
-  unknown_value_word = word;
-  unknown_value_text = text;
-  if (unknown_handler)
-    unknown_handler (unknown_keyword, unknown_value_word, unknown_value_text);
 }
 
 }  // namespace
-
-// The display name of a BBS type.
-std::string bbs_type_name (int type)
-{
-  return type >= 0 && type < type_count ? type_names[type] : "";
-}
-
-// The drop-file name of a BBS type, "x" standing for the node.
-std::string bbs_drop_file_name (int type)
-{
-  return type >= 0 && type < type_count ? drop_file_names[type] : "";
-}
-
-// The n-th space-separated word of a line, upper-cased, or empty.
-std::string config_word (const std::string &line, int n)
-{
-  std::size_t pos = 0;
-  for (int i = 1;; ++i) {
-    while (pos < line.size () && line[pos] == ' ')
-      ++pos;
-    if (pos >= line.size ())
-      return "";
-    std::size_t end = line.find (' ', pos);
-    if (end == std::string::npos)
-      end = line.size ();
-    if (i == n)
-      return upper_text (cut (line.substr (pos, end - pos), config_text_cap));
-    pos = end;
-  }
-}
-
-// Everything after the first word and its spaces, trailing spaces removed.
-std::string config_value_text (const std::string &line)
-{
-  std::size_t pos = line.find_first_not_of (' ');
-  if (pos == std::string::npos)
-    return "";
-  pos = line.find (' ', pos);
-  if (pos == std::string::npos)
-    return "";
-  pos = line.find_first_not_of (' ', pos);
-  if (pos == std::string::npos)
-    return "";
-  std::size_t end = line.find_last_not_of (' ');
-  return cut (line.substr (pos, end + 1 - pos), config_text_cap);
-}
-
-// 0 for a comment or empty line, else the words among the first three.
-int config_word_count (const std::string &line)
-{
-  if (line.empty () || line[0] == ';' || (line.size () > 1 && line[1] == ';'))
-    return 0;
-  int count = 0;
-  for (int n = 1; n <= 3; ++n)
-    if (!config_word (line, n).empty ())
-      ++count;
-  return count;
-}
 
 // Shows a configuration error with what caused it and waits two seconds.
 void config_error (const std::string &message, const std::string &detail)
@@ -347,12 +264,6 @@ void config_invalid_value (const std::string &detail)
   halt (0);
 }
 
-// Installs the host's handler for keys the runtime does not know.
-void set_unknown_key_handler (unknown_key_handler handler)
-{
-  unknown_handler = handler;
-}
-
 // Reads the runtime keys of the control file, then the command line.
 void read_control_file (const std::string &file_name)
 {
@@ -363,13 +274,8 @@ void read_control_file (const std::string &file_name)
     config_error ("Configuration file, " + file_name + ", is missing!", dos_failure_detail ());
     halt (0);
   }
-  while (!file.eof ()) {
-    std::string line = file.read_line ();
-    if (config_word_count (line) == 0)
-      continue;
-    apply_line (config_word (line, 1), config_word (line, 2),
-                config_value_text (line));
-  }
+  while (!file.eof ())
+    apply_line (file.read_line ());
   file.close ();
   apply_command_line_options ();
 }

@@ -3,12 +3,12 @@
 // here is written on the local screen only and read from the local keyboard.
 #include "door/logon.h"
 
-#include "door/control_file.h"
 #include "door/door_state.h"
 #include "door/drop_file_readers.h"
 #include "door/output.h"
 #include "door/utilities.h"
 #include "platform/console_guard.h"
+#include "platform/control_file_words.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/speaker.h"
@@ -104,12 +104,8 @@ void show_system_info ()
                       + (d.lock_baud == 0 ? std::string ("Not Locked")
                                           : number_text (d.lock_baud)));
   door_local_writeln ("");
-  std::string drop = bbs_drop_file_name (d.bbs_type);
-  std::string node = number_text (d.node);
-  for (std::size_t x = drop.find ('x'); x != std::string::npos; x = drop.find ('x', x + node.size ()))
-    drop.replace (x, 1, node);
   door_local_writeln ("Software....: " + bbs_type_name (d.bbs_type));
-  door_local_writeln ("Drop file...: " + drop);
+  door_local_writeln ("Drop file...: " + bbs_drop_file_name (d.bbs_type, d.node));
   door_local_writeln ("Drop Path...: " + d.bbs_path);
   door_local_writeln ("");
   // The pause lets the sysop see the screen; with no console nobody does.

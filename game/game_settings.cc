@@ -34,11 +34,12 @@ const game_key game_keys[] = {
   {"MULTINODE", nullptr, 0, &game_settings.multinode},
 };
 
-// True, with the switch turned on, when the line is the key alone.
-bool switch_line (const std::string &line, const game_key &k)
+// Takes the line into the key's field or switch when it holds the key.
+bool take_line (const std::string &line, const game_key &k)
 {
-  std::size_t end = line.find_last_not_of (' ');
-  if (line.compare (0, end == std::string::npos ? 0 : end + 1, k.keyword) != 0)
+  if (k.flag == nullptr)
+    return control_column_value (line, k.keyword, k.limit, *k.field);
+  if (!control_line_holds (line, k.keyword, key_form::alone))
     return false;
   *k.flag = true;
   return true;
@@ -74,7 +75,7 @@ void read_game_settings ()
   while (!file.eof ()) {
     std::string line = file.read_line ();
     for (const game_key &k : game_keys)
-      if (k.flag ? switch_line (line, k) : control_column_value (line, k.keyword, k.limit, *k.field))
+      if (take_line (line, k))
         break;
   }
   file.close ();

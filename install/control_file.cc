@@ -54,30 +54,14 @@ const char *const common_keys[] = {
 };
 const char *const game_keys[] = {"TURNS", "MONEY", "ANSBUL", "ASCBUL"};
 
-// The text's characters a to z in upper case.
-std::string upper_ascii (std::string s)
-{
-  for (char &c : s)
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char> (c - 'a' + 'A');
-  return s;
-}
-
 // The key of a line the save edits, empty for a line it keeps. A line holds
-// a key when the door reads it so: its first space-separated word, in upper
-// case, is the key (comments, ";" first or second, hold none); the game's
-// keys and BBSPATH also when the line begins with the key, as the game reads
-// them.
+// a key when the door reads it so (its first word); the game's keys and
+// BBSPATH also when the game reads it so (the key in column 1).
 std::string edited_key (const std::string &line)
 {
-  if ((!line.empty () && line[0] == ';') || (line.size () > 1 && line[1] == ';'))
-    return "";
-  std::size_t from = line.find_first_not_of (' ');
-  std::string word;
-  if (from != std::string::npos)
-    word = upper_ascii (line.substr (from, line.find (' ', from) - from));
-  auto holds = [&] (const std::string &key, bool game_read) {
-    return word == key || (game_read && line.compare (0, key.size (), key) == 0);
+  auto holds = [&] (const char *key, bool game_read) {
+    return control_line_holds (line, key, key_form::word)
+           || (game_read && control_line_holds (line, key, key_form::column));
   };
   for (const char *key : common_keys)
     if (holds (key, std::string (key) == "BBSPATH"))

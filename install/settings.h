@@ -1,8 +1,11 @@
 // The settings of the node being set up, held in memory for the run of the
-// installer, and the BBS-type words the control file names the types by.
+// installer; the BBS-type word of each digit is the shared vocabulary's
+// bbs_type_word.
 #pragma once
 
 #include <string>
+
+#include "platform/control_file_words.h"
 
 // One node's settings as the field screens fill them.
 struct install_settings {
@@ -36,10 +39,6 @@ extern install_settings inst;
 
 // The BBS type digit of DOOR32.SYS.
 constexpr int door32_digit = 0;
-
-// The control-file word of a BBS type digit 1 to 9 ("RBBS" ... "SPITFIRE")
-// or 0 ("DOOR32"); empty for any other number.
-std::string bbs_type_word (int type);
 
 // True when the door being set up is this game, whose own settings are asked
 // and written only then.

@@ -1,12 +1,14 @@
-// The control-file vocabulary that the door and the installer share: the
-// BBSTYPE words with the type numbers they select and the installer's digits,
-// and the column rule by which the game's and the installer's readers take a
-// key. Header-only data in platform/, the one layer both programs link.
+// The control-file vocabulary that the door, the game and the installer
+// share: one row per BBS type word (the type it selects, the installer's
+// digit, the display name, the drop file), the runtime reader's word grammar,
+// and the one rule by which every reader and the installer's save tell which
+// key a line holds. In platform/, the one layer all three programs link.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // BBS type numbers.
 enum bbs_type_number : int {
@@ -15,34 +17,64 @@ enum bbs_type_number : int {
   bbs_doorsys = 11, bbs_spitfire = 12, bbs_2am = 13, bbs_door32 = 14,
 };
 
-// A BBSTYPE value word, the type it selects, and the digit the installer
-// offers it under (-1: not offered).
-struct bbs_type_word_row {
-  const char *word;
+// A BBS type as the control file, the installer and the screens name it.
+struct bbs_type_row {
+  const char *word;       // the BBSTYPE value word; empty: no word selects it
   uint8_t type;
-  int digit;
+  int digit;              // the installer's digit for it; -1: not offered
+  const char *name;       // the display name
+  const char *drop_file;  // the drop file shown, "x" standing for the node
 };
 
-inline constexpr bbs_type_word_row bbs_type_words[] = {
-  { "LOCAL", bbs_local, -1 },     { "SYSOP", bbs_sysop, -1 },
-  { "RBBS", bbs_rbbs, 1 },        { "QUICK", bbs_rbbs, 2 },
-  { "PCB12", bbs_pcb12, 3 },      { "WWIV", bbs_wwiv, 4 },
-  { "PHOENIX", bbs_phoenix, 5 },  { "WILDCAT", bbs_wildcat, 6 },
-  { "PCB14", bbs_pcb14, 7 },      { "DOORSYS", bbs_doorsys, 8 },
-  { "SPITFIRE", bbs_spitfire, 9 }, { "2AM", bbs_2am, -1 },
-  { "DOOR32", bbs_door32, 0 },
+inline constexpr bbs_type_row bbs_types[] = {
+  { "", bbs_maint, -1, "Maint", "n/a" },
+  { "LOCAL", bbs_local, -1, "Local", "n/a" },
+  { "SYSOP", bbs_sysop, -1, "Sysop", "n/a" },
+  { "RBBS", bbs_rbbs, 1, "RBBS 16+", "DORINFOx.DEF" },
+  { "QUICK", bbs_rbbs, 2, "RBBS 16+", "DORINFOx.DEF" },
+  { "PCB12", bbs_pcb12, 3, "PCBoard 12", "PCBOARD.SYS" },
+  { "WWIV", bbs_wwiv, 4, "WWIV", "CHAIN.TXT" },
+  { "PHOENIX", bbs_phoenix, 5, "Phoenix", "INFO.BBS" },
+  { "WILDCAT", bbs_wildcat, 6, "Wildcat", "CALLINFO.BBS" },
+  { "PCB14", bbs_pcb14, 7, "PCBoard 14", "PCBOARD.SYS" },
+  { "DOORSYS", bbs_doorsys, 8, "DOORSYS", "DOOR.SYS" },
+  { "SPITFIRE", bbs_spitfire, 9, "Spitfire", "SFDOORS.DAT" },
+  { "2AM", bbs_2am, -1, "2am-bbs", "JUMPER.DAT" },
+  { "DOOR32", bbs_door32, 0, "DOOR32", "DOOR32.SYS" },
 };
 
-// The column rule: when the line begins, in column 1, with the key exactly as
-// given, value becomes the rest of the line after the key and one separating
-// character (whatever it is), untrimmed and cut to capacity, and the result
-// is true; otherwise value is left alone.
-inline bool control_column_value (const std::string &line, const char *key,
-                                  std::size_t capacity, std::string &value)
-{
-  std::size_t length = std::char_traits<char>::length (key);
-  if (line.compare (0, length, key) != 0)
-    return false;
-  value = line.size () > length + 1 ? line.substr (length + 1, capacity) : std::string ();
-  return true;
-}
+// The row of a BBSTYPE value word (upper case); nullptr when none has it.
+const bbs_type_row *bbs_type_of_word (const std::string &word);
+// The word of the installer's digit; empty when none has it.
+std::string bbs_type_word (int digit);
+// The display name of a type; empty for a number no row has.
+std::string bbs_type_name (int type);
+// The drop file shown for a type, its "x" replaced by the node; empty for a
+// number no row has.
+std::string bbs_drop_file_name (int type, int node);
+
+// The runtime reader's grammar: words separated by spaces, a comment when
+// ";" is the first or second character, a word or value text cut to 80.
+// The n-th space-separated word of a line, upper-cased, or empty.
+std::string config_word (const std::string &line, int n);
+// Everything after the first word and its spaces, trailing spaces removed.
+std::string config_value_text (const std::string &line);
+// 0 for a comment or empty line, else the words among the first three.
+int config_word_count (const std::string &line);
+
+// How a reader takes a key from a line.
+enum class key_form {
+  word,    // the runtime's reader: the line's first word, in any case
+  column,  // the game's reader: the key exactly, in capitals, from column 1
+  alone,   // the game's switch: the key alone on its line, trailing spaces allowed
+};
+
+// Which key a line holds: true when the line holds key in the given form.
+bool control_line_holds (const std::string &line, std::string_view key, key_form form);
+
+// The column form's value: when the line holds the key in that form, value
+// becomes the rest of the line after the key and one separating character
+// (whatever it is), untrimmed and cut to capacity, and the result is true;
+// otherwise value is left alone.
+bool control_column_value (const std::string &line, std::string_view key, std::size_t capacity,
+                           std::string &value);

@@ -13,61 +13,6 @@ using door_test::print_screen_at_exit;
 using door_test::set_params;
 using door_test::write_lines;
 
-TEST (config_line, words_value_text_and_word_count)
-{
-  struct line_case {
-    const char *line;
-    const char *word1, *word2, *word3, *value_text;
-    int count;
-  };
-  const line_case cases[] = {
-    { "SYSOPFIRST   Mary Ann  ", "SYSOPFIRST", "MARY", "ANN", "Mary Ann", 3 },
-    { "  maxtime 60 minutes more", "MAXTIME", "60", "MINUTES", "60 minutes more", 3 },
-    { "SYSOPFIRST ", "SYSOPFIRST", "", "", "", 1 },
-    { "MAXTIME=60", "MAXTIME=60", "", "", "", 1 },
-    { "QUIET\tx", "QUIET\tX", "", "", "", 1 },
-    { ";NODIRECT", "", "", "", "", 0 },
-    { " ;NODIRECT", "", "", "", "", 0 },
-    { "X;NODIRECT", "", "", "", "", 0 },
-    { ";", "", "", "", "", 0 },
-    { "", "", "", "", "", 0 },
-    { "     ", "", "", "", "", 0 },
-    { "X", "X", "", "", "", 1 },
-    { "BBSTYPE doorsys", "BBSTYPE", "DOORSYS", "", "doorsys", 2 },
-  };
-  for (const line_case &c : cases) {
-    SCOPED_TRACE (std::string ("line '") + c.line + "'");
-    if (c.count > 0) {
-      EXPECT_EQ (config_word (c.line, 1), c.word1);
-      EXPECT_EQ (config_word (c.line, 2), c.word2);
-      EXPECT_EQ (config_word (c.line, 3), c.word3);
-      EXPECT_EQ (config_value_text (c.line), c.value_text);
-    }
-    EXPECT_EQ (config_word_count (c.line), c.count);
-  }
-}
-
-TEST (config_line, words_and_value_text_are_cut_to_80)
-{
-  std::string long_word (100, 'a');
-  EXPECT_EQ (config_word ("K " + long_word, 2), std::string (80, 'A'));
-  EXPECT_EQ (config_value_text ("K " + long_word), std::string (80, 'a'));
-}
-
-TEST (bbs_names, display_and_drop_file_names)
-{
-  EXPECT_EQ (bbs_type_name (bbs_pcb14), "PCBoard 14");
-  EXPECT_EQ (bbs_type_name (bbs_rbbs), "RBBS 16+");
-  EXPECT_EQ (bbs_type_name (bbs_2am), "2am-bbs");
-  EXPECT_EQ (bbs_drop_file_name (bbs_rbbs), "DORINFOx.DEF");
-  EXPECT_EQ (bbs_drop_file_name (bbs_maint), "n/a");
-  EXPECT_EQ (bbs_drop_file_name (bbs_pcb12), "PCBOARD.SYS");
-  EXPECT_EQ (bbs_type_name (3), "");
-  EXPECT_EQ (bbs_type_name (bbs_door32), "DOOR32");
-  EXPECT_EQ (bbs_drop_file_name (bbs_door32), "DOOR32.SYS");
-  EXPECT_EQ (bbs_type_name (15), "");
-}
-
 class control_file_test : public door_fixture {
  protected:
   // Writes the lines as ROLVAN1.CTL and reads it with the runtime's reader.
@@ -240,26 +185,6 @@ TEST_F (control_file_test, path_option_keeps_its_case_and_gains_a_backslash)
     read ({ "BBSPATH D:\\OTHER\\" });
     EXPECT_EQ (door_state.bbs_path, path) << option;
   }
-}
-
-std::vector<std::string> unknown_seen;
-
-void remember_unknown (const std::string &keyword, const std::string &word,
-                       const std::string &text)
-{
-  unknown_seen = { keyword, word, text };
-}
-
-TEST_F (control_file_test, unknown_keys_reach_the_installed_handler)
-{
-  unknown_seen.clear ();
-  read ({ "NOSUCHKEY" });
-  EXPECT_TRUE (unknown_seen.empty ());
-  set_unknown_key_handler (remember_unknown);
-  read ({ "turns 20 a day", "MAXTIME 30" });
-  set_unknown_key_handler (nullptr);
-  EXPECT_EQ (unknown_seen, (std::vector<std::string>{ "TURNS", "20", "20 a day" }));
-  EXPECT_EQ (door_state.max_time, 30);
 }
 
 TEST_F (control_file_test, config_error_shows_its_message_and_waits)
