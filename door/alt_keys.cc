@@ -1,11 +1,7 @@
 // The ALT-key table of the sysop's keys: which procedure and name each letter
 // holds, and the dispatch of a local extended key's scan code to it. The
-// procedures themselves live with the sysop keys and the logons.
+// procedures and their bindings live with the sysop keys.
 #include "door/alt_keys.h"
-
-#include "door/door_state.h"
-#include "door/logon.h"
-#include "door/sysop_keys.h"
 
 namespace {
 
@@ -18,25 +14,21 @@ constexpr char scan_letter[51] = {0,   0,   0,   0,   0,   0,   0,   0,   0,   0
                                   0,   0,   0,   0,   'Z', 'X', 'C', 'V', 'B', 'N', // 40-49
                                   'M'};                                             // 50
 
-void bind (char letter, alt_key_proc proc, const char *name)
+} // namespace
+
+// Empties every letter's entry.
+void door_clear_alt_keys ()
+{
+  for (alt_key_entry &e : door_state.alt_keys)
+    e = alt_key_entry ();
+}
+
+// Puts the procedure and its name on the letter's entry.
+void door_bind_alt_key (char letter, alt_key_proc proc, const char *name)
 {
   alt_key_entry &e = door_state.alt_keys[letter - 'A'];
   e.proc = proc;
   e.name = name;
-}
-
-} // namespace
-
-// Clears the 26 entries and binds chat, the shell, the help and the system
-// information.
-void door_setup_alt_keys ()
-{
-  for (alt_key_entry &e : door_state.alt_keys)
-    e = alt_key_entry ();
-  bind ('C', door_chat, "Forced Chat");
-  bind ('D', door_drop_to_dos_key, "Drop To Dos");
-  bind ('H', door_hotkey_help, "Help");
-  bind ('I', show_system_info, "System Info");
 }
 
 // Runs the procedure bound to the scan code's letter; the key is then used up.

@@ -4,8 +4,13 @@
 
 #include <cstdint>
 
-// Clears the 26 entries and binds the sysop procedures.
-void door_setup_alt_keys ();
+#include "door/door_state.h"
+
+// Clears the 26 entries.
+void door_clear_alt_keys ();
+
+// Binds a procedure and its name to an ALT letter, A to Z.
+void door_bind_alt_key (char letter, alt_key_proc proc, const char *name);
 
 // Runs the procedure bound to the scan code's letter and sets key to 0; an
 // unbound or non-letter code leaves key unchanged.

@@ -4,15 +4,16 @@
 #include "door/door_start.h"
 
 #include "comms/port.h"
-#include "door/alt_keys.h"
 #include "door/call_log.h"
 #include "door/ansi.h"
 #include "door/control_file.h"
 #include "door/door_state.h"
 #include "door/drop_file.h"
+#include "door/input.h"
 #include "door/extra_keys.h"
 #include "door/line_check.h"
 #include "door/logon.h"
+#include "door/sysop_keys.h"
 #include "door/output.h"
 #include "door/terminal_probe.h"
 #include "door/utilities.h"
@@ -50,6 +51,7 @@ void door_start (const std::string &control_file_name)
   d.previous_exit = get_exit_proc ();
   set_exit_proc (door_shutdown);
   set_error_stop_notice (door_error_stop);
+  door_set_page_pause (door_more_prompt);
   d.status_pending = true;
   door_setup_alt_keys ();
   read_control_file (control_file_name);

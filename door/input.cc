@@ -24,12 +24,8 @@ constexpr uint64_t status_interval_ms = 1000;
 // DEL, which most terminals send for Backspace, and backspace.
 constexpr uint8_t key_delete = 127, key_backspace = 8;
 
-// Digits, ";" and the other parameter characters of an ANSI sequence, and
-// how many of them one sequence takes at most.
-bool is_csi_parameter (uint8_t c)
-{
-  return c >= 0x30 && c <= 0x3f;
-}
+// How many parameter characters (digits, ";" and the like) one sequence
+// takes at most.
 constexpr int csi_parameter_cap = 16;
 
 // Scan codes of the local arrow keys that change the caller's time.
@@ -38,6 +34,67 @@ constexpr uint8_t scan_up_arrow = 72, scan_down_arrow = 80;
 // How long after an ESC the rest of a cursor key may still come: a modem's
 // few characters at its speed.
 constexpr uint64_t esc_wait_ms = 20;
+
+// What the caller's bytes after an ESC have begun.
+enum class sequence_mode : uint8_t {
+  esc,        // ESC
+  csi_entry,  // ESC [
+  csi_param,  // ESC [ and parameter characters
+};
+
+// What a byte does in a mode.
+enum class sequence_action : uint8_t {
+  collect,   // the byte joins the sequence
+  cursor,    // the byte ends a cursor key (A up, B down, C right, D left)
+  lone_esc,  // the ESC is a key of its own; the byte, if one came, is the next key
+  drop,      // the sequence is no key and goes
+};
+
+struct sequence_transition {
+  sequence_mode from;
+  uint8_t first, last;  // the bytes the row takes
+  sequence_action act;
+  sequence_mode to;     // the mode after a collect
+};
+
+// The caller-key reader: in each mode the first row whose range holds the byte.
+const sequence_transition sequence_transitions[] = {
+  {sequence_mode::esc, '[', '[', sequence_action::collect, sequence_mode::csi_entry},
+  {sequence_mode::esc, 0x00, 0xff, sequence_action::lone_esc, sequence_mode::esc},
+
+  {sequence_mode::csi_entry, 0x30, 0x3f, sequence_action::collect, sequence_mode::csi_param},
+  {sequence_mode::csi_entry, 'A', 'D', sequence_action::cursor, sequence_mode::csi_entry},
+  {sequence_mode::csi_entry, 0x00, 0xff, sequence_action::drop, sequence_mode::csi_entry},
+
+  {sequence_mode::csi_param, 0x30, 0x3f, sequence_action::collect, sequence_mode::csi_param},
+  {sequence_mode::csi_param, 'A', 'D', sequence_action::cursor, sequence_mode::csi_param},
+  {sequence_mode::csi_param, 0x00, 0xff, sequence_action::drop, sequence_mode::csi_param},
+};
+
+// How each mode waits for its next byte: within the ESC wait, or however
+// long it takes (the final character of ESC [, so that a cursor key's sequence
+// split by the line stays one key); and what the mode stands for when its
+// byte does not come in time.
+struct sequence_wait {
+  bool within_esc_wait;
+  sequence_action at_time_out;
+};
+const sequence_wait sequence_waits[] = {
+  {true, sequence_action::lone_esc},   // esc
+  {false, sequence_action::drop},      // csi_entry
+  {true, sequence_action::drop},       // csi_param
+};
+
+// The key codes of the cursor keys' final characters A to D.
+const uint8_t cursor_keys[] = {key_up, key_down, key_right, key_left};
+
+const sequence_transition &sequence_transition_for (sequence_mode m, uint8_t byte)
+{
+  for (const sequence_transition &t : sequence_transitions)
+    if (t.from == m && byte >= t.first && byte <= t.last)
+      return t;
+  return sequence_transitions[1];  // every mode ends in a row for all bytes
+}
 
 // Reads a key from the local keyboard; an extended key's scan code goes to
 // the sysop functions first. Returns 0 when nothing reaches the program.
@@ -71,6 +128,40 @@ bool key_waiting_by (uint64_t deadline)
     if (now >= deadline || (!door_state.local_mode && !port_carrier ()))
       return false;
     wait_event (static_cast<int> (deadline - now));
+  }
+}
+
+// Reads what follows an ESC by the table above: a cursor key's code, 27 when
+// the ESC stands alone (the byte read after it waits as the next key), or 0
+// when the sequence is dropped. A byte belongs to the sequence when it comes
+// before the ESC wait's end, or had come before the byte ahead of it was taken.
+uint8_t escape_key (uint64_t esc_end)
+{
+  sequence_mode m = sequence_mode::esc;
+  int parameters = 0;
+  for (;;) {
+    const sequence_wait &w = sequence_waits[static_cast<int> (m)];
+    uint8_t byte = 0;
+    sequence_action act = w.at_time_out;
+    if (parameters <= csi_parameter_cap && (!w.within_esc_wait || key_waiting_by (esc_end))) {
+      byte = door_wait_key ();
+      const sequence_transition &t = sequence_transition_for (m, byte);
+      act = t.act;
+      m = t.to;
+    }
+    switch (act) {
+      case sequence_action::collect:
+        if (m == sequence_mode::csi_param)
+          ++parameters;
+        break;
+      case sequence_action::cursor:
+        return cursor_keys[byte - 'A'];
+      case sequence_action::lone_esc:
+        door_state.pending_key = byte;
+        return 27;
+      case sequence_action::drop:
+        return 0;
+    }
   }
 }
 
@@ -163,31 +254,10 @@ uint8_t door_read_key ()
       door_state.pending_key = 0;
     } else {
       uint8_t c = door_wait_key ();
-      if (c == 14)
-        c = 1;
-      result = c;
-      uint64_t esc_end = ticks_ms () + esc_wait_ms;
-      if (c == 27 && key_waiting_by (esc_end)) {
-        uint8_t d = door_wait_key ();
-        if (d == '[') {
-          // The parameters up to the final character go with the sequence:
-          // a cursor key's count (ESC [ 2 A), a function key (ESC [ 1 5 ~),
-          // a position report that came too late (ESC [ 2 4 ; 1 R).
-          uint8_t e = door_wait_key ();
-          for (int n = 0; is_csi_parameter (e) && n < csi_parameter_cap && key_waiting_by (esc_end); ++n)
-            e = door_wait_key ();
-          switch (e) {
-            case 'A': result = key_up; break;
-            case 'B': result = key_down; break;
-            case 'C': result = key_right; break;
-            case 'D': result = key_left; break;
-            default: result = 0; break;
-          }
-        } else {
-          result = 27;
-          door_state.pending_key = d;
-        }
-      }
+      // The parameters up to the final character go with a sequence: a
+      // cursor key's count (ESC [ 2 A), a function key (ESC [ 1 5 ~), a
+      // position report that came too late (ESC [ 2 4 ; 1 R).
+      result = c == 27 ? escape_key (ticks_ms () + esc_wait_ms) : c == 14 ? 1 : c;
     }
     if (result == key_delete)
       result = key_backspace;
@@ -308,4 +378,13 @@ void door_read_line (std::string &text, int max_len, bool coloured)
     if (text.size () > limit)
       text.resize (limit);
   }
+}
+
+// "<More>" and any key; the caller keeps the word, the local screen erases it.
+void door_more_prompt ()
+{
+  door_write ("<More>");
+  door_read_key ();
+  door_write (std::string (6, '\b'));
+  crt_write ("      \b\b\b\b\b\b");
 }

@@ -16,3 +16,7 @@ bool door_key_waiting ();
 uint8_t door_read_edit_key ();
 void door_read_line (std::string &text, int max_len, bool coloured);
 void door_next_stacked (std::string &text);
+
+// The page pause: "<More>" and any key; the caller keeps the word, the local
+// screen erases it. door_start names it to door_writeln.
+void door_more_prompt ();

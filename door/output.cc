@@ -1,13 +1,13 @@
 // Terminal output: each text goes unchanged to the caller's line and, without
 // bells when QUIET and through the local ANSI interpreter while a file is
 // shown, to the local screen; colour and cursor requests become ANSI
-// sequences for the caller. Also the "<More>" page pause and the text stream.
+// sequences for the caller. Also the line count that calls the page pause
+// (the key wait's "<More>", named by door_start) and the text stream.
 #include "door/output.h"
 
 #include "comms/port.h"
 #include "door/ansi.h"
 #include "door/door_state.h"
-#include "door/input.h"
 #include "platform/crt.h"
 
 door_text_stream_t door_text_stream;
@@ -15,6 +15,9 @@ door_text_stream_t door_text_stream;
 namespace {
 
 constexpr std::size_t text_cap = 255;
+
+// The page pause after a full page, named by the key wait's owner.
+void (*page_pause) () = nullptr;
 
 // ANSI parameters of the PC colours: below 100 sent as ESC[0;v m, above 100
 // as ESC[1;(v - 100)m.
@@ -52,7 +55,7 @@ void local_output (const std::string &text)
 
 }  // namespace
 
-// Sends each character of text to the caller's line.
+// Sends text to the caller's line as one block.
 void door_send_text (const std::string &text)
 {
   port_send_block (reinterpret_cast<const uint8_t *> (text.data ()), text.size ());
@@ -84,8 +87,8 @@ void door_writeln (const std::string &text)
   local_output (local_copy (t));
   if (++door_state.line_count == 24) {
     door_state.line_count = 1;
-    if (door_state.more_on)
-      door_more_prompt ();
+    if (door_state.more_on && page_pause != nullptr)
+      page_pause ();
   }
 }
 
@@ -153,13 +156,10 @@ void door_local_background (int n)
   door_state.local_back = static_cast<int16_t> (n);
 }
 
-// Pauses for any key; the caller keeps the word, the local screen erases it.
-void door_more_prompt ()
+// Names the page pause door_writeln makes.
+void door_set_page_pause (void (*pause) ())
 {
-  door_write ("<More>");
-  door_read_key ();
-  door_write (std::string (6, '\b'));
-  crt_write ("      \b\b\b\b\b\b");
+  page_pause = pause;
 }
 
 // Writes text to the local screen only.

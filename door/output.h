@@ -1,7 +1,8 @@
 // Terminal output: every text goes to the caller's line (unchanged) and to the
 // local screen (without bells when QUIET, through the local ANSI interpreter
 // while a file is shown); colour and cursor requests become ANSI sequences for
-// the caller; long output pauses with "<More>".
+// the caller; after a full page door_writeln calls the page pause it was
+// given (the "<More>" of door/input), so that output reads no keys itself.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,10 @@ void door_set_background (int n);
 void door_goto_xy (int x, int y);
 void door_local_foreground (int n);
 void door_local_background (int n);
-void door_more_prompt ();
+
+// Names the procedure door_writeln calls after every full page while more_on
+// (nullptr: none).
+void door_set_page_pause (void (*pause) ());
 
 // Writes text to the local screen only (plain console output, as the logons,
 // the system information and the watchdog messages use).

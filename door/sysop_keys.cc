@@ -1,13 +1,15 @@
 // The sysop's procedures on the ALT keys: the hot-key help on the local
-// screen, the forced chat with the caller and the drop to a DOS shell. The
-// table that binds them to letters is the ALT-key module's.
+// screen, the forced chat with the caller and the drop to a DOS shell, and
+// their bindings in the ALT-key table (the table is the ALT-key module's).
 #include "door/sysop_keys.h"
 
 #include <string>
 
 #include "comms/port.h"
+#include "door/alt_keys.h"
 #include "door/door_state.h"
 #include "door/input.h"
+#include "door/logon.h"
 #include "door/output.h"
 #include "door/utilities.h"
 #include "platform/crt.h"
@@ -155,4 +157,14 @@ void door_drop_to_dos_key ()
   door_writeln ("");
   door_writeln ("Sysop dropping to Dos, please stand-by....");
   door_drop_to_dos ();
+}
+
+// Chat, the shell, the help and the system information on C, D, H and I.
+void door_setup_alt_keys ()
+{
+  door_clear_alt_keys ();
+  door_bind_alt_key ('C', door_chat, "Forced Chat");
+  door_bind_alt_key ('D', door_drop_to_dos_key, "Drop To Dos");
+  door_bind_alt_key ('H', door_hotkey_help, "Help");
+  door_bind_alt_key ('I', show_system_info, "System Info");
 }

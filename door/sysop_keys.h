@@ -2,6 +2,10 @@
 // and the drop to DOS.
 #pragma once
 
+// Clears the ALT-key table and binds chat, the shell, the help and the
+// system information.
+void door_setup_alt_keys ();
+
 void door_hotkey_help ();
 // Draws the help box and the list of bound ALT keys on the local screen.
 void door_hotkey_help_draw ();

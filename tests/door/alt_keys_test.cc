@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "door/alt_keys.h"
+#include "door/sysop_keys.h"
 #include "door/door_state.h"
 
 namespace {

@@ -17,6 +17,8 @@
 
 #include "door/call_log.h"
 #include "door/door_state.h"
+#include "door/input.h"
+#include "door/output.h"
 #include "platform/crt.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
@@ -75,6 +77,7 @@ class door_fixture : public ::testing::Test {
   {
     GTEST_FLAG_SET (death_test_style, "threadsafe");
     door_state_reset ();
+    door_set_page_pause (door_more_prompt);
     call_log_reset ();
     fake_port.reset ();
     delay_set_real (false);

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "door/door_state.h"
+#include "door/input.h"
+#include "door/output.h"
 #include "game/game_values.h"
 #include "game/reels.h"
 #include "platform/crt.h"
@@ -25,6 +27,7 @@ class game_fixture : public ::testing::Test {
   void SetUp () override
   {
     door_state_reset ();
+    door_set_page_pause (door_more_prompt);
     fake_port.reset ();
     door_state.local_mode = false;
     door_state.colour = true;

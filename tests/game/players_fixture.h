@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "door/door_state.h"
+#include "door/input.h"
+#include "door/output.h"
 #include "game/game_values.h"
 #include "game/player_file.h"
 #include "platform/runtime.h"
@@ -27,6 +29,7 @@ class players_test : public ::testing::Test {
   {
     GTEST_FLAG_SET (death_test_style, "threadsafe");
     door_state_reset ();
+    door_set_page_pause (door_more_prompt);
     door_state.door_name = "Rolvan";
     door_state.bbs_name = "Test BBS";
     door_state.more_on = false;

@@ -1,11 +1,14 @@
 // The layers' rules over the source tree: every link line goes down the
 // layers, a file includes headers only of its own library and of the
-// libraries its library links, and no POSIX or ncurses header is included
-// above the host. Run with the source directory and, for each library and
-// program, "name=link,link,..." as the build states its link line.
+// libraries its library links, no POSIX or ncurses header is included
+// above the host, and inside door/ no file includes, directly or
+// through other files of its folder, a header whose file includes its own.
+// Run with the source directory and, for each library and program,
+// "name=link,link,..." as the build states its link line.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <regex>
@@ -81,6 +84,64 @@ std::vector<std::string> split (const std::string &text, char sep)
   return parts;
 }
 
+// The headers of its own folder a file includes, by their path without ".h".
+std::set<std::string> folder_includes (const fs::path &file, const std::string &folder)
+{
+  static const std::regex local_include (R"(^\s*#\s*include\s*"([^"]+)\.h")");
+  std::set<std::string> found;
+  std::ifstream in (file);
+  std::string line;
+  while (std::getline (in, line)) {
+    std::smatch m;
+    if (std::regex_search (line, m, local_include) && fs::path (m[1].str ()).parent_path () == folder)
+      found.insert (m[1]);
+  }
+  return found;
+}
+
+// The circles inside a folder: a file (its .cc and .h together) that reaches
+// its own header through the headers of the folder it includes. Each circle
+// is named once, by the files along it.
+void folder_circles (const fs::path &root, const std::string &folder,
+                     const std::function<void (const std::string &)> &fault)
+{
+  std::map<std::string, std::set<std::string>> includes;
+  for (const auto &entry : fs::directory_iterator (root / folder)) {
+    std::string ext = entry.path ().extension ().string ();
+    if (!entry.is_regular_file () || (ext != ".cc" && ext != ".h"))
+      continue;
+    std::string file = folder + "/" + entry.path ().stem ().string ();
+    for (const std::string &header : folder_includes (entry.path (), folder))
+      if (header != file)
+        includes[file].insert (header);
+  }
+  std::set<std::set<std::string>> named;
+  for (const auto &[start, first] : includes) {
+    // Depth first from the file, with the path that led to each one reached.
+    std::vector<std::vector<std::string>> paths = {{start}};
+    std::set<std::string> seen;
+    while (!paths.empty ()) {
+      std::vector<std::string> path = paths.back ();
+      paths.pop_back ();
+      for (const std::string &next : includes[path.back ()]) {
+        if (next == start) {
+          std::set<std::string> members (path.begin (), path.end ());
+          if (named.insert (members).second) {
+            std::string text = folder + " has a circle: ";
+            for (const std::string &f : path)
+              text += f + " -> ";
+            fault (text + start);
+          }
+        } else if (seen.insert (next).second) {
+          std::vector<std::string> longer = path;
+          longer.push_back (next);
+          paths.push_back (longer);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 int main (int argc, char **argv)
@@ -154,5 +215,7 @@ int main (int argc, char **argv)
       }
     }
   }
+  for (const char *folder : {"door"})
+    folder_circles (root, folder, fault);
   return faults == 0 ? 0 : 1;
 }
