@@ -5,12 +5,12 @@
 
 #include "comms/port.h"
 #include "door/call_log.h"
+#include "door/caller_port.h"
 #include "door/ansi.h"
 #include "door/control_file.h"
 #include "door/door_state.h"
 #include "door/drop_file.h"
 #include "door/input.h"
-#include "door/extra_keys.h"
 #include "door/line_check.h"
 #include "door/logon.h"
 #include "door/sysop_keys.h"
@@ -73,7 +73,8 @@ void door_start (const std::string &control_file_name)
 
   door_start_call_time ();
   read_drop_file ();
-  door_extras_start ();
+  door_caller_port_start ();
+  call_log_start ();
   // The sysop's console is never the caller's terminal.
   console_guard_line (d.local_mode ? 0 : d.com_port);
   std::string given_up = console_guard_note ();

@@ -9,11 +9,11 @@
 
 #include "comms/port.h"
 #include "door/call_log.h"
+#include "door/caller_port.h"
 #include "door/door_state.h"
 #include "door/utilities.h"
 #include "platform/clock.h"
 #include "platform/idle.h"
-#include "platform/line_options.h"
 
 namespace {
 
@@ -159,7 +159,7 @@ void door_terminal_start ()
   if (d.terminal != terminal_auto || d.local_mode || !port_opened ())
     return;
   terminal_finding found = door_probe_terminal ();
-  com_send_utf8 (d.com_port, found.answered && found.utf8);
-  com_clear_after_form_feed (d.com_port, found.answered && !found.utf8 && !found.form_feed_clears);
+  door_terminal_output (found.answered && found.utf8,
+                        found.answered && !found.utf8 && !found.form_feed_clears);
   call_log_line ("Terminal AUTO: " + door_terminal_log_text (found));
 }

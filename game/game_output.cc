@@ -19,6 +19,13 @@ void write_colour (int background, int foreground, const std::string &text)
   door_write (text);
 }
 
+// "Press ENTER: " and any key.
+void press_enter_pause ()
+{
+  write_colour (0, 14, "Press ENTER: ");
+  door_read_key ();
+}
+
 // Sets the colours, then writes the text and a line end.
 void writeln_colour (int background, int foreground, const std::string &text)
 {

@@ -9,6 +9,8 @@ void write_colour (int background, int foreground, const std::string &text);
 void writeln_colour (int background, int foreground, const std::string &text);
 void goto_if_ansi (int row, int column);
 void flush_keys ();
+// "Press ENTER: " in yellow and any key.
+void press_enter_pause ();
 std::string repeat_char (int count, uint8_t ch);
 std::string int_text (long n);
 std::string money_text (long n);

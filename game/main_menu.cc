@@ -27,13 +27,6 @@
 
 namespace {
 
-// "Press ENTER: " and any key.
-void press_enter_pause ()
-{
-  write_colour (0, 14, "Press ENTER: ");
-  door_read_key ();
-}
-
 // The greeting a player new this week sees before each visit to the machine.
 void new_player_greeting ()
 {

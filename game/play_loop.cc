@@ -83,13 +83,6 @@ void full_redraw ()
   draw_last_symbols ();
 }
 
-// "Press ENTER: " and any key.
-void press_enter_pause ()
-{
-  write_colour (0, 14, "Press ENTER: ");
-  door_read_key ();
-}
-
 // The symbol showing on reel r; 0 when no spin has been made.
 int showing (int r)
 {

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "door/call_log.h"
+#include "door/caller_port.h"
 #include "door/control_file.h"
 #include "door/door32.h"
 #include "door/door_state.h"
 #include "door/drop_file.h"
 #include "door/drop_file_readers.h"
-#include "door/extra_keys.h"
 #include "door/watchdogs.h"
 #include "platform/dos_file.h"
 #include "platform/line_options.h"
@@ -192,14 +192,14 @@ TEST_F (door32_test, line_settings_for_the_callers_port)
   read_control ({"LINE /dev/null-line", "UTF8"});
   door_state.local_mode = false;
   door_state.com_port = 6;
-  door_extras_start ();
+  door_caller_port_start ();
   EXPECT_EQ (com_given_line (6), "/dev/null-line");
   EXPECT_TRUE (com_sends_utf8 (6));
   // A local call gives no port a line.
   read_control ({"LINE stdio", "UTF8"});
   door_state.local_mode = true;
   door_state.com_port = 5;
-  door_extras_start ();
+  door_caller_port_start ();
   EXPECT_EQ (com_given_line (5), "");
   EXPECT_FALSE (com_sends_utf8 (5));
   com_use_line (6, "");
