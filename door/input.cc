@@ -57,7 +57,10 @@ struct sequence_transition {
   sequence_mode to;     // the mode after a collect
 };
 
-// The caller-key reader: in each mode the first row whose range holds the byte.
+// The caller-key reader: in each mode the first row whose range holds the
+// byte. The parameters up to the final character go with a sequence: a
+// cursor key's count (ESC [ 2 A), a function key (ESC [ 1 5 ~), a position
+// report that came too late (ESC [ 2 4 ; 1 R).
 const sequence_transition sequence_transitions[] = {
   {sequence_mode::esc, '[', '[', sequence_action::collect, sequence_mode::csi_entry},
   {sequence_mode::esc, 0x00, 0xff, sequence_action::lone_esc, sequence_mode::esc},
@@ -74,7 +77,7 @@ const sequence_transition sequence_transitions[] = {
 // How each mode waits for its next byte: within the ESC wait, or however
 // long it takes (the final character of ESC [, so that a cursor key's sequence
 // split by the line stays one key); and what the mode stands for when its
-// byte does not come in time.
+// byte does not come in time, or when the parameters pass their cap.
 struct sequence_wait {
   bool within_esc_wait;
   sequence_action at_time_out;
@@ -84,6 +87,8 @@ const sequence_wait sequence_waits[] = {
   {false, sequence_action::drop},      // csi_entry
   {true, sequence_action::drop},       // csi_param
 };
+static_assert (sizeof sequence_waits / sizeof sequence_waits[0]
+               == static_cast<int> (sequence_mode::csi_param) + 1);
 
 // The key codes of the cursor keys' final characters A to D.
 const uint8_t cursor_keys[] = {key_up, key_down, key_right, key_left};
@@ -254,9 +259,6 @@ uint8_t door_read_key ()
       door_state.pending_key = 0;
     } else {
       uint8_t c = door_wait_key ();
-      // The parameters up to the final character go with a sequence: a
-      // cursor key's count (ESC [ 2 A), a function key (ESC [ 1 5 ~), a
-      // position report that came too late (ESC [ 2 4 ; 1 R).
       result = c == 27 ? escape_key (ticks_ms () + esc_wait_ms) : c == 14 ? 1 : c;
     }
     if (result == key_delete)
