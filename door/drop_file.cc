@@ -47,4 +47,7 @@ void read_drop_file ()
   d.colour = d.graphics >= 3;
   if (static_cast<int32_t> (d.time_limit) > static_cast<int32_t> (d.max_time))
     d.time_limit = static_cast<int16_t> (d.max_time);
+  // The sysop fast logon names the player as the rules above made him.
+  if (d.bbs_type == bbs_sysop)
+    sysop_fast_logon_name ();
 }

@@ -80,10 +80,14 @@ void sysop_fast_logon ()
   door_state.user_last_name = door_state.sysop_last_name;
   door_state.local_mode = true;
   write_box (std::string (8, ' ') + "Sysop Fast Logon" + std::string (7, ' '));
-  // The names as the drop-file step will store them, in capitals.
-  door_local_writeln ("Assuming user name of : " + upper_text (door_state.user_first_name
-                                                               + " " + door_state.user_last_name));
   local_player ();
+}
+
+// The name the sysop plays under.
+void sysop_fast_logon_name ()
+{
+  door_local_writeln ("Assuming user name of : " + door_state.user_first_name + " "
+                      + door_state.user_last_name);
 }
 
 // The sysop's summary of the caller and the line, then a short pause when
