@@ -11,6 +11,7 @@
 #include "platform/control_file_words.h"
 #include "platform/dos_file.h"
 #include "platform/runtime.h"
+#include "platform/sysop_error.h"
 
 namespace {
 
@@ -106,6 +107,8 @@ void call_log_reset ()
 // installed now, so that the end line follows the game's farewell.
 void call_log_open (const std::string &dos_name)
 {
+  // The sysop's error lines are logged here too, once a log is named.
+  set_sysop_error_log (call_log_error);
   log_name = dos_name;
   if (!dos_name.empty () && !dos_append_target_ok (dos_name)) {
     // A device or a pipe as the log could hold the door or fill the disk.

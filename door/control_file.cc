@@ -1,6 +1,6 @@
 // The runtime's reader of the node's control file: the one table of runtime
 // keys (each with the kind of its value and the Door state field it sets,
-// whose start value is its default), the configuration errors, and the
+// whose start value is its default), the invalid-value stop, and the
 // command-line options applied after the file. The line's words and which
 // key it holds are the shared vocabulary's (platform/control_file_words).
 #include "door/control_file.h"
@@ -11,11 +11,9 @@
 
 #include "door/call_log.h"
 #include "door/door_state.h"
-#include "door/output.h"
 #include "door/utilities.h"
 #include "platform/dos_file.h"
 #include "platform/runtime.h"
-#include "platform/speaker.h"
 
 namespace {
 
@@ -240,22 +238,6 @@ void apply_line (const std::string &line)
 }
 
 }  // namespace
-
-// Shows a configuration error with what caused it and waits two seconds.
-void config_error (const std::string &message, const std::string &detail)
-{
-  door_local_write ("\a\a");
-  door_local_writeln ("ERROR: " + message);
-  write_standard_error ("ERROR: " + message);
-  call_log_error (message);
-  if (!detail.empty ()) {
-    door_local_writeln (detail);
-    write_standard_error (detail);
-    call_log_error (detail);
-  }
-  door_local_write ("\a\a");
-  delay (2000);
-}
 
 // Ends the program after the invalid-value error.
 void config_invalid_value (const std::string &detail)

@@ -1,21 +1,23 @@
 // The commands of rolvan-admin over rvscore.dat, rvhof.dat and the in-use
-// flag: files read whole and checked before anything is written, records
-// decoded and encoded by the player file's code, the week turned by the
-// roll-over's hall-of-fame rule. Printing is left to the program's main.
+// flags: files read whole and checked before anything is written, records,
+// flags, the data lock and the week's turn all the game's data code (so the
+// week turns as a game turns it). Printing is left to the program's main.
 #include "game/admin.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 
-#include "door/utilities.h"
-#include "game/data_lock.h"
-#include "game/game_output.h"
-#include "game/player_file.h"
-#include "game/rollover.h"
+#include "game/data/data_lock.h"
+#include "game/data/dates.h"
+#include "game/data/in_use_flags.h"
+#include "game/data/money_text.h"
+#include "game/data/player_record.h"
+#include "game/data/week_turn.h"
 #include "platform/code_page.h"
 #include "platform/dos_file.h"
 #include "platform/file_lock.h"
+#include "platform/text_conversions.h"
 
 const char admin_usage[] =
   "Usage: rolvan-admin COMMAND [--json]\n"
@@ -29,6 +31,8 @@ const char admin_usage[] =
   "  remove NAME       removes a player from this week's list\n"
   "  new-week          turns the week now: the leader goes into the hall of fame\n"
   "                    and becomes last week's top score; the week's list empties\n"
+  "                    (where nodes play at once, as a node turns it: this week's\n"
+  "                    players stay, the leader is the best of an earlier week)\n"
   "  unlock            removes the in-use flags (rvinuse.flg, rvinuse.d/*) that no\n"
   "                    running game holds, left by a game that was killed\n"
   "\n"
@@ -47,12 +51,15 @@ const char admin_usage[] =
 
 namespace {
 
-constexpr const char *flag_name = "rvinuse.flg";
-// The per-player flags of nodes that play at once, when there are any.
-constexpr const char *flag_directory = "rvinuse.d";
-// What the flag says while rolvan-admin holds it (a caller shown the in-use
-// farewell meanwhile reads this name).
-constexpr const char *admin_flag_text = "rolvan-admin 0\r\n";
+// What the flags say while rolvan-admin holds them (a caller shown the
+// in-use farewell meanwhile reads this name).
+const std::string admin_flag_text = holder_text ("rolvan-admin", 0);
+
+// A player's flag as the listings name it.
+std::string listed_flag_name (const std::string &file)
+{
+  return std::string (player_flag_directory) + "\\" + file;
+}
 
 // A data file's records, read whole; false (with the reason in err) when it
 // cannot be read or is not whole records of at least `least`. A missing file
@@ -148,11 +155,9 @@ std::string listing (const std::vector<player_record> &records, std::size_t firs
 std::string flag_refusal (const std::string &name, lock_result result, const dos_lock_file &lock)
 {
   switch (result) {
-  case lock_result::held: {
-    std::string holder = lock.holder_text ();
-    holder = holder.substr (0, holder.find_first_of ("\r\n"));
-    return name + ": a game is being played (" + printable_text (holder) + ")";
-  }
+  case lock_result::held:
+    return name + ": a game is being played (" + printable_text (holder_line (lock.holder_text ()))
+           + ")";
   case lock_result::not_a_file:
     return name + ": not a regular file";
   default:
@@ -165,24 +170,27 @@ std::string flag_refusal (const std::string &name, lock_result result, const dos
 // player's flag too, and the shared files' lock, as their games' loads and
 // saves take it.
 struct change_locks {
+  bool shared = false;  // rvinuse.d/ is there: the nodes play at once
   dos_lock_file flag, data;
   std::vector<std::unique_ptr<dos_lock_file>> players;
   std::vector<std::string> player_names;
 };
 
-// Takes what a change holds; false (with the reason) when a game is being
-// played. A flag left by a killed game is taken over, as a game would.
-bool take_flag (change_locks &locks, admin_result &r)
+// Takes every flag and the data lock for a change; false (with the reason)
+// when a game is being played. A flag left by a killed game is taken over,
+// as a game would.
+bool take_flags_and_data_lock (change_locks &locks, admin_result &r)
 {
-  lock_result result = locks.flag.take (flag_name, admin_flag_text);
+  lock_result result = locks.flag.take (in_use_flag_file, admin_flag_text);
   if (result != lock_result::taken) {
-    r.err += flag_refusal (flag_name, result, locks.flag) + "; nothing changed\n";
+    r.err += flag_refusal (in_use_flag_file, result, locks.flag) + "; nothing changed\n";
     r.code = 1;
     return false;
   }
   std::vector<std::string> names;
-  if (dos_list_directory_checked (flag_directory, names) != dos_ok)
+  if (dos_list_directory_checked (player_flag_directory, names) != dos_ok)
     return true;
+  locks.shared = true;
   // A held lock refuses the change: what was taken so far is given back.
   auto refuse = [&] (const std::string &name, const dos_lock_file &lock) {
     r.err += flag_refusal (name, result, lock) + "; nothing changed\n";
@@ -194,7 +202,7 @@ bool take_flag (change_locks &locks, admin_result &r)
     return false;
   };
   for (const std::string &n : names) {
-    const std::string name = std::string (flag_directory) + "\\" + n;
+    const std::string name = listed_flag_name (n);
     auto lock = std::make_unique<dos_lock_file> ();
     result = lock->take (name, admin_flag_text);
     if (result != lock_result::taken)
@@ -202,15 +210,16 @@ bool take_flag (change_locks &locks, admin_result &r)
     locks.players.push_back (std::move (lock));
     locks.player_names.push_back (name);
   }
-  result = locks.data.take (data_lock_file_name, admin_flag_text, data_lock_wait_ms);
+  result = take_data_lock (locks.data, admin_flag_text);
   if (result != lock_result::taken)
     return refuse (data_lock_file_name, locks.data);
   return true;
 }
 
-// Gives back what the change held: the shared files' lock let go, the flags
-// removed, as a game's end does (the players' were left by killed games).
-void give_flag_back (change_locks &locks, admin_result &r)
+// Gives back every flag and the data lock after a change: the shared files'
+// lock let go, the flags removed, as a game's end does (the players' were
+// left by killed games).
+void give_back_flags_and_data_lock (change_locks &locks, admin_result &r)
 {
   locks.data.release ();
   for (std::size_t i = 0; i < locks.players.size (); i++)
@@ -219,7 +228,7 @@ void give_flag_back (change_locks &locks, admin_result &r)
       r.code = 1;
     }
   if (locks.flag.remove () != dos_ok) {
-    r.err += std::string (flag_name) + ": cannot be removed\n";
+    r.err += std::string (in_use_flag_file) + ": cannot be removed\n";
     r.code = 1;
   }
 }
@@ -256,8 +265,8 @@ std::string name_key (const std::string &name)
 admin_result remove_player (const std::string &name)
 {
   admin_result r;
-  change_locks flag;
-  if (!take_flag (flag, r))
+  change_locks locks;
+  if (!take_flags_and_data_lock (locks, r))
     return r;
   std::vector<player_record> t;
   std::vector<std::string> raw;
@@ -273,38 +282,41 @@ admin_result remove_player (const std::string &name)
       r.out = name + " removed from this week's players\n";
     }
   }
-  give_flag_back (flag, r);
+  give_back_flags_and_data_lock (locks, r);
   return r;
 }
 
 admin_result new_week ()
 {
   admin_result r;
-  change_locks flag;
-  if (!take_flag (flag, r))
+  change_locks locks;
+  if (!take_flags_and_data_lock (locks, r))
     return r;
   std::vector<player_record> t, hof;
   std::vector<std::string> raw, hof_raw;
   if (read_records (score_file_name, 2, false, t, raw, r)
       && read_records (hof_file_name, 1, true, hof, hof_raw, r)) {
-    if (t.size () < 3) {
-      r.out = "No player this week: nothing to turn\n";
+    if (hof_raw.empty ()) {
+      player_record header;
+      header.name = hof_header_name;
+      header.date = today_string ();
+      hof_raw.push_back (encode_player (header));
+    }
+    // The week turns as a node's first load of the new week turns it; where
+    // the nodes play at once the players of this week stay.
+    const week_turn turn = turn_week (t, hof_raw, week_of_today (), locks.shared, nullptr);
+    if (!turn.has_winner) {
+      r.out = t.size () < 3 ? "No player this week: nothing to turn\n"
+                            : "No player of an earlier week: nothing to turn\n";
+    } else if (write_week_turn (turn) != dos_ok) {
+      r.err += dos_failure_detail () + "\n";
+      r.code = 1;
     } else {
-      if (hof_raw.empty ()) {
-        player_record header;
-        header.name = hof_header_name;
-        header.date = today_string ();
-        hof_raw.push_back (encode_player (header));
-      }
-      // The hall of fame first, as the game writes it: a stop between the
-      // two rewrites leaves the winner recorded once.
-      if (write_records (hof_file_name, hof_with_winner (hof_raw, t[2]), r)
-          && write_records (score_file_name, {raw[0], raw[2]}, r))
-        r.out = "The week is turned: " + cp437_to_utf8 (printable_text (t[2].name)) + " with $"
-                + money_text (t[2].money) + " goes into the hall of fame\n";
+      r.out = "The week is turned: " + cp437_to_utf8 (printable_text (turn.winner.name))
+              + " with $" + money_text (turn.winner.money) + " goes into the hall of fame\n";
     }
   }
-  give_flag_back (flag, r);
+  give_back_flags_and_data_lock (locks, r);
   return r;
 }
 
@@ -312,11 +324,11 @@ admin_result new_week ()
 admin_result unlock ()
 {
   admin_result r;
-  std::vector<std::string> names = {flag_name};
+  std::vector<std::string> names = {in_use_flag_file};
   std::vector<std::string> more;
-  if (dos_list_directory_checked (flag_directory, more) == dos_ok)
+  if (dos_list_directory_checked (player_flag_directory, more) == dos_ok)
     for (const std::string &n : more)
-      names.push_back (std::string (flag_directory) + "\\" + n);
+      names.push_back (listed_flag_name (n));
 
   std::vector<std::unique_ptr<dos_lock_file>> taken;
   std::vector<std::string> taken_names, was;
@@ -335,7 +347,7 @@ admin_result unlock ()
     }
     taken.push_back (std::move (lock));
     taken_names.push_back (name);
-    was.push_back (printable_text (text.substr (0, text.find_first_of ("\r\n"))));
+    was.push_back (printable_text (holder_line (text)));
   }
   if (r.code != 0) {
     // A node plays: the flags taken meanwhile are let go, none removed.

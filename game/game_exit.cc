@@ -6,47 +6,27 @@
 // playing, and hands on to the door runtime's own exit procedure.
 #include "game/game_exit.h"
 
-#include <cstdio>
-
-#include "door/call_log.h"
 #include "door/door_state.h"
 #include "door/output.h"
-#include "door/utilities.h"
-#include "game/data_lock.h"
+#include "game/data/data_lock.h"
+#include "game/data/in_use_flags.h"
 #include "game/game_output.h"
 #include "game/game_values.h"
-#include "game/player_file.h"
+#include "game/player_visit.h"
 #include "platform/dos_file.h"
 #include "platform/file_lock.h"
 #include "platform/runtime.h"
+#include "platform/sysop_error.h"
 
 namespace {
-
-constexpr const char *flag_file_name = "rvinuse.flg";
-
-// Under MULTINODE: the directory of the players' own flags.
-constexpr const char *flag_directory = "rvinuse.d";
-
-// The flag this run takes: rvinuse.flg, or under MULTINODE the player's own,
-// named by his stored name in hexadecimal, so that no name makes a path.
-std::string flag_name ()
-{
-  if (!game_settings.multinode)
-    return flag_file_name;
-  std::string name = std::string (flag_directory) + "/";
-  for (unsigned char c : stored_name (run.player_name)) {
-    char hex[3];
-    std::snprintf (hex, sizeof hex, "%02X", c);
-    name += hex;
-  }
-  return name;
-}
 
 // The flag file already existed at start-up: another caller is playing.
 bool in_use_found = false;
 
 // The flag, locked while this run plays; its holder's text when another plays.
 dos_lock_file flag;
+// Its name: rvinuse.flg, or under MULTINODE the player's own.
+std::string flag_name;
 
 // The exit procedure installed before the game's (the door's shutdown).
 exit_proc saved_exit = nullptr;
@@ -61,9 +41,7 @@ void three_empty_lines ()
 // those two characters as the node.
 void in_use_farewell ()
 {
-  text_reader holder;
-  holder.open_text (flag.holder_text ());
-  std::string line = holder.read_line ();
+  std::string line = holder_line (flag.holder_text ());
   std::size_t cut = line.size () < 2 ? 0 : line.size () - 2;
 
   write_colour (0, 12, "Sorry, ");
@@ -99,22 +77,21 @@ void in_use_check ()
 {
   in_use_found = false;
   if (game_settings.multinode) {
-    const int rc = dos_make_directory_checked (flag_directory);
+    const int rc = dos_make_directory_checked (player_flag_directory);
     if (rc == dos_access_denied)
-      sysop_stop (std::string (flag_directory) + " is not a directory the game may use");
+      sysop_stop (std::string (player_flag_directory) + " is not a directory the game may use");
     if (rc != dos_ok)
       run_error (rc);
   }
-  const std::string name = flag_name ();
-  const std::string line = run.player_name + " " + int_text (run.node_number) + "\r\n";
-  const lock_result result = flag.take (name, line);
+  flag_name = in_use_flag_name (game_settings.multinode, run.player_name);
+  const lock_result result = flag.take (flag_name, holder_text (run.player_name, run.node_number));
   if (result == lock_result::taken)
     return;
   if (result == lock_result::held) {
     in_use_found = true;
     halt (0);
   }
-  lock_file_stop (name, flag, result);
+  lock_file_stop (flag_name, flag, result);
 }
 
 // Writes one of the farewells, after three empty lines.
@@ -179,5 +156,5 @@ void game_exit ()
   if (run.has_played && ended_by_a_watchdog)
     save_player ();
   if (rc != dos_ok)
-    run_error_with (rc, std::string (flag_file_name) + ": cannot be removed");
+    run_error_with (rc, flag_name + ": cannot be removed");
 }

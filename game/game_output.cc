@@ -64,27 +64,6 @@ std::string int_text (long n)
   return std::to_string (n);
 }
 
-// n in decimal with a comma between each group of three digits.
-std::string money_text (long n)
-{
-  // The sign stays in front of the groups ("-100", not "-,100").
-  std::string sign = n < 0 ? "-" : "";
-  std::string s = int_text (n);
-  if (n < 0)
-    s.erase (0, 1);
-  std::string r;
-  while (!s.empty ()) {
-    if (s.size () < 4) {
-      r = s + r;
-      s.clear ();
-    } else {
-      r = "," + s.substr (s.size () - 3) + r;
-      s.erase (s.size () - 3);
-    }
-  }
-  return sign + r;
-}
-
 // The whole text as a signed decimal number within [lo, hi], else 0.
 long decimal_value (const std::string &text, long lo, long hi)
 {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/data/money_text.h"
+
 void write_colour (int background, int foreground, const std::string &text);
 void writeln_colour (int background, int foreground, const std::string &text);
 void goto_if_ansi (int row, int column);
@@ -13,7 +15,6 @@ void flush_keys ();
 void press_enter_pause ();
 std::string repeat_char (int count, uint8_t ch);
 std::string int_text (long n);
-std::string money_text (long n);
 
 // The whole text as a signed decimal number within [lo, hi]; 0 when it is
 // not one (empty, other characters, or out of range).

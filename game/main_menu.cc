@@ -18,7 +18,7 @@
 #include "game/game_values.h"
 #include "game/play_loop.h"
 #include "game/play_screen.h"
-#include "game/player_file.h"
+#include "game/player_visit.h"
 #include "game/reels.h"
 #include "game/standings.h"
 #include "game/title.h"

@@ -16,7 +16,7 @@
 #include "game/game_output.h"
 #include "game/game_values.h"
 #include "game/play_screen.h"
-#include "game/player_file.h"
+#include "game/player_visit.h"
 #include "game/reels.h"
 #include "game/title.h"
 #include "platform/crt.h"

@@ -9,7 +9,7 @@
 #include "door/utilities.h"
 #include "game/game_output.h"
 #include "game/game_values.h"
-#include "game/player_file.h"
+#include "game/data/player_record.h"
 #include "platform/dos_file.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "door/door_state.h"
 #include "game/game_values.h"
-#include "game/player_file.h"
+#include "game/player_visit.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t *data, std::size_t size)

@@ -315,3 +315,52 @@ TEST_F (admin_test, commands_not_understood)
 }
 
 }  // namespace
+
+// Where the nodes play at once (rvinuse.d/ is there) the week turns as a
+// node's first load of the new week turns it: the players who came new this
+// week stay and none of them is the winner; with none of an earlier week
+// there is nothing to turn.
+TEST_F (admin_test, where_nodes_play_at_once_new_week_keeps_this_weeks_players)
+{
+  std::filesystem::create_directory ("rvinuse.d");
+  const int16_t now = week_of_today (), before = static_cast<int16_t> (now - 1);
+  const player_record top = player ("ALL TIME", 900000, 0, "01-02-25");
+  const player_record last = player ("LAST WEEK", 80000, 0, "12-14-26");
+  const player_record came_new = player ("CAME NEW", 9000, 1, "12-21-26", now);
+  const player_record best_old = player ("BEST OLD", 5000, 2, "12-20-26", before);
+  const player_record other_old = player ("OTHER OLD", 100, 3, "12-19-26", before);
+
+  write_bytes (score_file_name, encode_all ({top, last, came_new, best_old, other_old}));
+  write_bytes (hof_file_name, encode_all (hall (2)));
+  admin_result r = admin_run ({"new-week"});
+  EXPECT_EQ (r.code, 0) << r.err;
+  EXPECT_EQ (r.out, "The week is turned: BEST OLD with $5,000 goes into the hall of fame\n");
+  std::vector<player_record> hof = hall (2);
+  hof.push_back (best_old);
+  EXPECT_EQ (read_bytes (hof_file_name), encode_all (hof));
+  EXPECT_EQ (read_bytes (score_file_name), encode_all ({top, best_old, came_new}));
+
+  // The same files as the game's own turn, but for the loading player's entry.
+  write_bytes (hof_file_name, encode_all (hall (2)));
+  score_table = {top, last, came_new, best_old, other_old};
+  run.player_name = "OTHER OLD";
+  game_settings.multinode = true;
+  game_settings.money_text = "500";
+  weekly_rollover ();
+  EXPECT_EQ (read_bytes (hof_file_name), encode_all (hof));
+  std::vector<player_record> game_list = read_records (score_file_name);
+  ASSERT_EQ (game_list.size (), 4u);
+  EXPECT_EQ (game_list[3].name, "OTHER OLD");
+  game_list.pop_back ();
+  EXPECT_EQ (encode_all (game_list), encode_all ({top, best_old, came_new}));
+
+  // Now only this week's players are left: nothing to turn, nothing written.
+  const std::string score = encode_all ({top, best_old, came_new});
+  write_bytes (score_file_name, score);
+  const std::string hof_bytes = read_bytes (hof_file_name);
+  r = admin_run ({"new-week"});
+  EXPECT_EQ (r.code, 0) << r.err;
+  EXPECT_EQ (r.out, "No player of an earlier week: nothing to turn\n");
+  EXPECT_EQ (read_bytes (score_file_name), score);
+  EXPECT_EQ (read_bytes (hof_file_name), hof_bytes);
+}

@@ -5,12 +5,13 @@
 #include <memory>
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "door/door_state.h"
 #include "game/game_values.h"
-#include "game/player_file.h"
+#include "game/player_visit.h"
 #include "platform/runtime.h"
 #include "tests/game/players_fixture.h"
 #include "tests/support/lock_holder.h"
@@ -240,6 +241,45 @@ TEST_F (game_exit_test, under_multinode_only_the_same_player_on_another_node_is_
   EXPECT_THAT (::testing::internal::GetCapturedStderr (),
                HasSubstr ("ERROR: rvinuse.d is not a directory the game may use"));
   EXPECT_EQ (read_bytes ("rvinuse.d"), "not a directory");
+}
+
+// A flag left behind because its directory takes no removal is named as it
+// is: rvinuse.flg, or under MULTINODE the player's own in rvinuse.d/.
+TEST_F (game_exit_test, a_flag_that_cannot_be_removed_is_named_by_its_own_name)
+{
+  struct {
+    bool multinode;
+    const char *directory;
+    std::string message;
+  } cases[] = {
+      {false, ".", "rvinuse.flg: cannot be removed"},
+      {true, "rvinuse.d", "rvinuse.d/4A4F484E20534D495448: cannot be removed"},
+  };
+  std::filesystem::create_directory ("rvinuse.d");
+  for (const auto &c : cases) {
+    SCOPED_TRACE (c.message);
+    game_settings.multinode = c.multinode;
+    EXPECT_EXIT (
+        {
+          set_process_end_hook (nullptr);
+          // Root removes from any directory: the game plays as nobody, in a
+          // directory of his own.
+          if (geteuid () == 0) {
+            const uid_t nobody = 65534;
+            if (chmod (".", 0755) != 0 || chown (c.directory, nobody, nobody) != 0
+                || setgid (nobody) != 0 || setuid (nobody) != 0)
+              _exit (90);
+            prctl (PR_SET_DUMPABLE, 1);
+          }
+          set_exit_proc (previous_exit);
+          install_game_exit ();
+          in_use_check ();
+          if (chmod (c.directory, 0555) != 0)
+            _exit (91);
+          game_exit ();
+        },
+        ::testing::ExitedWithCode (5), c.message);
+  }
 }
 
 TEST_F (game_exit_test, installed_twice_still_hands_on)

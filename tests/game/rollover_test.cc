@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game_values.h"
-#include "game/player_file.h"
+#include "game/player_visit.h"
 #include "tests/game/players_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "door/door_state.h"
 #include "game/game_output.h"
 #include "game/main_menu.h"
-#include "game/player_file.h"
+#include "game/player_visit.h"
 #include "game/title.h"
 #include "platform/crt.h"
 #include "tests/game/game_fixture.h"

@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "game/player_file.h"
+#include "game/player_visit.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/temp_dir.h"
 

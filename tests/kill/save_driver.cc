@@ -14,7 +14,7 @@
 
 #include "game/game_exit.h"
 #include "game/game_values.h"
-#include "game/player_file.h"
+#include "game/player_visit.h"
 #include "game/rollover.h"
 #include "platform/runtime.h"
 #include "tests/support/fake_port.h"

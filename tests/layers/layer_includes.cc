@@ -22,18 +22,23 @@ namespace fs = std::filesystem;
 namespace {
 
 // The links each target may have: game -> door -> comms -> platform ->
-// platform_host, install -> platform -> platform_host; the programs link
-// their layers. A layer may link those further down, except that only the
-// PC model (platform) links the host.
+// platform_host, game -> game_data -> platform, admin -> game_data,
+// install -> platform -> platform_host; the programs link their layers
+// (rolvan-admin the game's data alone, no door and no drivers). A layer may
+// link those further down, except that only the PC model (platform) links
+// the host.
 const std::map<std::string, std::set<std::string>> allowed_links = {
   {"platform_host", {}},
   {"platform", {"platform_host"}},
   {"comms_port", {"platform"}},
   {"comms", {"comms_port", "platform"}},
   {"door", {"comms_port", "comms", "platform"}},
-  {"game", {"door", "comms_port", "comms", "platform"}},
+  {"game_data", {"platform"}},
+  {"game", {"game_data", "door", "comms_port", "comms", "platform"}},
+  {"admin", {"game_data", "platform"}},
   {"installer", {"platform"}},
-  {"rolvan", {"game", "door", "comms_port", "comms", "platform"}},
+  {"rolvan", {"game", "game_data", "door", "comms_port", "comms", "platform"}},
+  {"rolvan-admin", {"admin", "game_data", "platform"}},
   {"rolvan-install", {"installer", "platform"}},
 };
 
@@ -48,6 +53,9 @@ std::string owner_of (const std::string &path)
     {"comms/", "comms"},
     {"door/", "door"},
     {"game/main.cc", "rolvan"},
+    {"game/admin_main.cc", "rolvan-admin"},
+    {"game/admin", "admin"},
+    {"game/data/", "game_data"},
     {"game/", "game"},
     {"install/main.cc", "rolvan-install"},
     {"install/", "installer"},

@@ -1,11 +1,10 @@
-// The player file rvscore.dat and the hall-of-fame records: the 63-byte
-// Player record, the Score table, dates and week numbers, loading and saving
-// the player.
+// The 63-byte Player record that rvscore.dat and the hall of fame rvhof.dat
+// are made of, the data files' names, and a player's name as a record
+// stores it.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 constexpr int player_record_size = 63;
 constexpr std::size_t player_name_cap = 35;
@@ -30,23 +29,5 @@ struct player_record {
 std::string encode_player (const player_record &r);
 player_record decode_player (const std::string &bytes);
 
-// The Score table: entry 1 (index 0) all-time top, entry 2 last week's top,
-// then this week's players by money, highest first.
-extern std::vector<player_record> score_table;
-
 // The name as a record stores it: its first 35 characters.
 std::string stored_name (const std::string &name);
-
-// A date as MM-DD-YY; today_string is this for the system date.
-std::string date_string (int year, int month, int day);
-std::string today_string ();
-int16_t week_of_date (int month, int day, int year);
-int16_t week_of_today ();
-// True when week a comes after week b, counted in 16 bits with wrap-around.
-bool week_is_later (int16_t a, int16_t b);
-void create_data_files ();
-void load_player ();
-void save_player ();
-
-// Rewrites rvscore.dat from the Score table in one atomic rewrite.
-void write_score_file ();

@@ -13,14 +13,19 @@
 // The lock file of the shared files.
 constexpr const char *data_lock_file_name = "rvdata.lck";
 
-// How long a game waits for another to let the lock go before it stops.
+// How long a taker waits for another to let the lock go.
 constexpr int data_lock_wait_ms = 10000;
 
-// Holds the lock from construction to destruction under MULTINODE (waiting
-// for another game's hold to end); nested holds share the outermost one's.
+// Takes rvdata.lck, waiting for another holder to let go: the one way in for
+// every holder, the game's loads and saves and rolvan-admin's changes.
+lock_result take_data_lock (dos_lock_file &lock, const std::string &holder);
+
+// Holds the lock from construction to destruction when the nodes share the
+// files (waiting for another game's hold to end; a lock not taken stops the
+// program); nested holds share the outermost one's.
 class data_lock_hold {
  public:
-  data_lock_hold ();
+  data_lock_hold (bool shared, const std::string &holder);
   ~data_lock_hold ();
   data_lock_hold (const data_lock_hold &) = delete;
   data_lock_hold &operator= (const data_lock_hold &) = delete;
@@ -28,10 +33,6 @@ class data_lock_hold {
  private:
   bool counted_ = false;
 };
-
-// Names a fault the sysop has to mend, on the local screen, on standard error
-// and in the log, and stops with error 5.
-[[noreturn]] void sysop_stop (const std::string &message);
 
 // Ends the program for a lock file that take did not give: one that is not a
 // regular file, or held on, is named to the sysop and stops with error 5; a

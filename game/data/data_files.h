@@ -1,0 +1,26 @@
+// The data files as tables: rvscore.dat (entry 1 the all-time top, entry 2
+// last week's top, then the week's players by money, highest first) and the
+// hall of fame rvhof.dat (its header, then the weekly winners), created when
+// missing, read whole and rewritten in one atomic rewrite.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/data/player_record.h"
+
+// Creates rvscore.dat with its two special entries and rvhof.dat with its
+// header, each only when it is missing.
+void create_data_files ();
+
+// rvscore.dat's entries, every one as it is (at least the two special ones);
+// a record cut short stops with error 100.
+std::vector<player_record> read_score_file ();
+// The hall of fame's records as they are; a record cut short stops with
+// error 100.
+std::vector<std::string> read_hof_file ();
+
+// The bytes of a table's records.
+std::string encode_table (const std::vector<player_record> &table);
+// Rewrites rvscore.dat from a table in one atomic rewrite.
+void write_score_file (const std::vector<player_record> &table);

@@ -1,0 +1,168 @@
+// The visit's load and save: the in-memory Score table, the player found or
+// added at start-up and saved after play, the roll-over when his entry is of
+// an earlier week, the bulletins after every save. Under MULTINODE the load
+// and each save hold the shared files' lock, and a save reads the file
+// again, so that every node's latest save stays in it.
+#include "game/player_visit.h"
+
+#include "game/bulletins.h"
+#include "game/data/data_lock.h"
+#include "game/data/in_use_flags.h"
+#include "game/game_values.h"
+#include "game/rollover.h"
+
+std::vector<player_record> score_table;
+
+namespace {
+
+// Last week's top entry as this run last read or wrote it; only a roll-over
+// changes it, so a different one in the file means that the week has turned
+// since. Empty until the player is loaded.
+std::string last_week_seen;
+
+// Holds the shared files' lock under MULTINODE, in the player's name.
+class visit_lock : public data_lock_hold {
+ public:
+  visit_lock ()
+      : data_lock_hold (game_settings.multinode, holder_text (run.player_name, run.node_number))
+  {
+  }
+};
+
+// Under MULTINODE the save starts from the file as the other nodes left it;
+// when the week turned since this player's load, his old entry went with it
+// and he is stored as a player of the new week.
+void reread_for_save ()
+{
+  create_data_files ();
+  score_table = read_score_file ();
+  // A player without an entry (new, or dropped by the turn) gets his place
+  // at the end, which the save then moves to his place by money.
+  const std::string me = stored_name (run.player_name);
+  bool found = false;
+  for (std::size_t i = 2; i < score_table.size (); ++i)
+    found = found || score_table[i].name == me;
+  if (!found) {
+    player_record r;
+    r.name = me;
+    score_table.push_back (r);
+  }
+  const bool turned = !last_week_seen.empty () && encode_player (score_table[1]) != last_week_seen;
+  if (turned && week_is_later (week_of_today (), run.player_week))
+    run.player_week = week_of_today ();
+}
+
+}  // namespace
+
+// Reads rvscore.dat into the Score table, finds the player or adds him, sets
+// the play values from his entry (the last one of his name) and turns the
+// week when today's week is later than his entry's; an entry of a later week
+// (a clock set back) is kept as it is.
+void load_player ()
+{
+  visit_lock lock;
+  create_data_files ();
+  run.new_player = true;
+  const std::string today = today_string ();
+  const std::string me = stored_name (run.player_name);
+  const int16_t start_turns = play.turns_remaining;
+  const int16_t start_turns_today = play.turns_today;
+
+  score_table = read_score_file ();
+  for (std::size_t i = 2; i < score_table.size (); ++i) {
+    const player_record &r = score_table[i];
+    if (r.name == me) {
+      // Every field comes from this entry: an earlier one of the same name
+      // leaves nothing behind.
+      play.bankroll = r.money;
+      play.total_winnings = r.total_won;
+      play.total_losses = r.total_lost;
+      play.turns_remaining = r.date == today ? r.turns_left : start_turns;
+      play.turns_today = r.date == today ? r.turns_left : start_turns_today;
+      run.player_week = r.week_number;
+      run.new_player = false;
+    }
+  }
+
+  if (run.new_player) {
+    player_record r;
+    r.name = me;
+    r.date = today;
+    r.week_number = week_of_today ();
+    r.money = play.bankroll;
+    r.turns_left = play.turns_remaining;
+    score_table.push_back (r);
+    run.player_week = r.week_number;
+  }
+
+  if (week_is_later (week_of_today (), run.player_week))
+    weekly_rollover ();
+  last_week_seen = encode_player (score_table[1]);
+}
+
+// Records the all-time top, moves the player's entry, with his own week, to
+// its place by money (after every entry with as much money), rewrites
+// rvscore.dat and the bulletins.
+void save_player ()
+{
+  visit_lock lock;
+  if (game_settings.multinode)
+    reread_for_save ();
+  std::vector<player_record> &t = score_table;
+  const int32_t m = play.bankroll;
+  const std::string today = today_string ();
+  const std::string me = stored_name (run.player_name);
+
+  // A table that was never loaded still gets its special entries and a
+  // place for the player.
+  while (t.size () < 3)
+    t.push_back (player_record ());
+
+  if (m > t[0].money) {
+    t[0].name = me;
+    t[0].money = m;
+    t[0].date = today;
+  }
+
+  std::size_t slot = 2;
+  if (t.size () > 3) {
+    // Take the player's entry out; the last place keeps a copy of the entry
+    // before it, which the insertion below overwrites.
+    std::size_t i = 2;
+    while (i < t.size () && t[i].name != me)
+      ++i;
+    if (i < t.size ()) {
+      for (std::size_t j = i; j + 1 < t.size (); ++j)
+        t[j] = t[j + 1];
+    } else {
+      // Not in the table: make room rather than overwrite another player.
+      t.push_back (t.back ());
+    }
+
+    std::size_t k = 2;
+    while (k < t.size () && t[k].money >= m)
+      ++k;
+    if (k < t.size ()) {
+      for (std::size_t j = t.size () - 1; j > k; --j)
+        t[j] = t[j - 1];
+      slot = k;
+    } else {
+      slot = t.size () - 1;
+    }
+  }
+
+  // The entry carries the player's own week, whatever the slot held before.
+  player_record &e = t[slot];
+  e.week_number = run.player_week;
+  e.name = me;
+  e.money = m;
+  e.total_won = play.total_winnings;
+  e.total_lost = play.total_losses;
+  e.date = today;
+  e.turns_left = play.turns_remaining;
+
+  write_score_file (t);
+  if (!last_week_seen.empty ())
+    last_week_seen = encode_player (t[1]);
+  write_bulletins ();
+}

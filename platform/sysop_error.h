@@ -1,0 +1,19 @@
+// The lines that tell the sysop what to mend: "ERROR: " and the message, and
+// the detail (which file or setting, and why) on a line of its own, on the
+// local screen, on standard error (when that is neither the console nor the
+// caller's line) and in the log the program registers.
+#pragma once
+
+#include <string>
+
+// The log the lines also go to (the door's call log, which marks them
+// "ERROR: " itself); nullptr: none.
+using sysop_error_log = void (*) (const std::string &text);
+void set_sysop_error_log (sysop_error_log log);
+
+// A configuration error: two bells, the lines, two bells and a 2-second wait
+// on the local screen; the program goes on, or ends as its caller decides.
+void config_error (const std::string &message, const std::string &detail = "");
+
+// A fault the sysop has to mend: the line, then the run-time error stop with 5.
+[[noreturn]] void sysop_stop (const std::string &message);

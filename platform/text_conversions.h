@@ -1,0 +1,23 @@
+// The run-time library's text conversions, shared by every program: number
+// text, upper case, control characters as dots, the standard integer
+// conversion.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Decimal text without leading blanks or zeros.
+std::string number_text (long n);
+
+// The letters a-z turned into A-Z; every other character unchanged.
+std::string upper_text (const std::string &s);
+
+// True for the control characters 0-31 and 127.
+bool is_control_char (uint8_t c);
+// The text with every control character as ".", the line editor's rule for
+// texts from outside (drop files, names in the data files).
+std::string printable_text (const std::string &s);
+
+// The standard integer conversion: optional "+" or "-", then decimal digits,
+// or "$" and hexadecimal digits. Anything malformed (or empty) gives 0.
+int32_t text_to_int (const std::string &s);
