@@ -1,13 +1,12 @@
-// The standings bulletins: after every save the top scores of rvscore.dat are
-// written as an ANSI bulletin (ANSBUL) and a plain one (ASCBUL), each file
-// rewritten completely in one atomic rewrite. Names are written with their
-// control characters as dots.
+// The standings bulletins: after every save the top scores of rvscore.dat,
+// from the table just written, are written as an ANSI bulletin (ANSBUL) and
+// a plain one (ASCBUL), each file rewritten completely in one atomic
+// rewrite. Names are written with their control characters as dots.
 #include "game/bulletins.h"
 
 #include "door/utilities.h"
 #include "game/game_output.h"
 #include "game/game_values.h"
-#include "game/data/player_record.h"
 #include "platform/dos_file.h"
 
 namespace {
@@ -48,9 +47,9 @@ std::string plain_row (const player_record &r)
 
 }  // namespace
 
-// Writes both bulletins from rvscore.dat; nothing without an ANSI bulletin
+// Writes both bulletins from the table; nothing without an ANSI bulletin
 // path, and no plain bulletin without its own path.
-void write_bulletins ()
+void write_bulletins (const std::vector<player_record> &table)
 {
   const std::string &ansi_path = game_settings.ansbul;
   const std::string &plain_path = game_settings.ascbul;
@@ -78,10 +77,11 @@ void write_bulletins ()
   line (esc + "[0;1;33m" + title, title);
   line (" ", " ");
 
-  record_reader file;
-  file.open (score_file_name, player_record_size);
-  player_record all_time = decode_player (file.read ());
-  player_record last_week = decode_player (file.read ());
+  // Each record as the file holds it (its texts cut to their fields).
+  auto entry = [&table] (std::size_t i) {
+    return decode_player (encode_player (i < table.size () ? table[i] : player_record ()));
+  };
+  const player_record all_time = entry (0), last_week = entry (1);
 
   line (esc + "[0;32;1;40m" + top, top);
   line (ansi_score_line (all_time), plain_score_line (all_time));
@@ -91,12 +91,11 @@ void write_bulletins ()
   line ("", "");
   line (esc + "[32m" + week, week);
   line (esc + "[36m" + columns, columns);
-  for (int written = 0; written < rows_written && !file.eof (); ++written) {
-    player_record r = decode_player (file.read ());
+  for (std::size_t i = 2; i < table.size () && i < 2 + rows_written; ++i) {
+    const player_record r = entry (i);
     line (ansi_row (r), plain_row (r));
   }
   line (esc + "[0m", "");
-  file.close ();
 
   ansi.close_unless_refused ();
   if (plain)

@@ -1,4 +1,9 @@
 // The standings bulletins, ANSI and plain text, for the BBS to show.
 #pragma once
 
-void write_bulletins ();
+#include <vector>
+
+#include "game/data/player_record.h"
+
+// Writes both bulletins from the Score table as rvscore.dat now holds it.
+void write_bulletins (const std::vector<player_record> &table);

@@ -5,6 +5,8 @@
 // again, so that every node's latest save stays in it.
 #include "game/player_visit.h"
 
+#include <algorithm>
+
 #include "game/bulletins.h"
 #include "game/data/data_lock.h"
 #include "game/data/in_use_flags.h"
@@ -20,6 +22,11 @@ namespace {
 // since. Empty until the player is loaded.
 std::string last_week_seen;
 
+// Where the last save since the load put the player (0: none yet), the
+// table's size then and the entry it wrote.
+std::size_t saved_slot = 0, saved_size = 0;
+std::string saved_entry;
+
 // Holds the shared files' lock under MULTINODE, in the player's name.
 class visit_lock : public data_lock_hold {
  public:
@@ -34,8 +41,7 @@ class visit_lock : public data_lock_hold {
 // and he is stored as a player of the new week.
 void reread_for_save ()
 {
-  create_data_files ();
-  score_table = read_score_file ();
+  make_and_read_score_file (score_table);
   // A player without an entry (new, or dropped by the turn) gets his place
   // at the end, which the save then moves to his place by money.
   const std::string me = stored_name (run.player_name);
@@ -61,14 +67,14 @@ void reread_for_save ()
 void load_player ()
 {
   visit_lock lock;
-  create_data_files ();
+  saved_slot = 0;
   run.new_player = true;
   const std::string today = today_string ();
   const std::string me = stored_name (run.player_name);
   const int16_t start_turns = play.turns_remaining;
   const int16_t start_turns_today = play.turns_today;
 
-  score_table = read_score_file ();
+  make_and_read_score_file (score_table);
   for (std::size_t i = 2; i < score_table.size (); ++i) {
     const player_record &r = score_table[i];
     if (r.name == me) {
@@ -100,18 +106,45 @@ void load_player ()
   last_week_seen = encode_player (score_table[1]);
 }
 
+namespace {
+
+// The player's entry as his visit leaves it, with his own week.
+player_record visit_entry ()
+{
+  player_record e;
+  e.week_number = run.player_week;
+  e.name = stored_name (run.player_name);
+  e.money = play.bankroll;
+  e.total_won = play.total_winnings;
+  e.total_lost = play.total_losses;
+  e.date = today_string ();
+  e.turns_left = play.turns_remaining;
+  return e;
+}
+
+// True when the last save since the load wrote this entry, and the table
+// holds it still where that save put it: saving again would write the same.
+bool saved_already (const std::string &entry)
+{
+  return saved_slot != 0 && score_table.size () == saved_size && entry == saved_entry
+         && encode_player (score_table[saved_slot]) == saved_entry;
+}
+
+}  // namespace
+
 // Records the all-time top, moves the player's entry, with his own week, to
 // its place by money (after every entry with as much money), rewrites
-// rvscore.dat and the bulletins.
+// rvscore.dat and the bulletins; nothing when the last save wrote the same.
 void save_player ()
 {
+  if (saved_already (encode_player (visit_entry ())))
+    return;
   visit_lock lock;
   if (game_settings.multinode)
     reread_for_save ();
   std::vector<player_record> &t = score_table;
-  const int32_t m = play.bankroll;
-  const std::string today = today_string ();
-  const std::string me = stored_name (run.player_name);
+  const player_record entry = visit_entry ();
+  const int32_t m = entry.money;
 
   // A table that was never loaded still gets its special entries and a
   // place for the player.
@@ -119,50 +152,32 @@ void save_player ()
     t.push_back (player_record ());
 
   if (m > t[0].money) {
-    t[0].name = me;
+    t[0].name = entry.name;
     t[0].money = m;
-    t[0].date = today;
+    t[0].date = entry.date;
   }
 
+  // The player's entry (his first, or none) comes out, and his place is
+  // before the first entry with less money; with the player alone on the
+  // list his entry is rewritten in place.
   std::size_t slot = 2;
   if (t.size () > 3) {
-    // Take the player's entry out; the last place keeps a copy of the entry
-    // before it, which the insertion below overwrites.
-    std::size_t i = 2;
-    while (i < t.size () && t[i].name != me)
-      ++i;
-    if (i < t.size ()) {
-      for (std::size_t j = i; j + 1 < t.size (); ++j)
-        t[j] = t[j + 1];
-    } else {
-      // Not in the table: make room rather than overwrite another player.
-      t.push_back (t.back ());
-    }
-
-    std::size_t k = 2;
-    while (k < t.size () && t[k].money >= m)
-      ++k;
-    if (k < t.size ()) {
-      for (std::size_t j = t.size () - 1; j > k; --j)
-        t[j] = t[j - 1];
-      slot = k;
-    } else {
-      slot = t.size () - 1;
-    }
+    auto mine = std::find_if (t.begin () + 2, t.end (),
+                              [&entry] (const player_record &r) { return r.name == entry.name; });
+    if (mine != t.end ())
+      t.erase (mine);
+    auto place = std::find_if (t.begin () + 2, t.end (),
+                               [m] (const player_record &r) { return r.money < m; });
+    slot = static_cast<std::size_t> (place - t.begin ());
+    t.insert (place, entry);
   }
-
-  // The entry carries the player's own week, whatever the slot held before.
-  player_record &e = t[slot];
-  e.week_number = run.player_week;
-  e.name = me;
-  e.money = m;
-  e.total_won = play.total_winnings;
-  e.total_lost = play.total_losses;
-  e.date = today;
-  e.turns_left = play.turns_remaining;
+  t[slot] = entry;
 
   write_score_file (t);
   if (!last_week_seen.empty ())
     last_week_seen = encode_player (t[1]);
-  write_bulletins ();
+  saved_slot = slot;
+  saved_size = t.size ();
+  saved_entry = encode_player (entry);
+  write_bulletins (t);
 }

@@ -506,16 +506,16 @@ void put_pstring (std::string &rec, int offset, int cap, const std::string &s)
   ensure_size (rec, offset + cap + 1);
   std::size_t len = std::min<std::size_t> (s.size (), cap);
   rec[offset] = static_cast<char> (len);
-  for (int i = 0; i < cap; i++)
-    rec[offset + 1 + i] = i < static_cast<int> (len) ? s[i] : '\0';
+  rec.replace (offset + 1, len, s, 0, len);
+  rec.replace (offset + 1 + len, cap - len, cap - len, '\0');
 }
 
 std::string get_pstring (const std::string &rec, int offset, int cap)
 {
   std::size_t len = std::min<std::size_t> (byte_at (rec, offset), cap);
-  std::string s;
-  for (std::size_t i = 0; i < len; i++)
-    s += static_cast<char> (byte_at (rec, offset + 1 + i));
+  const std::size_t from = static_cast<std::size_t> (offset) + 1;
+  std::string s = from < rec.size () ? rec.substr (from, len) : std::string ();
+  s.resize (len, '\0');
   return s;
 }
 

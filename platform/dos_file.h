@@ -141,6 +141,9 @@ class record_reader {
   void seek (int record);
   // Reads the next record; a record cut short stops with error 100.
   std::string read ();
+  // The whole file as open read it, for a reader that decodes records where
+  // they stand.
+  const std::string &contents () const { return bytes_; }
   int read_checked (std::string &record);
   void close ();
 

@@ -30,18 +30,51 @@ void create_data_files ()
   }
 }
 
-// Reads rvscore.dat: the two special entries, then every player's.
+namespace {
+
+// rvscore.dat's entries from the file open into the table: the two special
+// entries, then every player's, each decoded from the file's bytes where it
+// stands into an entry whose room is kept from the last read.
+void read_entries (record_reader &file, std::vector<player_record> &table)
+{
+  const std::string &bytes = file.contents ();
+  const std::size_t whole = bytes.size () / player_record_size;
+  if (whole < 2 || bytes.size () % player_record_size != 0) {
+    // The record cut short, or missing, stops the program as its read does.
+    file.seek (static_cast<int> (whole));
+    file.read ();
+  }
+  table.reserve (whole + 1);  // and a place for a player new to the list
+  table.resize (whole);
+  for (std::size_t i = 0; i < whole; ++i)
+    decode_player_at (bytes, i * player_record_size, table[i]);
+  file.close ();
+}
+
+}  // namespace
+
+// Reads rvscore.dat.
 std::vector<player_record> read_score_file ()
 {
+  std::vector<player_record> table;
   record_reader file;
   file.open (score_file_name, player_record_size);
-  std::vector<player_record> table;
-  table.push_back (decode_player (file.read ()));
-  table.push_back (decode_player (file.read ()));
-  while (!file.eof ())
-    table.push_back (decode_player (file.read ()));
-  file.close ();
+  read_entries (file, table);
   return table;
+}
+
+// Reads rvscore.dat once: only a file that does not read (missing among
+// others) goes through the making of the data files before it is read.
+void make_and_read_score_file (std::vector<player_record> &table)
+{
+  record_reader file;
+  if (file.open_checked (score_file_name, player_record_size) != dos_ok) {
+    create_data_files ();
+    file.open (score_file_name, player_record_size);
+  } else if (!dos_file_exists (hof_file_name)) {
+    create_data_files ();
+  }
+  read_entries (file, table);
 }
 
 // Reads every record of rvhof.dat.
@@ -56,18 +89,27 @@ std::vector<std::string> read_hof_file ()
   return hof;
 }
 
-// The records one after another.
+// The records one after another, written into a buffer of their size.
+void encode_table (const std::vector<player_record> &table, std::string &bytes)
+{
+  bytes.assign (table.size () * player_record_size, '\0');
+  for (std::size_t i = 0; i < table.size (); ++i)
+    encode_player_at (bytes, i * player_record_size, table[i]);
+}
+
+// The same in a new buffer.
 std::string encode_table (const std::vector<player_record> &table)
 {
   std::string bytes;
-  bytes.reserve (table.size () * player_record_size);
-  for (const player_record &r : table)
-    bytes += encode_player (r);
+  encode_table (table, bytes);
   return bytes;
 }
 
-// Writes the whole table to rvscore.dat in one atomic rewrite.
+// Writes the whole table to rvscore.dat in one atomic rewrite, through a
+// buffer kept from one save to the next.
 void write_score_file (const std::vector<player_record> &table)
 {
-  dos_rewrite_file (score_file_name, encode_table (table));
+  static std::string bytes;
+  encode_table (table, bytes);
+  dos_rewrite_file (score_file_name, bytes);
 }

@@ -16,11 +16,15 @@ void create_data_files ();
 // rvscore.dat's entries, every one as it is (at least the two special ones);
 // a record cut short stops with error 100.
 std::vector<player_record> read_score_file ();
+// The same into a table (its entries' room kept) after create_data_files,
+// with rvscore.dat read once however large it is.
+void make_and_read_score_file (std::vector<player_record> &table);
 // The hall of fame's records as they are; a record cut short stops with
 // error 100.
 std::vector<std::string> read_hof_file ();
 
-// The bytes of a table's records.
+// The bytes of a table's records, in a new buffer or in one kept.
 std::string encode_table (const std::vector<player_record> &table);
+void encode_table (const std::vector<player_record> &table, std::string &bytes);
 // Rewrites rvscore.dat from a table in one atomic rewrite.
 void write_score_file (const std::vector<player_record> &table);

@@ -28,6 +28,10 @@ struct player_record {
 
 std::string encode_player (const player_record &r);
 player_record decode_player (const std::string &bytes);
+// The same at a record's place in a whole file's bytes, which hold the
+// record's 63 bytes; a record read so keeps the room of its texts.
+void encode_player_at (std::string &bytes, std::size_t at, const player_record &r);
+void decode_player_at (const std::string &bytes, std::size_t at, player_record &r);
 
 // The name as a record stores it: its first 35 characters.
 std::string stored_name (const std::string &name);

@@ -156,6 +156,8 @@ host_error host_read_file (const std::string &path, std::string &bytes, std::siz
     last_error_text = "Not a regular file";
     return host_error::denied;
   }
+  // Room for the whole file at once: a large file is not copied as it grows.
+  bytes.reserve (static_cast<std::size_t> (st.st_size));
   char buf[65536];
   for (;;) {
     ssize_t n = ::read (fd, buf, sizeof buf);

@@ -77,7 +77,7 @@ TEST_F (bulletins_test, both_files_line_for_line)
                 rec (std::string (35, 'N'), 12, 0, "12-20-26"), rec ("X", 0, 0, "12-19-26")});
   game_settings.ansbul = "slots.ans";
   game_settings.ascbul = "slots.asc";
-  write_bulletins ();
+  write_bulletins (read_score_file ());
   EXPECT_EQ (read_bytes ("slots.ans"),
              head_ansi ()
                  + "\x1b[33m          12-21-26\x1b[31m  JOHN SMITH" + std::string (25, ' ')
@@ -108,7 +108,7 @@ TEST_F (bulletins_test, control_characters_of_stored_names_are_written_as_dots)
   write_bytes ("rvscore.dat", encode_all (file));
   game_settings.ansbul = "slots.ans";
   game_settings.ascbul = "slots.asc";
-  write_bulletins ();
+  write_bulletins (read_score_file ());
 
   auto ansi_score = [] (const std::string &name, const char *money) {
     return "\x1b[31m          " + name + "\x1b[37m with a score of\x1b[33m $\x1b[35m" + money
@@ -151,7 +151,7 @@ TEST_F (bulletins_test, rows_listed)
     write_score (many (c.players));
     game_settings.ansbul = "slots.ans";
     game_settings.ascbul = "slots.asc";
-    write_bulletins ();
+    write_bulletins (read_score_file ());
     const std::string ansi = read_bytes ("slots.ans");
     const std::string plain = read_bytes ("slots.asc");
     EXPECT_EQ (ansi.substr (0, head_ansi ().size ()), head_ansi ());
@@ -185,7 +185,7 @@ TEST_F (bulletins_test, which_files_are_written)
     write_score (many (2));
     game_settings.ansbul = c.ansbul;
     game_settings.ascbul = c.ascbul;
-    write_bulletins ();
+    write_bulletins (read_score_file ());
     std::vector<std::string> files;
     for (const auto &e : std::filesystem::directory_iterator ("."))
       files.push_back (e.path ().filename ().string ());
@@ -201,7 +201,7 @@ TEST_F (bulletins_test, an_older_bulletin_is_replaced_completely)
   write_score (many (1));
   game_settings.ansbul = "b.ans";
   game_settings.ascbul = "b.asc";
-  write_bulletins ();
+  write_bulletins (read_score_file ());
   EXPECT_EQ (read_bytes ("b.ans").find ('z'), std::string::npos);
   EXPECT_EQ (read_bytes ("b.asc").find ('z'), std::string::npos);
 }
@@ -214,7 +214,7 @@ TEST_F (bulletins_test, dos_paths_through_the_drive)
   write_score (many (1));
   game_settings.ansbul = "C:\\BBS\\Slots.Ans";
   game_settings.ascbul = "C:\\BBS\\SLOTS.ASC";
-  write_bulletins ();
+  write_bulletins (read_score_file ());
   unsetenv ("ROLVAN_DRIVE_C");
   EXPECT_EQ (read_bytes ("drive/bbs/Slots.Ans").substr (0, head_ansi ().size ()), head_ansi ());
   EXPECT_EQ (read_bytes ("drive/bbs/SLOTS.ASC").substr (0, head_plain ().size ()), head_plain ());
@@ -225,7 +225,7 @@ TEST_F (bulletins_test, a_missing_directory_stops_with_runtime_error_3)
   write_score (many (1));
   game_settings.ansbul = "nowhere/b.ans";
   game_settings.ascbul = "b.asc";
-  EXPECT_EXIT (write_bulletins (), ::testing::ExitedWithCode (3), "");
+  EXPECT_EXIT (write_bulletins (read_score_file ()), ::testing::ExitedWithCode (3), "");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "game/game_values.h"
 #include "tests/game/players_fixture.h"
 
@@ -326,6 +328,48 @@ TEST_F (save_player_test, saving_twice_gives_the_same_file)
   const std::string once = read_bytes ("rvscore.dat");
   save_player ();
   EXPECT_EQ (read_bytes ("rvscore.dat"), once);
+}
+
+// The main menu saves again right after the play loop's save: with nothing
+// changed since, neither rvscore.dat nor a bulletin is written; a change is.
+TEST_F (save_player_test, a_save_with_nothing_changed_since_the_last_writes_nothing)
+{
+  auto inode = [] (const char *name) {
+    struct stat st {};
+    return stat (name, &st) == 0 ? st.st_ino : 0;
+  };
+  for (bool multinode : {false, true}) {
+    SCOPED_TRACE (multinode ? "MULTINODE" : "one node");
+    game_settings.multinode = multinode;
+    game_settings.ansbul = "b.ans";
+    game_settings.ascbul = "b.asc";
+    play = play_values_t ();
+    play.turns_remaining = play.turns_today = 10;
+    std::vector<player_record> file = specials ();
+    file.push_back (rec ("A", 500, week_of_today ()));
+    file.push_back (rec ("ME", 100, week_of_today ()));
+    write_bytes ("rvscore.dat", encode_all (file));
+    load_player ();
+    play.bankroll = 700;
+    save_player ();
+    const std::string saved = read_bytes ("rvscore.dat");
+    const auto saved_inode = inode ("rvscore.dat");
+    std::filesystem::remove ("b.ans");
+    std::filesystem::remove ("b.asc");
+
+    // A rewrite renames a new file over it while it is there: another inode.
+    save_player ();
+    EXPECT_EQ (inode ("rvscore.dat"), saved_inode);
+    EXPECT_EQ (read_bytes ("rvscore.dat"), saved);
+    EXPECT_FALSE (exists ("b.ans"));
+    EXPECT_FALSE (exists ("b.asc"));
+
+    play.turns_remaining = 3;
+    save_player ();
+    EXPECT_EQ (read_records ("rvscore.dat")[2].turns_left, 3);
+    EXPECT_TRUE (exists ("b.ans"));
+    EXPECT_TRUE (exists ("b.asc"));
+  }
 }
 
 TEST_F (save_player_test, no_limit_on_the_players_of_a_week)
