@@ -13,6 +13,7 @@
 #include "game/data/in_use_flags.h"
 #include "game/data/money_text.h"
 #include "game/data/player_record.h"
+#include "game/data/week_file.h"
 #include "game/data/week_turn.h"
 #include "platform/code_page.h"
 #include "platform/dos_file.h"
@@ -304,7 +305,9 @@ admin_result new_week ()
     }
     // The week turns as a node's first load of the new week turns it; where
     // the nodes play at once the players of this week stay.
-    const week_turn turn = turn_week (t, hof_raw, week_of_today (), locks.shared, nullptr);
+    const int16_t week = locks.shared ? playing_week (week_of_today (), read_turned_week ())
+                                      : week_of_today ();
+    const week_turn turn = turn_week (t, hof_raw, week, locks.shared, nullptr);
     if (!turn.has_winner) {
       r.out = t.size () < 3 ? "No player this week: nothing to turn\n"
                             : "No player of an earlier week: nothing to turn\n";

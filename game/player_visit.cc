@@ -10,6 +10,7 @@
 #include "game/bulletins.h"
 #include "game/data/data_lock.h"
 #include "game/data/in_use_flags.h"
+#include "game/data/week_file.h"
 #include "game/game_values.h"
 #include "game/rollover.h"
 
@@ -36,9 +37,38 @@ class visit_lock : public data_lock_hold {
   }
 };
 
+// The week this node plays in: its own, or under MULTINODE the week of the
+// last roll-over when a node with a faster clock turned to it already.
+int16_t visit_week ()
+{
+  const int16_t own = week_of_today ();
+  return game_settings.multinode ? playing_week (own, read_turned_week ()) : own;
+}
+
+// True when this node may turn the week: under MULTINODE only with its own
+// week past the stored one.
+bool may_turn ()
+{
+  return !game_settings.multinode || may_turn_week (week_of_today (), read_turned_week ());
+}
+
+// Under MULTINODE a player of a week before the stored one (the week turned
+// since his load, or his node's clock is behind the node that turned it)
+// is a player of the stored week. Without rvweek.dat (files of an earlier
+// version) a turn seen since the load moves him to this node's week.
+void join_stored_week (bool turned)
+{
+  if (!game_settings.multinode)
+    return;
+  const std::optional<int16_t> stored = read_turned_week ();
+  const int16_t week = stored ? *stored : week_of_today ();
+  if ((stored || turned) && week_is_later (week, run.player_week))
+    run.player_week = week;
+}
+
 // Under MULTINODE the save starts from the file as the other nodes left it;
 // when the week turned since this player's load, his old entry went with it
-// and he is stored as a player of the new week.
+// and he is stored as a player of the week turned to.
 void reread_for_save ()
 {
   make_and_read_score_file (score_table);
@@ -53,17 +83,16 @@ void reread_for_save ()
     r.name = me;
     score_table.push_back (r);
   }
-  const bool turned = !last_week_seen.empty () && encode_player (score_table[1]) != last_week_seen;
-  if (turned && week_is_later (week_of_today (), run.player_week))
-    run.player_week = week_of_today ();
+  join_stored_week (!last_week_seen.empty () && encode_player (score_table[1]) != last_week_seen);
 }
 
 }  // namespace
 
-// Reads rvscore.dat into the Score table, finds the player or adds him, sets
-// the play values from his entry (the last one of his name) and turns the
-// week when today's week is later than his entry's; an entry of a later week
-// (a clock set back) is kept as it is.
+// Reads rvscore.dat into the Score table, finds the player or adds him (in
+// the week this node plays in), sets the play values from his entry (the
+// last one of his name) and turns the week when today's week is later than
+// his entry's (under MULTINODE, and than the week of the last roll-over); an
+// entry of a later week (a clock set back) is kept as it is.
 void load_player ()
 {
   visit_lock lock;
@@ -94,15 +123,16 @@ void load_player ()
     player_record r;
     r.name = me;
     r.date = today;
-    r.week_number = week_of_today ();
+    r.week_number = visit_week ();
     r.money = play.bankroll;
     r.turns_left = play.turns_remaining;
     score_table.push_back (r);
     run.player_week = r.week_number;
   }
 
-  if (week_is_later (week_of_today (), run.player_week))
+  if (week_is_later (week_of_today (), run.player_week) && may_turn ())
     weekly_rollover ();
+  join_stored_week (false);
   last_week_seen = encode_player (score_table[1]);
 }
 

@@ -1,11 +1,12 @@
-// The week's turn on the tables in memory, and its two rewrites in their
-// order: the hall of fame, then the week's file.
+// The week's turn on the tables in memory, and its rewrites in their order:
+// the hall of fame, the week's file, under MULTINODE the week turned to.
 #include "game/data/week_turn.h"
 
 #include <algorithm>
 
 #include "game/data/data_files.h"
 #include "game/data/dates.h"
+#include "game/data/week_file.h"
 #include "platform/dos_file.h"
 
 namespace {
@@ -46,6 +47,8 @@ week_turn turn_week (const std::vector<player_record> &table, std::vector<std::s
                      int16_t new_week, bool multinode, const player_record *fresh)
 {
   week_turn turn;
+  turn.week = new_week;
+  turn.shared = multinode;
   std::size_t leader = table.size () > 2 ? 2 : table.size ();
   std::vector<player_record> kept;
   if (multinode) {
@@ -90,5 +93,7 @@ int write_week_turn (const week_turn &turn)
     if (int rc = dos_rewrite_file_checked (hof_file_name, bytes); rc != dos_ok)
       return rc;
   }
-  return dos_rewrite_file_checked (score_file_name, encode_table (turn.table));
+  if (int rc = dos_rewrite_file_checked (score_file_name, encode_table (turn.table)); rc != dos_ok)
+    return rc;
+  return turn.shared ? write_turned_week (turn.week) : dos_ok;
 }

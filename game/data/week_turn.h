@@ -13,6 +13,8 @@
 
 // What the turn leaves: the files' new contents and the week's winner.
 struct week_turn {
+  int16_t week = 0;               // the new week
+  bool shared = false;            // MULTINODE: rvweek.dat stores the week
   bool has_winner = false;        // a leader of the closed week was found
   player_record winner;
   bool hof_changed = false;       // the winner was not recorded already
@@ -32,6 +34,7 @@ week_turn turn_week (const std::vector<player_record> &table, std::vector<std::s
 
 // Writes the turn: the hall of fame first (when it changed), then
 // rvscore.dat, each in one atomic rewrite, so that a stop between the two
-// leaves the winner recorded and the old week in place. Returns 0 or the
-// DOS error code of the rewrite that failed (dos_failure_detail says why).
+// leaves the winner recorded and the old week in place; under MULTINODE then
+// rvweek.dat. Returns 0 or the DOS error code of the rewrite that failed
+// (dos_failure_detail says why).
 int write_week_turn (const week_turn &turn);

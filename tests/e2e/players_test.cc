@@ -965,5 +965,45 @@ TEST_F (multinode_play, a_caller_loaded_before_the_week_turned_elsewhere_saves_i
   EXPECT_EQ (dir.read ("rvhof.dat"), records_bytes ({header, mary}));
 }
 
+// Node 1's clock runs 10 minutes ahead of node 2's across Sunday midnight:
+// node 1 turns the week, and what node 2 saves on its Sunday goes into the
+// week turned to, so that no later load turns the week again.
+TEST_F (multinode_play, nodes_whose_clocks_disagree_across_a_monday_turn_the_week_once)
+{
+  const int sunday_week = week_of (2026, 12, 27), monday_week = week_of (2026, 12, 28);
+  const record_t header {0, "12-21-26", "Game Began on: "};
+  const record_t nobody {0, "10-10-92", "No One"};
+  const record_t mary {sunday_week, "12-26-26", "MARY SMITH", 0, 0, 600000, 10};
+  const record_t joe {sunday_week, "12-27-26", "JOE BLOGGS", 0, 0, 400000, 12};
+  dir.write ("rvhof.dat", records_bytes ({header}));
+  dir.write ("rvscore.dat", records_bytes ({nobody, nobody, mary, joe}));
+
+  struct call_t {
+    const char *node, *when, *name;
+  } calls[] = {
+      {"1", "2026-12-28 00:05:00", "mary smith"},  // turns the week
+      {"2", "2026-12-27 23:55:00", "joe bloggs"},  // still Sunday here
+      {"1", "2026-12-28 00:07:00", "joe bloggs"},
+      {"2", "2026-12-27 23:57:00", "mary smith"},
+      {"1", "2026-12-28 00:09:00", "ann lee"},
+  };
+  for (const call_t &c : calls) {
+    SCOPED_TRACE (std::string (c.name) + " on node " + c.node + " at " + c.when);
+    node_parameter = c.node;
+    ASSERT_NO_FATAL_FAILURE (to_menu (c.when, c.name));
+    ASSERT_NO_FATAL_FAILURE (play_one_bet ());
+    ASSERT_NO_FATAL_FAILURE (quit ());
+  }
+
+  EXPECT_EQ (dir.read ("rvhof.dat"), records_bytes ({header, mary}));
+  EXPECT_EQ (dir.read ("rvweek.dat"), std::optional<std::string> (std::string {
+      static_cast<char> (monday_week & 0xff), static_cast<char> ((monday_week >> 8) & 0xff)}));
+  std::vector<record_t> score = records (dir, "rvscore.dat");
+  ASSERT_EQ (score.size (), 5u);
+  EXPECT_EQ (record_bytes (score[1]), record_bytes (mary));
+  for (std::size_t i = 2; i < score.size (); ++i)
+    EXPECT_EQ (score[i].week, monday_week) << score[i].name;
+}
+
 }  // namespace
 }  // namespace e2e

@@ -339,6 +339,8 @@ TEST_F (admin_test, where_nodes_play_at_once_new_week_keeps_this_weeks_players)
   hof.push_back (best_old);
   EXPECT_EQ (read_bytes (hof_file_name), encode_all (hof));
   EXPECT_EQ (read_bytes (score_file_name), encode_all ({top, best_old, came_new}));
+  EXPECT_EQ (read_bytes ("rvweek.dat"), std::string ({static_cast<char> (now & 0xff),
+                                                      static_cast<char> ((now >> 8) & 0xff)}));
 
   // The same files as the game's own turn, but for the loading player's entry.
   write_bytes (hof_file_name, encode_all (hall (2)));

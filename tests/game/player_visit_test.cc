@@ -438,3 +438,49 @@ TEST_F (save_player_test, under_multinode_a_save_keeps_every_nodes_latest_save)
     EXPECT_EQ (file[0].name, c.top);
   }
 }
+
+// Under MULTINODE a node whose clock is still in the week before the one the
+// last roll-over turned to (rvweek.dat) turns nothing, and its players are
+// saved into the stored week.
+TEST_F (save_player_test, under_multinode_a_node_behind_the_stored_week_saves_into_it)
+{
+  game_settings.multinode = true;
+  game_settings.money_text = "1000";
+  game_settings.turns_text = "10";
+  const int16_t now = week_of_today (), ahead = static_cast<int16_t> (now + 1);
+  const player_record header = rec ("Game Began on: ", 0, 0, "01-01-80");
+  const player_record winner = rec ("WINNER", 9000, now);
+  struct {
+    const char *what;
+    std::string player;
+    std::vector<player_record> players;
+  } cases[] = {
+      {"a player new to the list", "SLOW NEW", {rec ("FAST", 500, ahead)}},
+      {"a player of the stored week", "FAST", {rec ("FAST", 500, ahead)}},
+      {"an entry of this node's week, left from before", "LEFT",
+       {rec ("FAST", 500, ahead), rec ("LEFT", 400, now)}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE (c.what);
+    write_bytes (hof_file_name, encode_all ({header, winner}));
+    std::vector<player_record> file = {rec ("TOP", 99999), winner};
+    file.insert (file.end (), c.players.begin (), c.players.end ());
+    write_bytes (score_file_name, encode_all (file));
+    write_bytes ("rvweek.dat", std::string {static_cast<char> (ahead & 0xff),
+                                            static_cast<char> ((ahead >> 8) & 0xff)});
+    run.player_name = c.player;
+    play = play_values_t ();
+    play.bankroll = 1000;
+    play.turns_remaining = play.turns_today = 10;
+
+    load_player ();
+    play.bankroll += 50;
+    save_player ();
+
+    EXPECT_EQ (read_bytes (hof_file_name), encode_all ({header, winner}));
+    for (const player_record &r : read_records (score_file_name))
+      if (r.name == c.player) {
+        EXPECT_EQ (r.week_number, ahead);
+      }
+  }
+}
