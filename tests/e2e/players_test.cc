@@ -776,6 +776,20 @@ protected:
     node_parameter = node_parameter == "1" ? "2" : "1";
   }
 
+  // The week ending on Sunday 27 December 2026, Mary leading it.
+  const int sunday_week = week_of (2026, 12, 27);
+  const record_t header {0, "12-21-26", "Game Began on: "};
+  const record_t nobody {0, "10-10-92", "No One"};
+  const record_t mary {sunday_week, "12-26-26", "MARY SMITH", 0, 0, 600000, 10};
+  const record_t joe {sunday_week, "12-27-26", "JOE BLOGGS", 0, 0, 400000, 12};
+
+  // The hall of fame of no winner yet and that week's list, Mary and Joe.
+  void write_sunday_week ()
+  {
+    dir.write ("rvhof.dat", records_bytes ({header}));
+    dir.write ("rvscore.dat", records_bytes ({nobody, nobody, mary, joe}));
+  }
+
   // A player's entry as the door last showed it to him.
   struct shown_t {
     std::string name;
@@ -920,13 +934,7 @@ TEST_F (multinode_play, two_callers_arriving_on_the_first_day_of_a_new_week_turn
 
 TEST_F (multinode_play, a_caller_loaded_before_the_week_turned_elsewhere_saves_into_the_new_week)
 {
-  const int sunday_week = week_of (2026, 12, 27);
-  const record_t header {0, "12-21-26", "Game Began on: "};
-  const record_t nobody {0, "10-10-92", "No One"};
-  const record_t mary {sunday_week, "12-26-26", "MARY SMITH", 0, 0, 600000, 10};
-  const record_t joe {sunday_week, "12-27-26", "JOE BLOGGS", 0, 0, 400000, 12};
-  dir.write ("rvhof.dat", records_bytes ({header}));
-  dir.write ("rvscore.dat", records_bytes ({nobody, nobody, mary, joe}));
+  ASSERT_NO_FATAL_FAILURE (write_sunday_week ());
 
   // Sunday night Joe goes to the machine; past midnight Mary's call turns
   // the week on node 2.
@@ -970,13 +978,8 @@ TEST_F (multinode_play, a_caller_loaded_before_the_week_turned_elsewhere_saves_i
 // week turned to, so that no later load turns the week again.
 TEST_F (multinode_play, nodes_whose_clocks_disagree_across_a_monday_turn_the_week_once)
 {
-  const int sunday_week = week_of (2026, 12, 27), monday_week = week_of (2026, 12, 28);
-  const record_t header {0, "12-21-26", "Game Began on: "};
-  const record_t nobody {0, "10-10-92", "No One"};
-  const record_t mary {sunday_week, "12-26-26", "MARY SMITH", 0, 0, 600000, 10};
-  const record_t joe {sunday_week, "12-27-26", "JOE BLOGGS", 0, 0, 400000, 12};
-  dir.write ("rvhof.dat", records_bytes ({header}));
-  dir.write ("rvscore.dat", records_bytes ({nobody, nobody, mary, joe}));
+  const int monday_week = week_of (2026, 12, 28);
+  ASSERT_NO_FATAL_FAILURE (write_sunday_week ());
 
   struct call_t {
     const char *node, *when, *name;
