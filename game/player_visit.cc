@@ -131,7 +131,7 @@ void load_player ()
   }
 
   if (week_is_later (week_of_today (), run.player_week) && may_turn ())
-    weekly_rollover ();
+    weekly_rollover (score_table);
   join_stored_week (false);
   last_week_seen = encode_player (score_table[1]);
 }

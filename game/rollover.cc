@@ -3,9 +3,10 @@
 // rvscore.dat rewritten, and the play values of the new week.
 #include "game/rollover.h"
 
+#include "game/data/data_files.h"
+#include "game/data/dates.h"
 #include "game/data/week_turn.h"
 #include "game/game_values.h"
-#include "game/player_visit.h"
 #include "platform/dos_file.h"
 #include "platform/runtime.h"
 #include "platform/text_conversions.h"
@@ -13,7 +14,7 @@
 // Closes the old week and starts the loading player in the new one; a stop
 // between the two rewrites leaves the winner recorded and the old week in
 // place, and the next visit turns the week without recording him again.
-void weekly_rollover ()
+void weekly_rollover (std::vector<player_record> &score_table)
 {
   while (score_table.size () < 3)
     score_table.push_back (player_record ());

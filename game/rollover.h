@@ -2,4 +2,9 @@
 // who starts the new week with its money and turns.
 #pragma once
 
-void weekly_rollover ();
+#include <vector>
+
+#include "game/data/player_record.h"
+
+// Turns the week of the Score table at the player's load.
+void weekly_rollover (std::vector<player_record> &score_table);

@@ -110,7 +110,7 @@ TEST_F (admin_test, new_week_gives_the_files_the_game_would)
     run.player_name = "NEW COMER";
     game_settings.money_text = "500";
     game_settings.turns_text = "9";
-    weekly_rollover ();
+    weekly_rollover (score_table);
     std::string game_hof = read_bytes (hof_file_name);
     std::string game_score = read_bytes (score_file_name);
 
@@ -348,7 +348,7 @@ TEST_F (admin_test, where_nodes_play_at_once_new_week_keeps_this_weeks_players)
   run.player_name = "OTHER OLD";
   game_settings.multinode = true;
   game_settings.money_text = "500";
-  weekly_rollover ();
+  weekly_rollover (score_table);
   EXPECT_EQ (read_bytes (hof_file_name), encode_all (hof));
   std::vector<player_record> game_list = read_records (score_file_name);
   ASSERT_EQ (game_list.size (), 4u);

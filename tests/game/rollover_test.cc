@@ -68,7 +68,7 @@ TEST_F (rollover_test, hall_of_fame_cases)
     score_table = {rec ("TOP", 99999, 1, "01-01-93"), rec ("LAST", 5, 2, "01-01-93"), leader (),
                    rec ("LOADING PLAYER", 10, 4000)};
 
-    weekly_rollover ();
+    weekly_rollover (score_table);
 
     std::vector<player_record> expected = {header ()};
     for (int i : c.winners_after)
@@ -86,7 +86,7 @@ TEST_F (rollover_test, the_week_list_starts_again)
   score_table = {top, rec ("LAST", 5, 2, "01-01-93"), leader (), rec ("OTHER", 50, 4000),
                  rec ("LOADING PLAYER", 10, 4000)};
 
-  weekly_rollover ();
+  weekly_rollover (score_table);
 
   player_record fresh = rec ("LOADING PLAYER", 2500, week_of_today (), today_string (), 12);
   const std::string expected = encode_all ({top, leader (), fresh});
@@ -148,7 +148,7 @@ TEST_F (rollover_test, a_winner_already_recorded_for_his_week_is_not_recorded_ag
     const player_record top = rec ("TOP", 99999, 1, "01-01-93");
     score_table = {top, rec ("LAST", 5, 2, "01-01-93"), leader (), rec ("LOADING PLAYER", 10, 4000)};
 
-    weekly_rollover ();
+    weekly_rollover (score_table);
 
     std::vector<player_record> expected = hof;
     if (c.appended)
@@ -192,7 +192,7 @@ TEST_F (rollover_test, under_multinode_the_new_weeks_players_stay_and_the_old_we
     score_table = {top, rec ("LAST", 5, 2, "01-01-93"), came_new, best_old, as_much,
                    rec ("OTHER", 100, old_week), rec ("LOADING PLAYER", 10, old_week)};
 
-    weekly_rollover ();
+    weekly_rollover (score_table);
 
     EXPECT_EQ (read_bytes ("rvhof.dat"), encode_all ({header (), c.winner}));
     EXPECT_EQ (read_bytes ("rvscore.dat"), encode_all (c.list));

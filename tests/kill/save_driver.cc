@@ -83,7 +83,7 @@ void driver_body ()
     play.bankroll = 1000;
     load_player ();
     if (i % 5 == 4)
-      weekly_rollover ();
+      weekly_rollover (score_table);
     play.bankroll = static_cast<int32_t> ((i * 7919u) % 100000u);
     play.turns_remaining = static_cast<int16_t> (i % 10);
     save_player ();

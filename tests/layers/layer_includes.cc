@@ -223,7 +223,7 @@ int main (int argc, char **argv)
       }
     }
   }
-  for (const char *folder : {"door"})
+  for (const char *folder : {"door", "game", "game/data"})
     folder_circles (root, folder, fault);
   return faults == 0 ? 0 : 1;
 }
