@@ -5,6 +5,7 @@
 #include "platform/dos_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/append_file.h"
@@ -505,9 +506,10 @@ void put_pstring (std::string &rec, int offset, int cap, const std::string &s)
 {
   ensure_size (rec, offset + cap + 1);
   std::size_t len = std::min<std::size_t> (s.size (), cap);
-  rec[offset] = static_cast<char> (len);
-  rec.replace (offset + 1, len, s, 0, len);
-  rec.replace (offset + 1 + len, cap - len, cap - len, '\0');
+  char *field = rec.data () + offset;
+  field[0] = static_cast<char> (len);
+  std::memcpy (field + 1, s.data (), len);
+  std::memset (field + 1 + len, 0, cap - len);
 }
 
 std::string get_pstring (const std::string &rec, int offset, int cap)
