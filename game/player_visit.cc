@@ -37,30 +37,19 @@ class visit_lock : public data_lock_hold {
   }
 };
 
-// The week this node plays in: its own, or under MULTINODE the week of the
-// last roll-over when a node with a faster clock turned to it already.
-int16_t visit_week ()
+// Under MULTINODE the week of the last roll-over (rvweek.dat); none on one
+// node, where this node's own week decides.
+std::optional<int16_t> stored_week ()
 {
-  const int16_t own = week_of_today ();
-  return game_settings.multinode ? playing_week (own, read_turned_week ()) : own;
+  return game_settings.multinode ? read_turned_week () : std::nullopt;
 }
 
-// True when this node may turn the week: under MULTINODE only with its own
-// week past the stored one.
-bool may_turn ()
+// A player of a week before the stored one (the week turned since his load,
+// or his node's clock is behind the node that turned it) is a player of the
+// stored week. Without rvweek.dat (files of an earlier version) a turn seen
+// since the load moves him to this node's week.
+void join_stored_week (std::optional<int16_t> stored, bool turned)
 {
-  return !game_settings.multinode || may_turn_week (week_of_today (), read_turned_week ());
-}
-
-// Under MULTINODE a player of a week before the stored one (the week turned
-// since his load, or his node's clock is behind the node that turned it)
-// is a player of the stored week. Without rvweek.dat (files of an earlier
-// version) a turn seen since the load moves him to this node's week.
-void join_stored_week (bool turned)
-{
-  if (!game_settings.multinode)
-    return;
-  const std::optional<int16_t> stored = read_turned_week ();
   const int16_t week = stored ? *stored : week_of_today ();
   if ((stored || turned) && week_is_later (week, run.player_week))
     run.player_week = week;
@@ -83,7 +72,8 @@ void reread_for_save ()
     r.name = me;
     score_table.push_back (r);
   }
-  join_stored_week (!last_week_seen.empty () && encode_player (score_table[1]) != last_week_seen);
+  join_stored_week (stored_week (),
+                    !last_week_seen.empty () && encode_player (score_table[1]) != last_week_seen);
 }
 
 }  // namespace
@@ -102,6 +92,9 @@ void load_player ()
   const std::string me = stored_name (run.player_name);
   const int16_t start_turns = play.turns_remaining;
   const int16_t start_turns_today = play.turns_today;
+
+  const int16_t own = week_of_today ();
+  const std::optional<int16_t> stored = stored_week ();
 
   make_and_read_score_file (score_table);
   for (std::size_t i = 2; i < score_table.size (); ++i) {
@@ -123,16 +116,16 @@ void load_player ()
     player_record r;
     r.name = me;
     r.date = today;
-    r.week_number = visit_week ();
+    r.week_number = playing_week (own, stored);
     r.money = play.bankroll;
     r.turns_left = play.turns_remaining;
     score_table.push_back (r);
     run.player_week = r.week_number;
   }
 
-  if (week_is_later (week_of_today (), run.player_week) && may_turn ())
+  if (week_is_later (own, run.player_week) && may_turn_week (own, stored))
     weekly_rollover (score_table);
-  join_stored_week (false);
+  join_stored_week (stored, false);
   last_week_seen = encode_player (score_table[1]);
 }
 
