@@ -850,7 +850,6 @@ void program_t::reader ()
     std::string answers[2];
     {
       std::lock_guard<std::mutex> g (lock_);
-      bool got = false;
       for (size_t i = 0; n > 0 && i < fds.size (); i++) {
         if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
           continue;
@@ -858,7 +857,6 @@ void program_t::reader ()
         if (which[i] == 3)
           continue;
         if (r > 0) {
-          got = true;
           if (which[i] == 2) {
             output_.append (buf, r);
           } else {
@@ -889,11 +887,31 @@ void program_t::reader ()
           }
         }
       }
-      if (!exit_.ended && pid_ > 0) {
-        int status;
-        if (waitpid (pid_, &status, WNOHANG) == pid_)
-          exit_ = WIFSIGNALED (status) ? exit_t::signal (WTERMSIG (status))
-                                       : exit_t::code (WEXITSTATUS (status));
+      int status;
+      if (!exit_.ended && !ending_ && pid_ > 0 && waitpid (pid_, &status, WNOHANG) == pid_) {
+        // What the program wrote last can still be on its way to a master:
+        // the harness lets go of its slaves, so a master reads EIO only
+        // after the last byte.
+        ending_ = true;
+        ending_exit_ = WIFSIGNALED (status) ? exit_t::signal (WTERMSIG (status))
+                                            : exit_t::code (WEXITSTATUS (status));
+        ending_until_ = std::chrono::steady_clock::now () + std::chrono::seconds (5);
+        if (console_slave_ >= 0)
+          have_end_modes_ = tcgetattr (console_slave_, &end_modes_) == 0;
+        console_slave_ = -1;
+        for (auto &side : sides_)
+          if (side && side->slave >= 0) {
+            close (side->slave);
+            side->slave = -1;
+          }
+      }
+      if (ending_ && !exit_.ended) {
+        bool all_read = output_fd_ < 0;
+        for (auto &side : sides_)
+          if (side && side->fd >= 0)
+            all_read = false;
+        if (all_read || std::chrono::steady_clock::now () >= ending_until_)
+          exit_ = ending_exit_;
       }
       for (int s = 0; s < 2; s++) {
         side_io_t *io = sides_[s].get ();
@@ -902,8 +920,6 @@ void program_t::reader ()
           io->late.clear ();
         }
       }
-      if (!got)
-        idle_rounds_++;
       changed_.notify_all ();
     }
     for (int s = 0; s < 2; s++)
@@ -1245,11 +1261,7 @@ exit_t program_t::wait_exit (double seconds)
 {
   auto until = deadline_in (seconds);
   std::unique_lock<std::mutex> g (lock_);
-  if (!changed_.wait_until (g, until, [this] { return exit_.ended; }))
-    return exit_;
-  // Two quiet rounds of the reader: what the program wrote last is in.
-  long rounds = idle_rounds_;
-  changed_.wait_until (g, deadline_in (5), [&] { return idle_rounds_ >= rounds + 2; });
+  changed_.wait_until (g, until, [this] { return exit_.ended; });
   return exit_;
 }
 
@@ -1263,6 +1275,8 @@ struct termios program_t::console_modes () const
 {
   std::lock_guard<std::mutex> g (lock_);
   struct termios t {};
+  if (have_end_modes_)
+    return end_modes_;
   if (console_slave_ < 0 || tcgetattr (console_slave_, &t) < 0)
     throw std::logic_error ("no console terminal to look at");
   return t;

@@ -329,9 +329,15 @@ private:
   int console_slave_ = -1;
   int wake_pipe_[2] = {-1, -1};
   struct termios start_modes_ {};
+  struct termios end_modes_ {};  // the console's modes as the program left them
+  bool have_end_modes_ = false;
   int pid_ = -1;
   exit_t exit_;
-  long idle_rounds_ = 0;
+  // The program has ended (waitpid said how) and what it wrote last is being
+  // read: the end counts once each of its lines is at its end or at the deadline.
+  bool ending_ = false;
+  exit_t ending_exit_;
+  std::chrono::steady_clock::time_point ending_until_;
   bool stop_ = false;
   std::thread thread_;
 };
