@@ -355,9 +355,11 @@ void terminal_t::snapshot ()
   dirty_ = false;
   screen_t s = screen ();
   if (!history_.empty () && same_cells (history_.back (), s)) {
+    s.at = history_.back ().at;
     history_.back () = std::move (s);
     return;
   }
+  s.at = std::chrono::steady_clock::now ();
   history_.push_back (std::move (s));
   if (history_.size () > history_limit) {
     history_.erase (history_.begin (), history_.begin () + 1000);
@@ -829,6 +831,8 @@ void program_t::reader ()
             close (io->slave);
           if (s == console)
             console_slave_ = -1;
+          else
+            caller_closed_at_ = std::chrono::steady_clock::now ();
           io->fd = -1;
           io->slave = -1;
           io->close_requested = false;
@@ -1096,6 +1100,12 @@ void program_t::hang_up ()
 {
   side_io_t *s = io (caller);
   close_side (lock_, changed_, wake_pipe_[1], s->close_requested, s->fd);
+}
+
+std::optional<std::chrono::steady_clock::time_point> program_t::caller_closed_at () const
+{
+  std::lock_guard<std::mutex> g (lock_);
+  return caller_closed_at_;
 }
 
 void program_t::close_console ()
