@@ -775,7 +775,7 @@ program_t::~program_t ()
 {
   {
     std::lock_guard<std::mutex> g (lock_);
-    if (!exit_.ended && pid_ > 0)
+    if (!exit_.ended && !ending_ && pid_ > 0)
       kill (pid_, SIGKILL);
   }
   {
@@ -787,7 +787,7 @@ program_t::~program_t ()
     // The reader sees stop_ at its next round anyway.
   }
   thread_.join ();
-  if (!exit_.ended && pid_ > 0)
+  if (!exit_.ended && !ending_ && pid_ > 0)
     waitpid (pid_, nullptr, 0);
   for (auto &s : sides_)
     if (s) {
@@ -1263,7 +1263,7 @@ std::string program_t::dump (side_t side) const
 void program_t::signal (int sig)
 {
   std::lock_guard<std::mutex> g (lock_);
-  if (!exit_.ended && pid_ > 0)
+  if (!exit_.ended && !ending_ && pid_ > 0)
     kill (pid_, sig);
 }
 
