@@ -16,9 +16,8 @@ if ! command -v clang++ >/dev/null 2>&1; then
   echo "ERROR: the fuzz targets need clang++ (Debian packages clang and libclang-rt-14-dev)" >&2
   exit 1
 fi
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DROLVAN_FUZZ=ON -DROLVAN_TESTS=OFF >/dev/null
-cmake --build build-fuzz --target fuzz_targets
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
 # The targets are the ones tests/fuzz/CMakeLists.txt names.
 targets=$(cat build-fuzz/tests/fuzz/targets.txt)
 

@@ -15,6 +15,9 @@
 
 extern "C" int __real_fcntl (int fd, int cmd, ...);
 extern "C" int __real_close (int fd);
+// What the linker puts in the place of fcntl and close.
+extern "C" int __wrap_fcntl (int fd, int cmd, ...);
+extern "C" int __wrap_close (int fd);
 
 namespace {
 

@@ -168,9 +168,16 @@ bool is_pty_slave (const struct stat &st)
   return S_ISCHR (st.st_mode) && ((m >= 136 && m <= 143) || m == 3);
 }
 
+// A far end that goes on taking bytes is waited for this long at most after
+// the deadline; one that takes nothing, no longer than the deadline or this
+// long after the last byte it took.
+constexpr uint64_t far_end_cap_ms = 30000, far_end_stall_ms = 2000;
+
 // Waits, until the deadline, for the far end of a line to take what the
 // descriptor holds: a socket's send queue, a pipe's bytes, a serial device's
-// output queue, or, on a pseudo-terminal, a while after the last write.
+// output queue, or, on a pseudo-terminal, a while after the last write. A
+// slow reader that still takes bytes (a loaded machine, one byte per read)
+// moves the deadline on.
 void wait_far_end (const line_state &l, uint64_t deadline)
 {
   struct stat st;
@@ -180,6 +187,8 @@ void wait_far_end (const line_state &l, uint64_t deadline)
   unsigned long queue_request = S_ISSOCK (st.st_mode) ? SIOCOUTQ
                                 : S_ISFIFO (st.st_mode) ? FIONREAD
                                 : S_ISCHR (st.st_mode) && !pty ? TIOCOUTQ : 0;
+  const uint64_t cap = deadline + far_end_cap_ms;
+  int was_left = -1;
   for (;;) {
     uint64_t now = host_monotonic_ms ();
     if (now >= deadline)
@@ -191,6 +200,9 @@ void wait_far_end (const line_state &l, uint64_t deadline)
     } else if (queue_request == 0 || ::ioctl (l.fds.out_fd, queue_request, &left) != 0 || left <= 0) {
       return;
     }
+    if (was_left >= 0 && left < was_left)
+      deadline = std::min (cap, std::max (deadline, now + far_end_stall_ms));
+    was_left = left;
     ::poll (nullptr, 0, 5);
   }
 }

@@ -83,7 +83,7 @@ TEST_F (input_test, a_lone_escape_is_returned)
 // before the byte ahead of it was taken; later, it is a key of its own.
 TEST_F (input_test, caller_keys_split_and_delayed)
 {
-  constexpr int soon = 5, late = 100;  // ms after the bytes before were taken
+  constexpr int soon = 5, late = 100;  // ms after the bytes before came
   struct split_case {
     const char *name;
     std::vector<fake_arrival> arrivals;

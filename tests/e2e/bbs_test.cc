@@ -300,11 +300,11 @@ TEST_F (bbs_call, utf8_caller_sees_the_code_page_437_picture)
 TEST_F (bbs_call, log_holds_each_call_and_grows)
 {
   launch_t how;
+  // The log's directory is there before the first call writes its first line.
+  dir.write ("logs/keep", "");
   for (int call = 1; call <= 2; call++) {
     SCOPED_TRACE (call);
     start (door32_ctl ("LOGFILE logs/node1.log\r\n"), door32_sys (0, 0, 60, 1), how);
-    if (call == 1)
-      dir.write ("logs/keep", "");
     side = console;
     ASSERT_NO_FATAL_FAILURE (to_machine ());
     ASSERT_NO_FATAL_FAILURE (bet ("100\r", 1));

@@ -265,19 +265,29 @@ std::optional<shown_t> shown_on (const screen_t &s)
   return shown_t {*turns, *money};
 }
 
-// The last turns and money shown: the console's screens first (after a
-// hang-up or a signal the caller's line takes nothing more), then the
-// caller's when the console drew no panel (it skips screens it had no time
-// for, as under a flood).
+// The last turns and money shown. The caller's line takes every byte the
+// door sends until it is hung up, so its last panel is the door's last; the
+// console's only when the console drew it after the hang-up, or when the
+// caller has none. The console alone is no record: it skips screens it had
+// no time for, as under a flood.
 std::optional<shown_t> last_shown (const program_t &door)
 {
-  for (side_t side : {console, caller}) {
+  struct panel_t {
+    std::optional<shown_t> shown;
+    std::chrono::steady_clock::time_point at;
+  };
+  auto last_on = [&door] (side_t side) {
     auto h = door.history (side);
     for (auto s = h.rbegin (); s != h.rend (); ++s)
       if (auto v = shown_on (*s))
-        return v;
-  }
-  return std::nullopt;
+        return panel_t {v, s->at};
+    return panel_t {};
+  };
+  const panel_t on_caller = last_on (caller), on_console = last_on (console);
+  const auto closed = door.caller_closed_at ();
+  if (on_console.shown && (!on_caller.shown || (closed && on_console.at > *closed)))
+    return on_console.shown;
+  return on_caller.shown;
 }
 
 // --- After a session ---------------------------------------------------------

@@ -355,9 +355,11 @@ void terminal_t::snapshot ()
   dirty_ = false;
   screen_t s = screen ();
   if (!history_.empty () && same_cells (history_.back (), s)) {
+    s.at = history_.back ().at;
     history_.back () = std::move (s);
     return;
   }
+  s.at = std::chrono::steady_clock::now ();
   history_.push_back (std::move (s));
   if (history_.size () > history_limit) {
     history_.erase (history_.begin (), history_.begin () + 1000);
@@ -773,7 +775,7 @@ program_t::~program_t ()
 {
   {
     std::lock_guard<std::mutex> g (lock_);
-    if (!exit_.ended && pid_ > 0)
+    if (!exit_.ended && !ending_ && pid_ > 0)
       kill (pid_, SIGKILL);
   }
   {
@@ -785,7 +787,7 @@ program_t::~program_t ()
     // The reader sees stop_ at its next round anyway.
   }
   thread_.join ();
-  if (!exit_.ended && pid_ > 0)
+  if (!exit_.ended && !ending_ && pid_ > 0)
     waitpid (pid_, nullptr, 0);
   for (auto &s : sides_)
     if (s) {
@@ -829,6 +831,8 @@ void program_t::reader ()
             close (io->slave);
           if (s == console)
             console_slave_ = -1;
+          else
+            caller_closed_at_ = std::chrono::steady_clock::now ();
           io->fd = -1;
           io->slave = -1;
           io->close_requested = false;
@@ -850,7 +854,6 @@ void program_t::reader ()
     std::string answers[2];
     {
       std::lock_guard<std::mutex> g (lock_);
-      bool got = false;
       for (size_t i = 0; n > 0 && i < fds.size (); i++) {
         if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
           continue;
@@ -858,7 +861,6 @@ void program_t::reader ()
         if (which[i] == 3)
           continue;
         if (r > 0) {
-          got = true;
           if (which[i] == 2) {
             output_.append (buf, r);
           } else {
@@ -889,11 +891,31 @@ void program_t::reader ()
           }
         }
       }
-      if (!exit_.ended && pid_ > 0) {
-        int status;
-        if (waitpid (pid_, &status, WNOHANG) == pid_)
-          exit_ = WIFSIGNALED (status) ? exit_t::signal (WTERMSIG (status))
-                                       : exit_t::code (WEXITSTATUS (status));
+      int status;
+      if (!exit_.ended && !ending_ && pid_ > 0 && waitpid (pid_, &status, WNOHANG) == pid_) {
+        // What the program wrote last can still be on its way to a master:
+        // the harness lets go of its slaves, so a master reads EIO only
+        // after the last byte.
+        ending_ = true;
+        ending_exit_ = WIFSIGNALED (status) ? exit_t::signal (WTERMSIG (status))
+                                            : exit_t::code (WEXITSTATUS (status));
+        ending_until_ = std::chrono::steady_clock::now () + std::chrono::seconds (5);
+        if (console_slave_ >= 0)
+          have_end_modes_ = tcgetattr (console_slave_, &end_modes_) == 0;
+        console_slave_ = -1;
+        for (auto &side : sides_)
+          if (side && side->slave >= 0) {
+            close (side->slave);
+            side->slave = -1;
+          }
+      }
+      if (ending_ && !exit_.ended) {
+        bool all_read = output_fd_ < 0;
+        for (auto &side : sides_)
+          if (side && side->fd >= 0)
+            all_read = false;
+        if (all_read || std::chrono::steady_clock::now () >= ending_until_)
+          exit_ = ending_exit_;
       }
       for (int s = 0; s < 2; s++) {
         side_io_t *io = sides_[s].get ();
@@ -902,8 +924,6 @@ void program_t::reader ()
           io->late.clear ();
         }
       }
-      if (!got)
-        idle_rounds_++;
       changed_.notify_all ();
     }
     for (int s = 0; s < 2; s++)
@@ -1082,6 +1102,12 @@ void program_t::hang_up ()
   close_side (lock_, changed_, wake_pipe_[1], s->close_requested, s->fd);
 }
 
+std::optional<std::chrono::steady_clock::time_point> program_t::caller_closed_at () const
+{
+  std::lock_guard<std::mutex> g (lock_);
+  return caller_closed_at_;
+}
+
 void program_t::close_console ()
 {
   side_io_t *s = io (console);
@@ -1237,7 +1263,7 @@ std::string program_t::dump (side_t side) const
 void program_t::signal (int sig)
 {
   std::lock_guard<std::mutex> g (lock_);
-  if (!exit_.ended && pid_ > 0)
+  if (!exit_.ended && !ending_ && pid_ > 0)
     kill (pid_, sig);
 }
 
@@ -1245,11 +1271,7 @@ exit_t program_t::wait_exit (double seconds)
 {
   auto until = deadline_in (seconds);
   std::unique_lock<std::mutex> g (lock_);
-  if (!changed_.wait_until (g, until, [this] { return exit_.ended; }))
-    return exit_;
-  // Two quiet rounds of the reader: what the program wrote last is in.
-  long rounds = idle_rounds_;
-  changed_.wait_until (g, deadline_in (5), [&] { return idle_rounds_ >= rounds + 2; });
+  changed_.wait_until (g, until, [this] { return exit_.ended; });
   return exit_;
 }
 
@@ -1263,6 +1285,8 @@ struct termios program_t::console_modes () const
 {
   std::lock_guard<std::mutex> g (lock_);
   struct termios t {};
+  if (have_end_modes_)
+    return end_modes_;
   if (console_slave_ < 0 || tcgetattr (console_slave_, &t) < 0)
     throw std::logic_error ("no console terminal to look at");
   return t;

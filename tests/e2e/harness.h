@@ -68,6 +68,8 @@ struct screen_t {
   std::vector<cell_t> cells;  // rows x cols, row-major
   int cursor_row = 1, cursor_col = 1;  // 1-based
   bool cursor_visible = true;
+  // When a terminal's history first had this screen.
+  std::chrono::steady_clock::time_point at {};
 
   // The cell at a 1-based row and column.
   const cell_t &cell (int row, int col) const;
@@ -271,6 +273,9 @@ public:
   void alt (side_t side, char letter);
   // The caller hangs up: the harness closes its end of the caller's line.
   void hang_up ();
+  // When the harness closed its end of the caller's line, if it has: the
+  // line took every byte the program sent until then.
+  std::optional<std::chrono::steady_clock::time_point> caller_closed_at () const;
   // The console's terminal hangs up (its harness end is closed).
   void close_console ();
 
@@ -329,9 +334,16 @@ private:
   int console_slave_ = -1;
   int wake_pipe_[2] = {-1, -1};
   struct termios start_modes_ {};
+  struct termios end_modes_ {};  // the console's modes as the program left them
+  bool have_end_modes_ = false;
   int pid_ = -1;
   exit_t exit_;
-  long idle_rounds_ = 0;
+  // The program has ended (waitpid said how) and what it wrote last is being
+  // read: the end counts once each of its lines is at its end or at the deadline.
+  std::optional<std::chrono::steady_clock::time_point> caller_closed_at_;
+  bool ending_ = false;
+  exit_t ending_exit_;
+  std::chrono::steady_clock::time_point ending_until_;
   bool stop_ = false;
   std::thread thread_;
 };

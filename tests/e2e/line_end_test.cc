@@ -123,6 +123,9 @@ TEST_P (line_end_test, a_reader_that_stops_at_the_exit_gets_the_farewell)
 
 INSTANTIATE_TEST_SUITE_P (readers, line_end_test, testing::Values (
   reader_case {"pipe_read_slowly", false, 50, false, 300},
+  // Slower than the door's two seconds for a far end that takes nothing,
+  // but never stopping: it gets the farewell too.
+  reader_case {"pipe_read_slower_than_two_seconds", false, 50, false, 800},
   reader_case {"pty_read_every_50_ms", true, 50, true, 0}),
   [] (const auto &info) { return std::string (info.param.name); });
 

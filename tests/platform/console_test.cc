@@ -23,6 +23,7 @@
 #include "platform/idle.h"
 #include "platform/runtime.h"
 #include "platform/shell.h"
+#include "tests/support/pty_rest.h"
 
 namespace {
 
@@ -102,7 +103,8 @@ struct pty_child {
       char *argv[] = {arg0, nullptr};
       run_program (1, argv, console_program);
     }
-    slave_fd = slave;
+    // The child's copy is the only one: the master reads EIO after its end.
+    close (slave);
   }
 
   // Reads the terminal until text has appeared (true) or the deadline passed.
@@ -127,14 +129,21 @@ struct pty_child {
 
   void type (const std::string &keys) { ASSERT_EQ (write (master, keys.data (), keys.size ()), static_cast<ssize_t> (keys.size ())); }
 
-  // Waits for the program's end; its exit code, or -1 after a deadline.
+  // Waits for the program's end and reads what it wrote to the last; its
+  // exit code, or -1 after a deadline.
   int wait_exit ()
   {
     for (int i = 0; i < 500; i++) {
       int status;
-      if (waitpid (pid, &status, WNOHANG) == pid)
+      if (waitpid (pid, &status, WNOHANG) == pid) {
+        if (master >= 0) {
+          EXPECT_TRUE (pty_read_rest (master, seen)) << "something else holds the terminal";
+        }
         return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
-      wait_for ("\x01never", 10);
+      }
+      // A master without a slave answers at once: then a pause of its own.
+      if (!wait_for ("\x01never", 10))
+        poll (nullptr, 0, 10);
     }
     kill (pid, SIGKILL);
     waitpid (pid, nullptr, 0);
@@ -145,11 +154,7 @@ struct pty_child {
   {
     if (master >= 0)
       close (master);
-    if (slave_fd >= 0)
-      close (slave_fd);
   }
-
-  int slave_fd = -1;
 };
 
 TEST (console_test, shows_the_page_reads_keys_and_restores_the_terminal)
@@ -171,7 +176,7 @@ TEST (console_test, shows_the_page_reads_keys_and_restores_the_terminal)
   c.type ("q");
   EXPECT_EQ (c.wait_exit (), 4);
   termios after;
-  ASSERT_EQ (tcgetattr (c.slave_fd, &after), 0);
+  ASSERT_TRUE (pty_slave_modes (c.master, after));
   EXPECT_EQ (after.c_lflag & (ICANON | ECHO | ISIG), c.before.c_lflag & (ICANON | ECHO | ISIG));
   EXPECT_EQ (after.c_iflag & ICRNL, c.before.c_iflag & ICRNL);
   // The cursor is visible again, and the last screen is readable after the end.
@@ -239,8 +244,6 @@ TEST (console_test, a_hung_up_terminal_ends_local_play)
   ASSERT_TRUE (c.wait_for ("Hello !"));
   close (c.master);
   c.master = -1;
-  close (c.slave_fd);
-  c.slave_fd = -1;
   EXPECT_EQ (c.wait_exit (), 3);
 }
 

@@ -12,26 +12,38 @@ fake_port_t fake_port;
 
 namespace {
 
-// Lets the next timed bytes in once they are due; a sleeper is woken when
-// they are, as it is by bytes arriving on a real line.
+// Wakes a sleeper in ms, as bytes arriving on a real line do.
+void wake_in (uint64_t ms)
+{
+  std::thread ([ms] {
+    std::this_thread::sleep_for (std::chrono::milliseconds (ms));
+    wake_event ();
+  }).detach ();
+}
+
+// Lets in the timed bytes that are due. They come on the caller's time: each
+// after_ms after the bytes before it came (the first after the first look at
+// the port), however late the door looks, as on a real line.
 void let_in_arrivals ()
 {
   fake_port_t &f = fake_port;
-  if (!f.incoming.empty () || f.later.empty ())
+  const uint64_t now = ticks_ms ();
+  if (f.later.empty ())
     return;
-  uint64_t now = ticks_ms ();
   if (f.later_due_ms == 0) {
-    int after = f.later.front ().after_ms;
-    f.later_due_ms = now + static_cast<uint64_t> (after);
-    std::thread ([after] {
-      std::this_thread::sleep_for (std::chrono::milliseconds (after));
-      wake_event ();
-    }).detach ();
+    f.later_due_ms = now + static_cast<uint64_t> (f.later.front ().after_ms);
+    wake_in (f.later_due_ms - now);
   }
-  if (now >= f.later_due_ms) {
-    f.incoming = f.later.front ().bytes;
+  while (!f.later.empty () && now >= f.later_due_ms) {
+    f.incoming += f.later.front ().bytes;
     f.later.pop_front ();
-    f.later_due_ms = 0;
+    if (f.later.empty ()) {
+      f.later_due_ms = 0;
+      return;
+    }
+    f.later_due_ms += static_cast<uint64_t> (f.later.front ().after_ms);
+    if (f.later_due_ms > now)
+      wake_in (f.later_due_ms - now);
   }
 }
 
@@ -80,8 +92,6 @@ uint8_t port_receive_char ()
     return 0;
   uint8_t ch = static_cast<uint8_t> (fake_port.incoming.front ());
   fake_port.incoming.erase (0, 1);
-  // The next timed bytes count from now.
-  let_in_arrivals ();
   return ch;
 }
 

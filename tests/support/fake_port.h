@@ -6,8 +6,9 @@
 #include <deque>
 #include <string>
 
-// Bytes the caller types later: after_ms after every byte before them has
-// been taken (after the first look at the port, for the first ones).
+// Bytes the caller types later: after_ms after the bytes before them came
+// (after the first look at the port, for the first ones), on the caller's
+// time, however late the door takes them.
 struct fake_arrival {
   int after_ms;
   std::string bytes;
