@@ -1,8 +1,9 @@
 // Terminal output: each text goes unchanged to the caller's line and, without
 // bells when QUIET and through the local ANSI interpreter while a file is
 // shown, to the local screen; colour and cursor requests become ANSI
-// sequences for the caller. Also the line count that calls the page pause
-// (the key wait's "<More>", named by door_start) and the text stream.
+// sequences for the caller (with TERMINAL UTF8 or AUTO a reset carries the
+// background). Also the line count that calls the page pause (the key wait's
+// "<More>", named by door_start) and the text stream.
 #include "door/output.h"
 
 #include "comms/port.h"
@@ -25,6 +26,14 @@ const int foreground_values[16] = {
   30, 34, 32, 36, 31, 35, 33, 37, 130, 134, 132, 136, 131, 135, 133, 137,
 };
 const int background_values[8] = { 40, 44, 42, 46, 41, 45, 43, 47 };
+
+// With TERMINAL UTF8 or AUTO the caller's terminal may have a background of
+// its own (black on white, a light theme): a reset then carries the
+// background in force, so that no cell is left in the terminal's default.
+bool resets_carry_background ()
+{
+  return door_state.terminal != terminal_cp437;
+}
 
 std::string cut_text (const std::string &text)
 {
@@ -112,9 +121,12 @@ void door_set_foreground (int n)
   if (door_state.local_mode)
     return;
   int value = foreground_values[n];
-  if (value < 100)
-    door_send_text ("\x1b[0;" + std::to_string (value) + "m");
-  else
+  if (value < 100) {
+    std::string reset = "\x1b[0;" + std::to_string (value);
+    if (resets_carry_background ())
+      reset += ";" + std::to_string (background_values[door_state.back_colour & 7]);
+    door_send_text (reset + "m");
+  } else
     door_send_text ("\x1b[1;" + std::to_string (value - 100) + "m");
 }
 

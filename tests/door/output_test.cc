@@ -60,6 +60,34 @@ TEST_F (output_test, colour_and_cursor_sequences)
   EXPECT_EQ (crt_where_y (), 5);
 }
 
+// A reset sent to a UTF8 or AUTO caller carries the background in force;
+// code page 437 callers get the design's reset, and a bright colour resets
+// nothing.
+TEST_F (output_test, resets_carry_the_background_but_for_code_page_437)
+{
+  struct terminal_case {
+    uint8_t terminal;
+    int back, fore;
+    const char *sent;
+  };
+  const terminal_case cases[] = {
+    { terminal_cp437, 1, 3, "\x1b[44m\x1b[0;36m" },
+    { terminal_utf8, 1, 3, "\x1b[44m\x1b[0;36;44m" },
+    { terminal_auto, 1, 3, "\x1b[44m\x1b[0;36;44m" },
+    { terminal_utf8, 0, 4, "\x1b[40m\x1b[0;31;40m" },
+    { terminal_auto, 12, 0, "\x1b[41m\x1b[0;30;41m" },
+    { terminal_utf8, 6, 14, "\x1b[43m\x1b[1;33m" },
+  };
+  for (const terminal_case &c : cases) {
+    SCOPED_TRACE (c.sent + 1);
+    door_state.terminal = c.terminal;
+    fake_port.sent.clear ();
+    door_set_background (c.back);
+    door_set_foreground (c.fore);
+    EXPECT_EQ (fake_port.sent, c.sent);
+  }
+}
+
 TEST_F (output_test, mono_keeps_the_local_colours_but_sends_them)
 {
   door_state.local_colour = false;

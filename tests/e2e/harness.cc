@@ -196,6 +196,7 @@ struct terminal_t::impl_t {
   VTerm *vt = nullptr;
   VTermScreen *vs = nullptr;
   int rows = 25, cols = 80;
+  int default_fg = 7, default_bg = 0;  // the terminal's own colours, as PC colours
   std::string output;
   bool cursor_visible = true;
   VTermPos cursor {0, 0};
@@ -252,12 +253,21 @@ static void output_callback (const char *s, size_t len, void *user)
   static_cast<std::string *> (user)->append (s, len);
 }
 
-terminal_t::terminal_t (int rows, int cols, bool bbs) : impl_ (new impl_t), bbs_ (bbs)
+terminal_t::terminal_t (int rows, int cols, bool bbs, bool light)
+  : impl_ (new impl_t), bbs_ (bbs)
 {
   impl_->rows = rows;
   impl_->cols = cols;
   impl_->vt = vterm_new (rows, cols);
   vterm_set_utf8 (impl_->vt, 1);
+  if (light) {
+    VTermColor black, white;
+    vterm_color_rgb (&black, 0, 0, 0);
+    vterm_color_rgb (&white, 255, 255, 255);
+    vterm_state_set_default_colors (vterm_obtain_state (impl_->vt), &black, &white);
+    impl_->default_fg = 0;
+    impl_->default_bg = 7;
+  }
   vterm_output_set_callback (impl_->vt, output_callback, &impl_->output);
   impl_->vs = vterm_obtain_screen (impl_->vt);
   vterm_screen_enable_altscreen (impl_->vs, 1);
@@ -318,8 +328,8 @@ screen_t terminal_t::screen () const
       cell_t &k = s.cells[r * s.cols + c];
       k.unicode = vc.chars[0] == 0 ? ' ' : vc.chars[0];
       k.ch = unicode_to_cp437 (k.unicode);
-      int fg = colour_of (impl_->vs, vc.fg, true, 7);
-      int bg = colour_of (impl_->vs, vc.bg, false, 0);
+      int fg = colour_of (impl_->vs, vc.fg, true, impl_->default_fg);
+      int bg = colour_of (impl_->vs, vc.bg, false, impl_->default_bg);
       if (vc.attrs.reverse)
         std::swap (fg, bg);
       if (vc.attrs.bold && fg < 8)

@@ -100,9 +100,11 @@ status_t read_status (const screen_t &s);
 
 // A terminal emulator fed with bytes: libvterm, behind the caller's adapter
 // when `bbs` is set. Usable alone (the harness's own tests feed it bytes).
+// Its own colours are light grey on black, or with `light` black on white
+// (a default xterm); cells in them read back as those PC colours.
 class terminal_t {
 public:
-  terminal_t (int rows, int cols, bool bbs);
+  terminal_t (int rows, int cols, bool bbs, bool light = false);
   ~terminal_t ();
   terminal_t (const terminal_t &) = delete;
   terminal_t &operator= (const terminal_t &) = delete;

@@ -4,11 +4,16 @@
 // the design's screens (the banner, the title, the menu, the play screen
 // after a bet, the top scores), the probe leaves nothing behind, its answers
 // answer no prompt and its finding is logged; TERMINAL CP437 sends the
-// design's bytes. Bets typed with DEL for Backspace and Enter as CR LF, on
+// design's bytes. With TERMINAL UTF8 or AUTO every reset carries the
+// background, so that a terminal whose own background is white shows the
+// design's colours. Bets typed with DEL for Backspace and Enter as CR LF, on
 // standard input and output too.
 #include "tests/e2e/harness.h"
 
 #include <memory>
+#include <regex>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,14 +32,21 @@ std::string control (bool door32, const std::string &extra)
          + "TURNS 20\r\nMONEY 500000\r\nANSBUL \r\nASCBUL \r\nLOGFILE node.log\r\n" + extra;
 }
 
-const char *const door_sys =
-  "COM1:\r\n19200\r\n8\r\n1\r\n19200\r\nY\r\nY\r\nY\r\nY\r\nmary smith\r\nSpringfield, IL\r\n"
-  "217 555-0134\r\n217 555-0199\r\n\r\n30\r\n12\r\n12-21-26\r\n2700\r\n45\r\nGR\r\n25\r\nN\r\n"
-  "1,2,3\r\n1\r\n12-31-99\r\n1\r\nY\r\n0\r\n0\r\n0\r\n999\r\n";
+// A caller with the given minutes left.
+std::string door_sys (int minutes)
+{
+  return "COM1:\r\n19200\r\n8\r\n1\r\n19200\r\nY\r\nY\r\nY\r\nY\r\nmary smith\r\n"
+         "Springfield, IL\r\n217 555-0134\r\n217 555-0199\r\n\r\n30\r\n12\r\n12-21-26\r\n"
+         + std::to_string (minutes * 60) + "\r\n" + std::to_string (minutes)
+         + "\r\nGR\r\n25\r\nN\r\n1,2,3\r\n1\r\n12-31-99\r\n1\r\nY\r\n0\r\n0\r\n0\r\n999\r\n";
+}
 
 // A telnet caller on descriptor 5.
-const char *const door32_sys =
-  "2\r\n5\r\n38400\r\nSynchronet BBS 3.19\r\n17\r\nJohn Smith\r\njsmith\r\n50\r\n60\r\n1\r\n1\r\n";
+std::string door32_sys (int minutes)
+{
+  return "2\r\n5\r\n38400\r\nSynchronet BBS 3.19\r\n17\r\nJohn Smith\r\njsmith\r\n50\r\n"
+         + std::to_string (minutes) + "\r\n1\r\n1\r\n";
+}
 
 bool at_prompt (const screen_t &s)
 {
@@ -63,7 +75,10 @@ protected:
   temp_dir_t dir;
   std::unique_ptr<program_t> door;
 
-  void start (const std::string &extra, caller_terminal_t terminal)
+  // A call with the clock stopped, or with the minutes left and a clock of
+  // its own.
+  void start (const std::string &extra, caller_terminal_t terminal, int minutes = 45,
+              const char *faketime = stopped_clock)
   {
     bool door32 = GetParam () == line_t::socket;
     dir.copy_demo ();
@@ -71,15 +86,16 @@ protected:
     dir.remove ("rvscore.dat");
     dir.write ("ROLVAN1.CTL", control (door32, extra));
     if (door32)
-      dir.write ("DOOR32.SYS", door32_sys);
+      dir.write ("DOOR32.SYS", door32_sys (minutes));
     else
-      dir.write ("node1/door.sys", door_sys);
+      dir.write ("node1/door.sys", door_sys (minutes));
     launch_t how;
     how.args = {"1"};
     how.line = GetParam ();
     how.console = console_t::named;
-    how.faketime = stopped_clock;
-    how.env = {{"FAKETIME_DONT_FAKE_MONOTONIC", "1"}};
+    how.faketime = faketime;
+    if (faketime == stopped_clock)
+      how.env = {{"FAKETIME_DONT_FAKE_MONOTONIC", "1"}};
     how.caller_terminal = terminal;
     if (door32) {
       how.com = 9;  // set by the harness, never used: DOOR32.SYS names the handle
@@ -91,6 +107,32 @@ protected:
   bool wait_caller (const std::string &text)
   {
     return door->wait_for_text (caller, text);
+  }
+
+  // From the menu: the quit questions answered No, and the last Enter.
+  void quit ()
+  {
+    door->type (caller, "q");
+    ASSERT_TRUE (wait_caller ("View Top Scores for this week [Y/n]?")) << door->dump (caller);
+    door->type (caller, "n");
+    ASSERT_TRUE (wait_caller ("View Weekly Top Winners [Y/n]?")) << door->dump (caller);
+    door->type (caller, "n");
+    ASSERT_TRUE (wait_caller ("Press ENTER to return to")) << door->dump (caller);
+    door->type (caller, "\r");
+    EXPECT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (caller);
+  }
+
+  // From the menu to the machine's prompt after one bet.
+  void play_one_bet ()
+  {
+    door->type (caller, "p");
+    ASSERT_TRUE (wait_caller ("to last you until next monday.")) << door->dump (caller);
+    door->type (caller, "\r");
+    ASSERT_TRUE (door->wait_for (caller, at_prompt)) << door->dump (caller);
+    door->type (caller, "100\r");
+    ASSERT_TRUE (door->wait_for (caller, [] (const screen_t &s) {
+      return at_prompt (s) && s.text_at (5, 33, 7) == "Turn 2 ";
+    })) << door->dump (caller);
   }
 
   // One call through the places compared; the screens as the caller saw them.
@@ -106,14 +148,7 @@ protected:
     door->type (caller, "\r");
     ASSERT_TRUE (wait_caller ("Please enter your selection:")) << door->dump (caller);
     out.screens.push_back (shown (door->screen (caller)));
-    door->type (caller, "p");
-    ASSERT_TRUE (wait_caller ("to last you until next monday.")) << door->dump (caller);
-    door->type (caller, "\r");
-    ASSERT_TRUE (door->wait_for (caller, at_prompt)) << door->dump (caller);
-    door->type (caller, "100\r");
-    ASSERT_TRUE (door->wait_for (caller, [] (const screen_t &s) {
-      return at_prompt (s) && s.text_at (5, 33, 7) == "Turn 2 ";
-    })) << door->dump (caller);
+    ASSERT_NO_FATAL_FAILURE (play_one_bet ());
     out.screens.push_back (shown (door->screen (caller)));
     door->type (caller, "0\r");
     ASSERT_TRUE (wait_caller ("Please enter your selection:")) << door->dump (caller);
@@ -124,18 +159,19 @@ protected:
     out.screens.push_back (shown (door->screen (caller)));
     door->type (caller, "\r");
     ASSERT_TRUE (wait_caller ("Please enter your selection:")) << door->dump (caller);
-    door->type (caller, "q");
-    ASSERT_TRUE (wait_caller ("View Top Scores for this week [Y/n]?")) << door->dump (caller);
-    door->type (caller, "n");
-    ASSERT_TRUE (wait_caller ("View Weekly Top Winners [Y/n]?")) << door->dump (caller);
-    door->type (caller, "n");
-    ASSERT_TRUE (wait_caller ("Press ENTER to return to")) << door->dump (caller);
-    door->type (caller, "\r");
-    EXPECT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (caller);
+    ASSERT_NO_FATAL_FAILURE (quit ());
     out.bytes = door->caller_bytes ();
     out.log = dir.read ("node.log").value_or ("");
   }
 };
+
+// An AUTO caller's bytes as the design sends them: the background each
+// reset carries for AUTO callers taken out.
+std::string design_form (const std::string &bytes)
+{
+  static const std::regex reset_with_background ("\x1b\\[0;(3[0-7]);4[0-7]m");
+  return std::regex_replace (bytes, reset_with_background, "\x1b[0;$1m");
+}
 
 const char *const place_names[] = {"banner", "title", "menu", "after a bet", "top scores"};
 
@@ -152,7 +188,7 @@ TEST_P (caller_terminals, auto_shows_every_terminal_the_design_s_screens)
     const char *name;
     caller_terminal_t terminal;
     std::string log;
-    std::string bytes_before_the_design;  // empty: the bytes are not the design's
+    std::string bytes_before_the_design;  // empty: the bytes are not in the design's form
   } cases[] = {
     {"ANSI-BBS", caller_terminal_t::bbs,
      "Terminal AUTO: a byte a character, form feed clears; code page 437", probe},
@@ -172,13 +208,134 @@ TEST_P (caller_terminals, auto_shows_every_terminal_the_design_s_screens)
       EXPECT_EQ (got.screens[i], design.screens[i]) << place_names[i];
     EXPECT_NE (got.log.find (c.log), std::string::npos) << got.log;
     if (!c.bytes_before_the_design.empty ()) {
-      EXPECT_EQ (got.bytes, c.bytes_before_the_design + design.bytes);
+      EXPECT_NE (design_form (got.bytes), got.bytes);
+      EXPECT_EQ (design_form (got.bytes), c.bytes_before_the_design + design.bytes);
     }
   }
 
   call_t cp437;
   ASSERT_NO_FATAL_FAILURE (call ("TERMINAL CP437\r\n", caller_terminal_t::bbs, cp437));
   EXPECT_EQ (cp437.bytes, design.bytes);
+}
+
+// The terminal settings and terminals whose callers get the background with
+// every reset.
+struct background_case {
+  const char *name;
+  const char *key;
+  caller_terminal_t terminal;
+};
+
+const background_case background_cases[] = {
+  {"UTF8", "TERMINAL UTF8\r\n", caller_terminal_t::xterm},
+  {"AUTO on a UTF-8 terminal", "TERMINAL AUTO\r\n", caller_terminal_t::xterm},
+  {"AUTO on an ANSI-BBS terminal", "TERMINAL AUTO\r\n", caller_terminal_t::bbs},
+};
+
+// The call's last bytes with TERMINAL UTF8 or AUTO: the terminal's own
+// colours on a fresh line.
+const std::string clean_end = "\x1b[0m\r\n";
+
+// One attribute sequence (ESC [ parameters m) of the caller's bytes.
+struct sgr_t {
+  std::size_t at;
+  std::string parameters;
+};
+
+std::vector<sgr_t> sgr_sequences (const std::string &bytes)
+{
+  std::vector<sgr_t> found;
+  for (std::size_t i = 0; i + 1 < bytes.size (); i++) {
+    if (bytes[i] != '\x1b' || bytes[i + 1] != '[')
+      continue;
+    std::size_t end = i + 2;
+    while (end < bytes.size () && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';'))
+      end++;
+    if (end < bytes.size () && bytes[end] == 'm')
+      found.push_back ({i, bytes.substr (i + 2, end - i - 2)});
+  }
+  return found;
+}
+
+// True when the parameters reset the attributes (an empty field or 0) and no
+// background 40-47 follows the last reset.
+bool leaves_the_background (const std::string &parameters)
+{
+  std::vector<std::string> fields (1);
+  for (char c : parameters)
+    if (c == ';')
+      fields.emplace_back ();
+    else
+      fields.back () += c;
+  bool reset = false, background = false;
+  for (const std::string &f : fields) {
+    if (f.empty () || f == "0") {
+      reset = true;
+      background = false;
+    } else if (f.size () == 2 && f[0] == '4' && f[1] >= '0' && f[1] <= '7') {
+      background = true;
+    }
+  }
+  return reset && !background;
+}
+
+TEST_P (caller_terminals, every_reset_carries_the_background_and_a_white_terminal_shows_the_design)
+{
+  for (const background_case &c : background_cases) {
+    SCOPED_TRACE (c.name);
+    start (c.key, c.terminal);
+    // Each place of the call and where its bytes end.
+    std::vector<std::pair<const char *, std::size_t>> places;
+    auto reached = [&] (const char *name) {
+      places.emplace_back (name, door->caller_bytes ().size ());
+    };
+    ASSERT_TRUE (wait_caller ("Press ENTER:")) << door->dump (caller);
+    reached ("title");
+    door->type (caller, "\r");
+    ASSERT_TRUE (wait_caller ("Please enter your selection:")) << door->dump (caller);
+    reached ("menu");
+    door->type (caller, "o");
+    ASSERT_TRUE (door->wait_for (caller, [] (const screen_t &s) {
+      return s.contains ("Odds Chart for Rolvan Slot Machine") && s.contains ("Press ENTER:");
+    })) << door->dump (caller);
+    reached ("odds chart");
+    door->type (caller, "\r");
+    ASSERT_TRUE (wait_caller ("Please enter your selection:")) << door->dump (caller);
+    ASSERT_NO_FATAL_FAILURE (play_one_bet ());
+    const std::string to_play_screen = door->caller_bytes ();
+    reached ("play screen");
+    door->type (caller, "0\r");
+    ASSERT_TRUE (wait_caller ("Please enter your selection:")) << door->dump (caller);
+    ASSERT_NO_FATAL_FAILURE (quit ());
+    reached ("quit questions and farewell");
+
+    // The clean line's reset at the very end is meant to give the terminal
+    // its own colours.
+    std::string bytes = door->caller_bytes ();
+    if (bytes.ends_with (clean_end))
+      bytes.resize (bytes.size () - clean_end.size ());
+    int left = 0;
+    for (const sgr_t &sgr : sgr_sequences (bytes)) {
+      if (!leaves_the_background (sgr.parameters))
+        continue;
+      std::size_t p = 0;
+      while (p + 1 < places.size () && sgr.at >= places[p].second)
+        p++;
+      ADD_FAILURE () << "ESC[" << sgr.parameters << "m at byte " << sgr.at << ", in the "
+                     << places[p].first << ", leaves the background to the terminal";
+      if (++left == 5)
+        break;
+    }
+
+    // The play screen on a terminal of light grey on black and on one of
+    // black on white: the same cells in the same colours.
+    bool bbs = c.terminal == caller_terminal_t::bbs;
+    terminal_t dark (25, 80, bbs), light (25, 80, bbs, true);
+    dark.feed (to_play_screen);
+    light.feed (to_play_screen);
+    ASSERT_TRUE (at_prompt (dark.screen ())) << dark.screen ().text ();
+    EXPECT_EQ (shown (light.screen ()), shown (dark.screen ()));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P (lines, caller_terminals, testing::Values (line_t::pty, line_t::socket),
