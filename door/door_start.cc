@@ -117,7 +117,8 @@ void door_start (const std::string &control_file_name)
 }
 
 // The runtime's exit procedure: the local screen and cursor as they were,
-// the caller's output sent, the internal driver's port closed.
+// the caller's line left clean and its output sent, the internal driver's
+// port closed.
 void door_shutdown ()
 {
   if (crt_mode () != door_state.saved_video_mode)
@@ -125,6 +126,8 @@ void door_shutdown ()
   cursor_on ();
   if (port_in_use) {
     port_in_use = false;
+    if (port_opened ())
+      door_leave_line_clean ();
     port_flush_output ();
     if (port_internal)
       port_close ();

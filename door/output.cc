@@ -144,6 +144,16 @@ void door_set_background (int n)
     door_send_text ("\x1b[" + std::to_string (background_values[n]) + "m");
 }
 
+// The caller's terminal back to its own colours on a line of its own, for
+// what its program writes after the call: with TERMINAL UTF8 or AUTO, to a
+// caller with colour who is still there.
+void door_leave_line_clean ()
+{
+  if (resets_carry_background () && door_state.colour && !door_state.local_mode
+      && door_state.end_reason != call_end::carrier)
+    door_send_text ("\x1b[0m\r\n");
+}
+
 // Moves the cursor to column x, row y on both sides.
 void door_goto_xy (int x, int y)
 {

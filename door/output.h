@@ -16,6 +16,9 @@ void door_clear_screen ();
 void door_set_foreground (int n);
 void door_set_background (int n);
 void door_goto_xy (int x, int y);
+// With TERMINAL UTF8 or AUTO, to a caller with colour still on the line: the
+// terminal's own colours on a fresh line (ESC[0m CR LF), the call's last bytes.
+void door_leave_line_clean ();
 void door_local_foreground (int n);
 void door_local_background (int n);
 

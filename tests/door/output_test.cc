@@ -88,6 +88,36 @@ TEST_F (output_test, resets_carry_the_background_but_for_code_page_437)
   }
 }
 
+// The clean line at a call's end goes to UTF8 and AUTO callers with colour
+// who are still there.
+TEST_F (output_test, the_line_left_clean_for_utf8_and_auto_callers)
+{
+  struct end_case {
+    const char *name;
+    uint8_t terminal;
+    bool colour, carrier_lost, local;
+    const char *sent;
+  };
+  const end_case cases[] = {
+    { "UTF8", terminal_utf8, true, false, false, "\x1b[0m\r\n" },
+    { "AUTO", terminal_auto, true, false, false, "\x1b[0m\r\n" },
+    { "CP437", terminal_cp437, true, false, false, "" },
+    { "no colour", terminal_utf8, false, false, false, "" },
+    { "carrier lost", terminal_auto, true, true, false, "" },
+    { "local call", terminal_utf8, true, false, true, "" },
+  };
+  for (const end_case &c : cases) {
+    SCOPED_TRACE (c.name);
+    door_state.terminal = c.terminal;
+    door_state.colour = c.colour;
+    door_state.end_reason = c.carrier_lost ? call_end::carrier : call_end::none;
+    door_state.local_mode = c.local;
+    fake_port.sent.clear ();
+    door_leave_line_clean ();
+    EXPECT_EQ (fake_port.sent, c.sent);
+  }
+}
+
 TEST_F (output_test, mono_keeps_the_local_colours_but_sends_them)
 {
   door_state.local_colour = false;

@@ -6,7 +6,8 @@
 // answer no prompt and its finding is logged; TERMINAL CP437 sends the
 // design's bytes. With TERMINAL UTF8 or AUTO every reset carries the
 // background, so that a terminal whose own background is white shows the
-// design's colours. Bets typed with DEL for Backspace and Enter as CR LF, on
+// design's colours, and a call that ends with the caller still there ends
+// with the terminal's own colours on a fresh line. Bets typed with DEL for Backspace and Enter as CR LF, on
 // standard input and output too.
 #include "tests/e2e/harness.h"
 
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/lock_holder.h"
 
 namespace e2e {
 namespace {
@@ -165,12 +168,19 @@ protected:
   }
 };
 
+// The call's last bytes with TERMINAL UTF8 or AUTO: the terminal's own
+// colours on a fresh line.
+const std::string clean_end = "\x1b[0m\r\n";
+
 // An AUTO caller's bytes as the design sends them: the background each
-// reset carries for AUTO callers taken out.
+// reset carries for AUTO callers and the clean line at the end taken out.
 std::string design_form (const std::string &bytes)
 {
   static const std::regex reset_with_background ("\x1b\\[0;(3[0-7]);4[0-7]m");
-  return std::regex_replace (bytes, reset_with_background, "\x1b[0;$1m");
+  std::string design = std::regex_replace (bytes, reset_with_background, "\x1b[0;$1m");
+  if (design.ends_with (clean_end))
+    design.resize (design.size () - clean_end.size ());
+  return design;
 }
 
 const char *const place_names[] = {"banner", "title", "menu", "after a bet", "top scores"};
@@ -231,10 +241,6 @@ const background_case background_cases[] = {
   {"AUTO on a UTF-8 terminal", "TERMINAL AUTO\r\n", caller_terminal_t::xterm},
   {"AUTO on an ANSI-BBS terminal", "TERMINAL AUTO\r\n", caller_terminal_t::bbs},
 };
-
-// The call's last bytes with TERMINAL UTF8 or AUTO: the terminal's own
-// colours on a fresh line.
-const std::string clean_end = "\x1b[0m\r\n";
 
 // One attribute sequence (ESC [ parameters m) of the caller's bytes.
 struct sgr_t {
@@ -336,6 +342,56 @@ TEST_P (caller_terminals, every_reset_carries_the_background_and_a_white_termina
     ASSERT_TRUE (at_prompt (dark.screen ())) << dark.screen ().text ();
     EXPECT_EQ (shown (light.screen ()), shown (dark.screen ()));
   }
+}
+
+// How a call ends with the caller still there.
+enum class end_t { after_play, without_play, time_limit, in_use };
+
+TEST_P (caller_terminals, every_end_leaves_the_terminal_s_own_colours_on_a_fresh_line)
+{
+  const struct {
+    const char *name;
+    end_t how;
+  } ends[] = {
+    {"normal end after play", end_t::after_play},
+    {"normal end without play", end_t::without_play},
+    {"time-limit end", end_t::time_limit},
+    {"in-use farewell", end_t::in_use},
+  };
+  for (const background_case &c : background_cases)
+    for (const auto &e : ends) {
+      SCOPED_TRACE (std::string (c.name) + ", " + e.name);
+      std::unique_ptr<lock_holder> other_node;
+      if (e.how == end_t::in_use) {
+        // A game on node 3 holds the flag.
+        other_node = std::make_unique<lock_holder> (dir.path ("rvinuse.flg"), "JANE DOE 3\r\n");
+        ASSERT_TRUE (other_node->held ());
+      }
+      if (e.how == end_t::time_limit)
+        start (c.key, c.terminal, 1, "+0 x60");
+      else
+        start (c.key, c.terminal);
+      if (e.how == end_t::time_limit || e.how == end_t::in_use) {
+        EXPECT_EQ (door->wait_exit (30), exit_t::code (0)) << door->dump (caller);
+        EXPECT_TRUE (door->seen (caller, e.how == end_t::in_use ? "is being used by JANE DOE"
+                                                                : "(*** Time limit exceeded ***)"))
+          << door->dump (caller);
+      } else {
+        ASSERT_TRUE (wait_caller ("Press ENTER:")) << door->dump (caller);
+        door->type (caller, "\r");
+        ASSERT_TRUE (wait_caller ("Please enter your selection:")) << door->dump (caller);
+        if (e.how == end_t::after_play) {
+          ASSERT_NO_FATAL_FAILURE (play_one_bet ());
+          door->type (caller, "0\r");
+          ASSERT_TRUE (wait_caller ("Please enter your selection:")) << door->dump (caller);
+        }
+        ASSERT_NO_FATAL_FAILURE (quit ());
+      }
+      EXPECT_TRUE (door->seen (caller, "Back to Rolvan Demo BBS we go!")) << door->dump (caller);
+      const std::string bytes = door->caller_bytes ();
+      EXPECT_TRUE (bytes.ends_with (clean_end))
+        << testing::PrintToString (bytes.substr (bytes.size () < 40 ? 0 : bytes.size () - 40));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (lines, caller_terminals, testing::Values (line_t::pty, line_t::socket),
