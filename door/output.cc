@@ -6,6 +6,8 @@
 // "<More>", named by door_start) and the text stream.
 #include "door/output.h"
 
+#include <vector>
+
 #include "comms/port.h"
 #include "door/ansi.h"
 #include "door/door_state.h"
@@ -33,6 +35,31 @@ const int background_values[8] = { 40, 44, 42, 46, 41, 45, 43, 47 };
 bool resets_carry_background ()
 {
   return door_state.terminal != terminal_cp437;
+}
+
+// True when an attribute sequence's parameters ("0;31", "", "44;0") leave
+// the background to the terminal: a reset (0 or an empty field) or the
+// default background (49) with no background after it. The fields of an
+// extended colour (38;5;n, 48;2;r;g;b) are no resets.
+bool leaves_the_background (const std::string &parameters)
+{
+  std::vector<std::string> fields (1);
+  for (char c : parameters)
+    if (c == ';')
+      fields.emplace_back ();
+    else
+      fields.back () += c;
+  bool leaves = false;
+  for (std::size_t f = 0; f < fields.size (); ++f) {
+    const std::string &v = fields[f];
+    if (v.empty () || v == "0" || v == "49")
+      leaves = true;
+    else if (v.size () == 2 && v[0] == '4' && v[1] >= '0' && v[1] <= '8')
+      leaves = false;
+    if ((v == "38" || v == "48") && f + 1 < fields.size ())
+      f += fields[f + 1] == "5" ? 2 : fields[f + 1] == "2" ? 4 : 0;
+  }
+  return leaves;
 }
 
 std::string cut_text (const std::string &text)
@@ -152,6 +179,32 @@ void door_leave_line_clean ()
   if (resets_carry_background () && door_state.colour && !door_state.local_mode
       && door_state.end_reason != call_end::carrier)
     door_send_text ("\x1b[0m\r\n");
+}
+
+// A shown file's text with the design's black after each reset that leaves
+// the background to the terminal, for UTF8 and AUTO callers.
+std::string door_resets_with_background (const std::string &text)
+{
+  if (!resets_carry_background ())
+    return text;
+  std::string out;
+  out.reserve (text.size ());
+  std::size_t i = 0;
+  while (i < text.size ()) {
+    std::size_t end = i + 2;
+    if (text[i] != '\x1b' || end > text.size () || text[i + 1] != '[') {
+      out.push_back (text[i++]);
+      continue;
+    }
+    while (end < text.size () && ((text[end] >= '0' && text[end] <= '9') || text[end] == ';'))
+      ++end;
+    std::string parameters = text.substr (i + 2, end - i - 2);
+    out.append (text, i, end - i);
+    if (end < text.size () && text[end] == 'm' && leaves_the_background (parameters))
+      out += parameters.empty () ? "0;40" : ";40";
+    i = end;
+  }
+  return out;
 }
 
 // Moves the cursor to column x, row y on both sides.

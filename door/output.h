@@ -19,6 +19,10 @@ void door_goto_xy (int x, int y);
 // With TERMINAL UTF8 or AUTO, to a caller with colour still on the line: the
 // terminal's own colours on a fresh line (ESC[0m CR LF), the call's last bytes.
 void door_leave_line_clean ();
+// A shown file's text for the caller: with TERMINAL UTF8 or AUTO each
+// attribute sequence that resets the background gets the design's black
+// (ESC[0;31m becomes ESC[0;31;40m); the text unchanged otherwise.
+std::string door_resets_with_background (const std::string &text);
 void door_local_foreground (int n);
 void door_local_background (int n);
 

@@ -74,6 +74,7 @@ void door_show_file (const std::string &name)
     restore ();
     return;
   }
+  bytes = door_resets_with_background (bytes);
 
   uint8_t previous = 0;
   std::size_t i = 0;

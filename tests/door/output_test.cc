@@ -118,6 +118,32 @@ TEST_F (output_test, the_line_left_clean_for_utf8_and_auto_callers)
   }
 }
 
+// A shown file's resets get the design's black for UTF8 and AUTO callers;
+// sequences that set a background last, or reset nothing, stay as they are.
+TEST_F (output_test, a_shown_file_s_resets_get_black_for_utf8_and_auto)
+{
+  struct file_case {
+    uint8_t terminal;
+    const char *text, *sent;
+  };
+  const file_case cases[] = {
+    { terminal_utf8, "a\x1b[0;31mb", "a\x1b[0;31;40mb" },
+    { terminal_auto, "\x1b[0m\x1b[m", "\x1b[0;40m\x1b[0;40m" },
+    { terminal_utf8, "\x1b[44;0;1m", "\x1b[44;0;1;40m" },
+    { terminal_utf8, "\x1b[0;44m\x1b[1;33m\x1b[2J\x1b[5;1H", "\x1b[0;44m\x1b[1;33m\x1b[2J\x1b[5;1H" },
+    { terminal_utf8, "\x1b[;32m\x1b[49m", "\x1b[;32;40m\x1b[49;40m" },
+    { terminal_utf8, "\x1b[38;5;0m\x1b[48;2;0;0;0m", "\x1b[38;5;0m\x1b[48;2;0;0;0m" },
+    { terminal_utf8, "end\x1b[0", "end\x1b[0" },
+    { terminal_utf8, "\x1b", "\x1b" },
+    { terminal_cp437, "\x1b[0;31m\x1b[0m", "\x1b[0;31m\x1b[0m" },
+  };
+  for (const file_case &c : cases) {
+    SCOPED_TRACE (c.text);
+    door_state.terminal = c.terminal;
+    EXPECT_EQ (door_resets_with_background (c.text), c.sent);
+  }
+}
+
 TEST_F (output_test, mono_keeps_the_local_colours_but_sends_them)
 {
   door_state.local_colour = false;

@@ -307,6 +307,13 @@ TEST_P (caller_terminals, every_reset_carries_the_background_and_a_white_termina
     reached ("odds chart");
     door->type (caller, "\r");
     ASSERT_TRUE (wait_caller ("Please enter your selection:")) << door->dump (caller);
+    door->type (caller, "i");
+    ASSERT_TRUE (door->wait_for (caller, [] (const screen_t &s) {
+      return s.contains ("best score of all time") && s.contains ("Press ENTER:");
+    })) << door->dump (caller);
+    reached ("instructions");
+    door->type (caller, "\r");
+    ASSERT_TRUE (wait_caller ("Please enter your selection:")) << door->dump (caller);
     ASSERT_NO_FATAL_FAILURE (play_one_bet ());
     const std::string to_play_screen = door->caller_bytes ();
     reached ("play screen");
