@@ -107,5 +107,12 @@ struct door_state_t {
 
 extern door_state_t door_state;
 
+// TERMINAL UTF8 or AUTO, whatever the probe finds: a terminal of today, whose
+// own background may not be black and whose keys may move a cursor.
+inline bool terminal_of_today ()
+{
+  return door_state.terminal != terminal_cp437;
+}
+
 // Puts every field back to its start value (for tests and a fresh start).
 void door_state_reset ();

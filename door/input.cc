@@ -37,9 +37,12 @@ constexpr uint64_t esc_wait_ms = 20;
 
 // What the caller's bytes after an ESC have begun.
 enum class sequence_mode : uint8_t {
-  esc,        // ESC
-  csi_entry,  // ESC [
-  csi_param,  // ESC [ and parameter characters
+  esc,          // ESC
+  csi_entry,    // ESC [
+  csi_param,    // ESC [ and parameter characters
+  csi_bracket,  // ESC [ [ (F1-F5 of the Linux console)
+  ss3,          // ESC O
+  ss3_param,    // ESC O and parameter characters
 };
 
 // What a byte does in a mode.
@@ -58,26 +61,40 @@ struct sequence_transition {
 };
 
 // The caller-key reader: in each mode the first row whose range holds the
-// byte. The parameters up to the final character go with a sequence: a
-// cursor key's count (ESC [ 2 A), a function key (ESC [ 1 5 ~), a position
-// report that came too late (ESC [ 2 4 ; 1 R).
+// byte. The parameters (and intermediates) up to the final character go with
+// a sequence: a cursor key's count (ESC [ 2 A), a function key (ESC [ 1 5 ~,
+// ESC O P), one with Shift, Alt or Ctrl (ESC [ 1 ; 5 P), a position report
+// that came too late (ESC [ 2 4 ; 1 R). Only the arrows are keys; every other
+// sequence is read whole and goes.
 const sequence_transition sequence_transitions[] = {
   {sequence_mode::esc, '[', '[', sequence_action::collect, sequence_mode::csi_entry},
+  {sequence_mode::esc, 'O', 'O', sequence_action::collect, sequence_mode::ss3},
   {sequence_mode::esc, 0x00, 0xff, sequence_action::lone_esc, sequence_mode::esc},
 
-  {sequence_mode::csi_entry, 0x30, 0x3f, sequence_action::collect, sequence_mode::csi_param},
+  {sequence_mode::csi_entry, '[', '[', sequence_action::collect, sequence_mode::csi_bracket},
+  {sequence_mode::csi_entry, 0x20, 0x3f, sequence_action::collect, sequence_mode::csi_param},
   {sequence_mode::csi_entry, 'A', 'D', sequence_action::cursor, sequence_mode::csi_entry},
   {sequence_mode::csi_entry, 0x00, 0xff, sequence_action::drop, sequence_mode::csi_entry},
 
-  {sequence_mode::csi_param, 0x30, 0x3f, sequence_action::collect, sequence_mode::csi_param},
+  {sequence_mode::csi_param, 0x20, 0x3f, sequence_action::collect, sequence_mode::csi_param},
   {sequence_mode::csi_param, 'A', 'D', sequence_action::cursor, sequence_mode::csi_param},
   {sequence_mode::csi_param, 0x00, 0xff, sequence_action::drop, sequence_mode::csi_param},
+
+  {sequence_mode::csi_bracket, 0x00, 0xff, sequence_action::drop, sequence_mode::csi_bracket},
+
+  {sequence_mode::ss3, 0x30, 0x3f, sequence_action::collect, sequence_mode::ss3_param},
+  {sequence_mode::ss3, 'A', 'D', sequence_action::cursor, sequence_mode::ss3},
+  {sequence_mode::ss3, 0x00, 0xff, sequence_action::drop, sequence_mode::ss3},
+
+  {sequence_mode::ss3_param, 0x30, 0x3f, sequence_action::collect, sequence_mode::ss3_param},
+  {sequence_mode::ss3_param, 'A', 'D', sequence_action::cursor, sequence_mode::ss3_param},
+  {sequence_mode::ss3_param, 0x00, 0xff, sequence_action::drop, sequence_mode::ss3_param},
 };
 
 // How each mode waits for its next byte: within the ESC wait, or however
-// long it takes (the final character of ESC [, so that a cursor key's sequence
-// split by the line stays one key); and what the mode stands for when its
-// byte does not come in time, or when the parameters pass their cap.
+// long it takes (the byte after ESC [, ESC [ [ or ESC O, so that a key's
+// sequence split by the line stays one key); and what the mode stands for
+// when its byte does not come in time, or when the parameters pass their cap.
 struct sequence_wait {
   bool within_esc_wait;
   sequence_action at_time_out;
@@ -86,9 +103,15 @@ const sequence_wait sequence_waits[] = {
   {true, sequence_action::lone_esc},   // esc
   {false, sequence_action::drop},      // csi_entry
   {true, sequence_action::drop},       // csi_param
+  {false, sequence_action::drop},      // csi_bracket
+  {false, sequence_action::drop},      // ss3
+  {true, sequence_action::drop},       // ss3_param
 };
 static_assert (sizeof sequence_waits / sizeof sequence_waits[0]
-               == static_cast<int> (sequence_mode::csi_param) + 1);
+               == static_cast<int> (sequence_mode::ss3_param) + 1);
+
+// Whether the key door_read_key returned last was a cursor key's sequence.
+bool cursor_key_read = false;
 
 // The key codes of the cursor keys' final characters A to D.
 const uint8_t cursor_keys[] = {key_up, key_down, key_right, key_left};
@@ -98,7 +121,10 @@ const sequence_transition &sequence_transition_for (sequence_mode m, uint8_t byt
   for (const sequence_transition &t : sequence_transitions)
     if (t.from == m && byte >= t.first && byte <= t.last)
       return t;
-  return sequence_transitions[1];  // every mode ends in a row for all bytes
+  // Never reached: every mode ends in a row for all bytes.
+  static const sequence_transition none = {sequence_mode::esc, 0x00, 0xff, sequence_action::drop,
+                                           sequence_mode::esc};
+  return none;
 }
 
 // Reads a key from the local keyboard; an extended key's scan code goes to
@@ -156,7 +182,7 @@ uint8_t escape_key (uint64_t esc_end)
     }
     switch (act) {
       case sequence_action::collect:
-        if (m == sequence_mode::csi_param)
+        if (m == sequence_mode::csi_param || m == sequence_mode::ss3_param)
           ++parameters;
         break;
       case sequence_action::cursor:
@@ -245,7 +271,8 @@ uint8_t door_wait_key ()
 }
 
 // Reads a key with the caller's ANSI cursor sequences turned into the cursor
-// key codes and DEL (the Backspace key of most terminals) into backspace;
+// key codes, every other sequence (function keys, Home, End...) dropped
+// whole, and DEL (the Backspace key of most terminals) into backspace;
 // never returns 0 or 1, and 14 only right after an ESC. Only an ESC waits
 // for what may follow it: a byte of its sequence belongs to it when it has
 // come within the ESC wait, or before the byte ahead of it was taken.
@@ -254,17 +281,21 @@ uint8_t door_read_key ()
   for (;;) {
     door_state.line_count = 1;
     uint8_t result;
+    bool sequence = false;
     if (door_state.pending_key != 0) {
       result = door_state.pending_key;
       door_state.pending_key = 0;
     } else {
       uint8_t c = door_wait_key ();
-      result = c == 27 ? escape_key (ticks_ms () + esc_wait_ms) : c == 14 ? 1 : c;
+      sequence = c == 27;
+      result = sequence ? escape_key (ticks_ms () + esc_wait_ms) : c == 14 ? 1 : c;
     }
     if (result == key_delete)
       result = key_backspace;
-    if (result != 0 && result != 1)
+    if (result != 0 && result != 1) {
+      cursor_key_read = sequence && result != 27;
       return result;
+    }
   }
 }
 
@@ -285,10 +316,14 @@ bool door_key_waiting ()
   return kbd_key_pressed ();
 }
 
-// Reads a key for the line editor: control and high characters become ".".
+// Reads a key for the line editor: control and high characters become ".";
+// with TERMINAL UTF8 or AUTO a cursor key is no key of a line (it would stand
+// in it as a dot, not move the cursor).
 uint8_t door_read_edit_key ()
 {
   uint8_t c = door_read_key ();
+  while (cursor_key_read && terminal_of_today ())
+    c = door_read_key ();
   if (c == 8 || c == 9 || c == 13)
     return c;
   if (is_control_char (c) || c >= 128)

@@ -29,14 +29,6 @@ const int foreground_values[16] = {
 };
 const int background_values[8] = { 40, 44, 42, 46, 41, 45, 43, 47 };
 
-// With TERMINAL UTF8 or AUTO the caller's terminal may have a background of
-// its own (black on white, a light theme): a reset then carries the
-// background in force, so that no cell is left in the terminal's default.
-bool resets_carry_background ()
-{
-  return door_state.terminal != terminal_cp437;
-}
-
 // True when an attribute sequence's parameters ("0;31", "", "44;0") leave
 // the background to the terminal: a reset (0 or an empty field) or the
 // default background (49) with no background after it. The fields of an
@@ -150,7 +142,10 @@ void door_set_foreground (int n)
   int value = foreground_values[n];
   if (value < 100) {
     std::string reset = "\x1b[0;" + std::to_string (value);
-    if (resets_carry_background ())
+    // A terminal of today may have a background of its own (black on white,
+    // a light theme): the reset carries the background in force, so that no
+    // cell is left in the terminal's default.
+    if (terminal_of_today ())
       reset += ";" + std::to_string (background_values[door_state.back_colour & 7]);
     door_send_text (reset + "m");
   } else
@@ -176,7 +171,7 @@ void door_set_background (int n)
 // caller with colour who is still there.
 void door_leave_line_clean ()
 {
-  if (resets_carry_background () && door_state.colour && !door_state.local_mode
+  if (terminal_of_today () && door_state.colour && !door_state.local_mode
       && door_state.end_reason != call_end::carrier)
     door_send_text ("\x1b[0m\r\n");
 }
@@ -185,7 +180,7 @@ void door_leave_line_clean ()
 // the background to the terminal, for UTF8 and AUTO callers.
 std::string door_resets_with_background (const std::string &text)
 {
-  if (!resets_carry_background ())
+  if (!terminal_of_today ())
     return text;
   std::string out;
   out.reserve (text.size ());

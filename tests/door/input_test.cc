@@ -56,6 +56,20 @@ TEST_F (input_test, caller_escape_sequences)
     { "\x1b[15~q", "q" },
     { "\x1b[1;5Aq", "\x05q" },
     { "\x1b[24;80Rq", "q" },
+    // Function keys, Home, End and the rest, with and without Shift, Alt
+    // or Ctrl, are read whole and go; the arrows in application mode too.
+    { "\x1bOPq", "q" },
+    { "\x1bOQ\x1bOR\x1bOSq", "q" },
+    { "\x1bOA\x1bOB\x1bOC\x1bOD", "\x05\x18\x04\x13" },
+    { "\x1bOHq", "q" },
+    { "\x1bO5Pq", "q" },
+    { "\x1b[1;5Pq", "q" },
+    { "\x1b[1;2Qq", "q" },
+    { "\x1b[24;2~q", "q" },
+    { "\x1b[1;3Hq", "q" },
+    { "\x1b[3;5~q", "q" },
+    { "\x1b[[Aq", "q" },
+    { "\x1b[[Eq", "q" },
     { "\x01q", "q" },
     { "\x0eq", "q" },
     { "\x1b\x0e", std::string ("\x1b\x0e") },
@@ -101,6 +115,7 @@ TEST_F (input_test, caller_keys_split_and_delayed)
       { { 0, "\x1b" }, { soon, "[" }, { soon, "1" }, { soon, "A" } }, "\x05" },
     { "ESC [ 1, A late", { { 0, "\x1b[1" }, { late, "A" } }, "A" },
     { "ESC, x soon", { { 0, "\x1b" }, { soon, "x" } }, "\x1bx" },
+    { "ESC O, P late", { { 0, "\x1bO" }, { late, "Pq" } }, "q" },
     { "digits typed ahead, CR among them", { { 0, "12\r34" } }, "12\r34" },
     { "digits one by one, CR among them",
       { { 0, "1" }, { soon, "2" }, { soon, "\r" }, { soon, "3" } }, "12\r3" },
@@ -211,6 +226,38 @@ TEST_F (input_test, edit_keys_show_control_characters_as_dots)
     keys.push_back (static_cast<char> (door_read_edit_key ()));
   // DEL is the Backspace key of most terminals.
   EXPECT_EQ (keys, ".\x08\x09\x0d\x08.a.");
+}
+
+// With TERMINAL UTF8 or AUTO the arrows are no keys of a line; with CP437
+// they stand in it as dots, as every control character does.
+TEST_F (input_test, arrows_in_a_line_by_the_terminal_setting)
+{
+  struct arrow_case {
+    uint8_t terminal;
+    const char *line;
+  };
+  const arrow_case cases[] = {
+    { terminal_cp437, "5.00\r" },
+    { terminal_utf8, "500\r" },
+    { terminal_auto, "500\r" },
+  };
+  for (const arrow_case &c : cases) {
+    SCOPED_TRACE (c.line);
+    door_state.terminal = c.terminal;
+    fake_port.incoming = "5\x1b[D00\r";
+    std::string keys;
+    while (keys.size () < std::string (c.line).size ())
+      keys.push_back (static_cast<char> (door_read_edit_key ()));
+    EXPECT_EQ (keys, c.line);
+    EXPECT_EQ (fake_port.incoming, "");
+  }
+  // A key that is no arrow is a key of the line as it was.
+  door_state.terminal = terminal_utf8;
+  fake_port.incoming = "\x1bx\x05";
+  std::string keys;
+  for (int i = 0; i < 3; ++i)
+    keys.push_back (static_cast<char> (door_read_edit_key ()));
+  EXPECT_EQ (keys, ".x.");
 }
 
 TEST_F (input_test, enter_as_cr_lf_or_cr_nul_is_one_key)

@@ -7,8 +7,10 @@
 // design's bytes. With TERMINAL UTF8 or AUTO every reset carries the
 // background, so that a terminal whose own background is white shows the
 // design's colours, and a call that ends with the caller still there ends
-// with the terminal's own colours on a fresh line. Bets typed with DEL for Backspace and Enter as CR LF, on
-// standard input and output too.
+// with the terminal's own colours on a fresh line. Function keys, Home, End
+// and the like do nothing wherever a key or a line is read; an arrow in a
+// line is no key of it with UTF8 or AUTO, a dot with CP437. Bets typed with
+// DEL for Backspace and Enter as CR LF, on standard input and output too.
 #include "tests/e2e/harness.h"
 
 #include <memory>
@@ -123,6 +125,43 @@ protected:
     ASSERT_TRUE (wait_caller ("Press ENTER to return to")) << door->dump (caller);
     door->type (caller, "\r");
     EXPECT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (caller);
+  }
+
+  // One call through the title, the menu, a pause, the bet prompt, the
+  // machine and the quit questions, with `keys` typed before every answer
+  // and in the middle of the bet; what the caller received.
+  void call_with_keys (const std::string &extra, caller_terminal_t terminal,
+                       const std::string &keys, std::string &out)
+  {
+    start (extra, terminal);
+    ASSERT_TRUE (wait_caller ("Press ENTER:")) << door->dump (caller);
+    door->type (caller, keys + "\r");
+    ASSERT_TRUE (wait_caller ("Please enter your selection:")) << door->dump (caller);
+    door->type (caller, keys + "t");
+    ASSERT_TRUE (door->wait_for (caller, [] (const screen_t &s) {
+      return s.contains ("This weeks top ten scores are:") && s.contains ("Press ENTER:");
+    })) << door->dump (caller);
+    door->type (caller, keys + "\r");
+    ASSERT_TRUE (wait_caller ("Please enter your selection:")) << door->dump (caller);
+    door->type (caller, keys + "p");
+    ASSERT_TRUE (wait_caller ("to last you until next monday.")) << door->dump (caller);
+    door->type (caller, keys + "\r");
+    ASSERT_TRUE (door->wait_for (caller, at_prompt)) << door->dump (caller);
+    door->type (caller, keys + "5" + keys + "00\r");
+    ASSERT_TRUE (door->wait_for (caller, [] (const screen_t &s) {
+      return at_prompt (s) && s.text_at (5, 33, 7) == "Turn 2 ";
+    })) << door->dump (caller);
+    door->type (caller, keys + "0\r");
+    ASSERT_TRUE (wait_caller ("Please enter your selection:")) << door->dump (caller);
+    door->type (caller, keys + "q");
+    ASSERT_TRUE (wait_caller ("View Top Scores for this week [Y/n]?")) << door->dump (caller);
+    door->type (caller, keys + "n");
+    ASSERT_TRUE (wait_caller ("View Weekly Top Winners [Y/n]?")) << door->dump (caller);
+    door->type (caller, keys + "n");
+    ASSERT_TRUE (wait_caller ("Press ENTER to return to")) << door->dump (caller);
+    door->type (caller, keys + "\r");
+    EXPECT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (caller);
+    out = door->caller_bytes ();
   }
 
   // From the menu to the machine's prompt after one bet.
@@ -399,6 +438,73 @@ TEST_P (caller_terminals, every_end_leaves_the_terminal_s_own_colours_on_a_fresh
       EXPECT_TRUE (bytes.ends_with (clean_end))
         << testing::PrintToString (bytes.substr (bytes.size () < 40 ? 0 : bytes.size () - 40));
     }
+}
+
+// What today's keyboards send for the keys that are neither text nor
+// arrows: F1-F12, Home, End, Insert, Delete, PgUp, PgDn, some with Shift,
+// Alt or Ctrl.
+const char *const function_keys[] = {
+  "\x1bOP", "\x1bOQ", "\x1bOR", "\x1bOS",
+  "\x1b[15~", "\x1b[17~", "\x1b[18~", "\x1b[19~", "\x1b[20~", "\x1b[21~", "\x1b[23~", "\x1b[24~",
+  "\x1b[H", "\x1b[1~", "\x1bOH", "\x1b[F", "\x1b[4~", "\x1bOF",
+  "\x1b[2~", "\x1b[3~", "\x1b[5~", "\x1b[6~",
+  "\x1b[1;5P", "\x1b[1;2Q", "\x1b[15;5~", "\x1b[24;2~", "\x1b[1;3H", "\x1b[3;2~", "\x1b[6;5~",
+};
+
+// The settings and terminals of the key tests.
+const background_case key_cases[] = {
+  {"CP437", "TERMINAL CP437\r\n", caller_terminal_t::bbs},
+  {"UTF8", "TERMINAL UTF8\r\n", caller_terminal_t::xterm},
+  {"AUTO", "TERMINAL AUTO\r\n", caller_terminal_t::xterm},
+};
+
+TEST_P (caller_terminals, function_keys_are_keys_never_text_or_commands)
+{
+  std::string all;
+  for (const char *k : function_keys)
+    all += k;
+  for (const background_case &c : key_cases) {
+    SCOPED_TRACE (c.name);
+    std::string plain, with_keys;
+    ASSERT_NO_FATAL_FAILURE (call_with_keys (c.key, c.terminal, "", plain));
+    ASSERT_NO_FATAL_FAILURE (call_with_keys (c.key, c.terminal, all, with_keys));
+    EXPECT_EQ (with_keys, plain);
+  }
+}
+
+// A bet typed with the left arrow in it: with TERMINAL UTF8 or AUTO the
+// arrow is no key of the line; with CP437 it stands in it as a dot, as the
+// design has it, and the bet is no bet.
+TEST_P (caller_terminals, an_arrow_in_a_bet_as_the_terminal_setting_says)
+{
+  for (const background_case &c : key_cases) {
+    SCOPED_TRACE (c.name);
+    bool cp437 = c.terminal == caller_terminal_t::bbs;
+    start (c.key, c.terminal);
+    ASSERT_TRUE (wait_caller ("Press ENTER:")) << door->dump (caller);
+    door->type (caller, "\r");
+    ASSERT_TRUE (wait_caller ("Please enter your selection:")) << door->dump (caller);
+    door->type (caller, "p");
+    ASSERT_TRUE (wait_caller ("to last you until next monday.")) << door->dump (caller);
+    door->type (caller, "\r");
+    ASSERT_TRUE (door->wait_for (caller, at_prompt)) << door->dump (caller);
+    const std::size_t mark = door->caller_bytes ().size ();
+    door->type (caller, "5\x1b[D00\r");
+    if (cp437) {
+      ASSERT_TRUE (door->wait_for_bytes ("5.00")) << door->dump (caller);
+    } else {
+      ASSERT_TRUE (door->wait_for (caller, [] (const screen_t &s) {
+        return at_prompt (s) && s.text_at (5, 33, 7) == "Turn 2 ";
+      })) << door->dump (caller);
+      EXPECT_EQ (door->screen (caller).text_at (18, 8, 3), "500") << door->dump (caller);
+    }
+    door->type (caller, "0\r");
+    ASSERT_TRUE (wait_caller ("Please enter your selection:")) << door->dump (caller);
+    EXPECT_EQ (door->seen (caller, "Turn 2 "), !cp437) << door->dump (caller);
+    // What the line echoed.
+    EXPECT_TRUE (door->caller_bytes ().substr (mark).starts_with (cp437 ? "5.00" : "500"));
+    ASSERT_NO_FATAL_FAILURE (quit ());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P (lines, caller_terminals, testing::Values (line_t::pty, line_t::socket),
