@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -306,22 +307,17 @@ std::vector<sgr_t> sgr_sequences (const std::string &bytes)
 // background 40-47 follows the last reset.
 bool leaves_the_background (const std::string &parameters)
 {
-  std::vector<std::string> fields (1);
-  for (char c : parameters)
-    if (c == ';')
-      fields.emplace_back ();
-    else
-      fields.back () += c;
-  bool reset = false, background = false;
-  for (const std::string &f : fields) {
-    if (f.empty () || f == "0") {
-      reset = true;
-      background = false;
-    } else if (f.size () == 2 && f[0] == '4' && f[1] >= '0' && f[1] <= '7') {
-      background = true;
-    }
+  bool leaves = false;
+  std::istringstream fields (parameters);
+  for (std::string f; std::getline (fields, f, ';');) {
+    if (f.empty () || f == "0")
+      leaves = true;
+    else if (f.size () == 2 && f[0] == '4' && f[1] >= '0' && f[1] <= '7')
+      leaves = false;
   }
-  return reset && !background;
+  // getline gives no field for an empty text or after a last ";": both end
+  // in an empty field, a reset.
+  return leaves || parameters.empty () || parameters.back () == ';';
 }
 
 TEST_P (caller_terminals, every_reset_carries_the_background_and_a_white_terminal_shows_the_design)
