@@ -6,7 +6,8 @@
 #include "door/door_state.h"
 #include "platform/line_options.h"
 
-// Gives the caller's port its line and its output form.
+// Gives the caller's port its line and its output form; with TERMINAL AUTO a
+// telnet line asks the caller's client for its window as it opens.
 void door_caller_port_start ()
 {
   const door_state_t &d = door_state;
@@ -14,6 +15,7 @@ void door_caller_port_start ()
     return;
   if (!d.line_setting.empty ())
     com_use_line (d.com_port, d.line_setting);
+  com_ask_window_size (d.com_port, d.terminal == terminal_auto);
   door_terminal_output (d.terminal == terminal_utf8, false);
 }
 

@@ -5,8 +5,9 @@
 // without them nothing changes.
 #pragma once
 
-// After the drop file is read: the caller's port gets its line setting and
-// its output form from the Door state. Nothing in a local call.
+// After the drop file is read: the caller's port gets its line setting, its
+// output form and (TERMINAL AUTO) the telnet window request from the Door
+// state. Nothing in a local call.
 void door_caller_port_start ();
 
 // What the caller's terminal is sent: UTF-8 or code page 437, and with code

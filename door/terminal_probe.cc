@@ -1,8 +1,10 @@
-// The start-up probe of the caller's terminal (TERMINAL AUTO): three
+// The start-up probe of the caller's terminal (TERMINAL AUTO): four
 // cursor-position reports (ESC[6n), one at the start of the line, one after
-// a UTF-8 sequence and one after a form feed; what they show sets the
-// port's output form, and the probe's characters are erased before the
-// door's first byte. Bytes that are no answer are dropped meanwhile.
+// a UTF-8 sequence, one after a form feed and one after a move to row 999,
+// column 999, which the terminal stops at its last row and column; what they
+// show sets the port's output form, the probe's characters are erased and
+// the cursor put back before the door's first byte. Bytes that are no
+// answer are dropped meanwhile.
 #include "door/terminal_probe.h"
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include "door/utilities.h"
 #include "platform/clock.h"
 #include "platform/idle.h"
+#include "platform/line_options.h"
 
 namespace {
 
@@ -26,6 +29,10 @@ constexpr int position_cap = 9999;
 
 constexpr char esc = 27;
 const std::string query = "\x1b[6n";
+// Beyond any window: the terminal puts the cursor in its last row and column.
+const std::string far_corner = "\x1b[999;999H";
+// The smallest window the screens are drawn for.
+constexpr int design_cols = 80, design_rows = 24;
 // U+00E9 in UTF-8: one column on a UTF-8 terminal, two characters on one that
 // shows a byte per character.
 const std::string test_sequence = "\xc3\xa9";
@@ -69,6 +76,16 @@ bool parse_report (const std::string &text, position &p)
   return report_number (text, i, p.col) && i + 1 == text.size () && text[i] == 'R';
 }
 
+// Sleeps until something arrives or the deadline passes; false once it has.
+bool wait_until (uint64_t deadline)
+{
+  uint64_t now = ticks_ms ();
+  if (now >= deadline)
+    return false;
+  wait_event (static_cast<int> (deadline - now));
+  return true;
+}
+
 // Asks for the cursor position and waits for the report, sleeping between
 // arrivals; false when none comes within the time or the caller hangs up.
 bool ask_position (position &p)
@@ -89,12 +106,27 @@ bool ask_position (position &p)
         answer.clear ();
       continue;
     }
-    uint64_t now = ticks_ms ();
-    if (now >= deadline)
+    if (!wait_until (deadline))
       return false;
-    wait_event (static_cast<int> (deadline - now));
   }
   return false;
+}
+
+// The window a telnet line's client reported, once it has answered the
+// line's request or the wait is over; {0, 0} when none.
+position reported_window (int port)
+{
+  uint64_t deadline = ticks_ms () + report_wait_ms;
+  com_window told = com_reported_window (port);
+  while (told.asked && !told.answered && port_carrier () && wait_until (deadline))
+    told = com_reported_window (port);
+  return {told.rows, told.cols};
+}
+
+// "72x20"
+std::string size_text (const terminal_finding &found)
+{
+  return number_text (found.window_cols) + "x" + number_text (found.window_rows);
 }
 
 // ESC [ row ; 1 H.
@@ -105,7 +137,7 @@ std::string row_start (int row)
 
 }  // namespace
 
-// The three reports, each after its test, and the erasing of the tests.
+// The four reports, each after its test, and the erasing of the tests.
 terminal_finding door_probe_terminal ()
 {
   terminal_finding found;
@@ -131,25 +163,44 @@ terminal_finding door_probe_terminal ()
   found.answered = true;
   found.utf8 = after_test.row == start.row && after_test.col == start.col + 1;
   found.form_feed_clears = after_form_feed.row == 1 && after_form_feed.col == 1;
-  if (found.form_feed_clears)
-    return found;
-  // Back to the probe's line, unless the form feed scrolled it up.
-  int row = after_form_feed.row > start.row ? start.row : after_form_feed.row;
+  send (far_corner);
+  position corner;
+  if (ask_position (corner)) {
+    found.window_cols = corner.col;
+    found.window_rows = corner.row;
+  }
+  // Back to the probe's line (the top of a cleared screen), unless the form
+  // feed scrolled it up.
+  int row = found.form_feed_clears           ? 1
+            : after_form_feed.row > start.row ? start.row
+                                             : after_form_feed.row;
   send ("\r" + row_start (row));
   return found;
 }
 
-// "no answer; code page 437", "UTF-8, form feed does not clear; UTF-8", ...
+// "Your window is 72x20; Rolvan is drawn for 80x24 or more."
+std::string door_window_note (const terminal_finding &found)
+{
+  if (found.window_cols <= 0 || found.window_rows <= 0
+      || (found.window_cols >= design_cols && found.window_rows >= design_rows))
+    return "";
+  return "Your window is " + size_text (found) + "; Rolvan is drawn for "
+         + number_text (design_cols) + "x" + number_text (design_rows) + " or more.";
+}
+
+// "no answer; code page 437", "UTF-8, form feed does not clear, window
+// 72x20; UTF-8", ...
 std::string door_terminal_log_text (const terminal_finding &found)
 {
+  std::string window = found.window_cols > 0 ? ", window " + size_text (found) : "";
   if (!found.answered)
-    return "no answer; code page 437";
+    return "no answer" + window + "; code page 437";
   std::string kind = found.utf8 ? "UTF-8" : "a byte a character";
   std::string form_feed = found.form_feed_clears ? "form feed clears" : "form feed does not clear";
   std::string sent = found.utf8 ? "UTF-8"
                      : found.form_feed_clears ? "code page 437"
                                               : "code page 437, a clear after each form feed";
-  return kind + ", " + form_feed + "; " + sent;
+  return kind + ", " + form_feed + window + "; " + sent;
 }
 
 // Probes an AUTO caller's terminal once the port is open.
@@ -159,7 +210,15 @@ void door_terminal_start ()
   if (d.terminal != terminal_auto || d.local_mode || !port_opened ())
     return;
   terminal_finding found = door_probe_terminal ();
+  if (found.window_cols == 0) {
+    position told = reported_window (d.com_port);
+    found.window_cols = told.col;
+    found.window_rows = told.row;
+  }
   door_terminal_output (found.answered && found.utf8,
                         found.answered && !found.utf8 && !found.form_feed_clears);
+  std::string note = door_window_note (found);
+  if (!note.empty ())
+    send (note + "\r\n");
   call_log_line ("Terminal AUTO: " + door_terminal_log_text (found));
 }

@@ -42,6 +42,17 @@ bool com_clears_after_form_feed (int n)
   return line_form_feed_clear (n);
 }
 
+void com_ask_window_size (int n, bool on)
+{
+  line_set_ask_window (n, on);
+}
+
+com_window com_reported_window (int n)
+{
+  telnet_window w = line_telnet_window (n);
+  return {w.asked, w.answered, w.cols, w.rows};
+}
+
 bool com_handle_is_socket (long handle)
 {
   return line_handle_is_socket (handle);

@@ -1,8 +1,9 @@
 // What the door runtime may say about a caller's line beyond the hardware:
 // the line COM n is connected to (in place of ROLVAN_COM<n>, said before the
 // line is opened), the form of its output for the caller's terminal (code
-// page 437 as UTF-8, a clear after each form feed), and whether a handle
-// handed over by a BBS is an open socket; what was chosen, read back.
+// page 437 as UTF-8, a clear after each form feed), the caller's window as a
+// telnet client reports it, and whether a handle handed over by a BBS is an
+// open socket; what was chosen, read back.
 #pragma once
 
 #include <string>
@@ -24,6 +25,17 @@ bool com_sends_utf8 (int n);
 // a terminal on which a form feed does not clear.
 void com_clear_after_form_feed (int n, bool on);
 bool com_clears_after_form_feed (int n);
+
+// Whether COM n, when it opens as a telnet line, asks the caller's client
+// for its window size (NAWS); said before the line is opened.
+void com_ask_window_size (int n, bool on);
+// The caller's window as the client of COM n's telnet line reported it.
+struct com_window {
+  bool asked = false;     // the line asked the client
+  bool answered = false;  // the client refused or reported a size
+  int cols = 0, rows = 0; // the size; 0 when none is known
+};
+com_window com_reported_window (int n);
 
 // True when a handle handed over by a BBS is an open stream socket.
 bool com_handle_is_socket (long handle);

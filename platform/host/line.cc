@@ -503,6 +503,12 @@ bool line_open (int n)
     l.output = telnet_greeting ();
     l.first_pending_ms = host_monotonic_ms ();
   }
+  // The door's request for the client's window goes before its first byte.
+  if (fds.telnet && line_ask_window (n)) {
+    if (l.output.empty ())
+      l.first_pending_ms = host_monotonic_ms ();
+    l.filter.ask_window (l.output);
+  }
   device_thread_start ();
   if (fds.modem) {
     l.carrier = line_tty_dcd (fds.in_fd);
@@ -680,6 +686,15 @@ bool line_carrier (int n)
   if (hangup_signal_received () || n < 1 || n > max_lines)
     return false;
   return lines[n].live.load ();
+}
+
+telnet_window line_telnet_window (int n)
+{
+  std::lock_guard<std::mutex> hold (lines_lock);
+  line_state *l = line_of (n);
+  if (l == nullptr || !l->fds.telnet)
+    return {};
+  return l->filter.window ();
 }
 
 line_status line_status_of (int n)

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/host/line_telnet.h"
+
 // Opens COM n's line when it is not open yet; false when it cannot be opened
 // (no such device, refused, bad setting). A line stays open for the run.
 bool line_open (int n);
@@ -44,6 +46,10 @@ void line_close_all ();
 
 // True while the caller's carrier is present.
 bool line_carrier (int n);
+
+// The caller's window as a telnet line's client reported it (NAWS); nothing
+// asked or known on any other line.
+telnet_window line_telnet_window (int n);
 
 // COM n's line at one moment: what a status request reports.
 struct line_status {

@@ -1,7 +1,7 @@
 // The line settings' text forms, read in one place; the door runtime's
 // choices for a caller's line: a setting per COM port in place of
 // ROLVAN_COM<n>, the output form (UTF-8 of code page 437, the clear after a
-// form feed), the socket check of a handed-over descriptor.
+// form feed), the telnet line's window-size request, the socket check of a handed-over descriptor.
 #include "platform/host/line_options.h"
 
 #include <sys/socket.h>
@@ -20,6 +20,7 @@ std::mutex settings_lock;
 std::string settings[max_lines + 1];
 std::atomic<bool> utf8_on[max_lines + 1];
 std::atomic<bool> form_feed_clear_on[max_lines + 1];
+std::atomic<bool> ask_window_on[max_lines + 1];
 
 constexpr uint8_t form_feed = 12;
 constexpr const char clear_and_home[] = "\x1b[2J\x1b[H";
@@ -120,6 +121,19 @@ void line_set_form_feed_clear (int n, bool on)
 bool line_form_feed_clear (int n)
 {
   return valid (n) && form_feed_clear_on[n].load ();
+}
+
+// Switches the window-size request of COM n's telnet line.
+void line_set_ask_window (int n, bool on)
+{
+  if (valid (n))
+    ask_window_on[n].store (on);
+}
+
+// True when COM n's telnet line asks for the client's window size.
+bool line_ask_window (int n)
+{
+  return valid (n) && ask_window_on[n].load ();
 }
 
 // One byte of COM n's output in its terminal's form.

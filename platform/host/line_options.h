@@ -1,7 +1,7 @@
 // The host's choices for a caller's line beyond the hardware: the line COM n
 // is connected to (in place of ROLVAN_COM<n>), the form its output takes for
 // the caller's terminal (code page 437 as UTF-8, a clear after each form
-// feed), and whether a descriptor handed over by a BBS is an open socket.
+// feed), whether a telnet line asks for the client's window, and whether a descriptor handed over by a BBS is an open socket.
 // The text forms of a setting live here.
 #pragma once
 
@@ -39,6 +39,11 @@ bool line_utf8 (int n);
 // terminal on which a form feed only moves down a line.
 void line_set_form_feed_clear (int n, bool on);
 bool line_form_feed_clear (int n);
+
+// Whether COM n, when it opens as a telnet line, asks the client for its
+// window size (NAWS); set before the line opens.
+void line_set_ask_window (int n, bool on);
+bool line_ask_window (int n);
 
 // Appends a byte sent on COM n in the form its terminal takes: as UTF-8, or
 // else as it is (255 doubled on a telnet line) with the clear after a form

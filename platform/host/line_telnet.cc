@@ -1,7 +1,8 @@
 // The telnet protocol state machine for a caller's line: one state per kind
 // of byte expected, option requests answered once each (BINARY, and the
-// door's ECHO and SUPPRESS GO-AHEAD accepted, everything else refused),
-// subnegotiations skipped.
+// door's ECHO and SUPPRESS GO-AHEAD accepted, NAWS once the line asked for
+// it, everything else refused), subnegotiations skipped but for the window
+// size.
 #include "platform/host/line_telnet.h"
 
 using namespace telnet;
@@ -17,6 +18,8 @@ void telnet_filter::answer (uint8_t verb, uint8_t option, std::string &reply)
     response = will;
   else if (verb == do_ && !offered)
     response = wont;
+  if (verb == wont && option == opt_naws && window_.asked)
+    window_.answered = true;
   bool &answered = answered_[verb == will ? 0 : 1][option];
   if (response == 0 || answered)
     return;
@@ -24,6 +27,46 @@ void telnet_filter::answer (uint8_t verb, uint8_t option, std::string &reply)
   reply.push_back (char (iac));
   reply.push_back (char (response));
   reply.push_back (char (option));
+}
+
+void telnet_filter::ask_window (std::string &reply)
+{
+  if (window_.asked)
+    return;
+  window_.asked = true;
+  // A WILL NAWS from now on agrees to the request, or crossed it: no answer.
+  answered_[0][opt_naws] = true;
+  reply.push_back (char (iac));
+  reply.push_back (char (do_));
+  reply.push_back (char (opt_naws));
+}
+
+// One byte of a subnegotiation: the option first, then at most five data
+// bytes are counted (four make a window size).
+void telnet_filter::sub_byte (uint8_t b)
+{
+  if (sub_count_ < 0) {
+    sub_option_ = b;
+    sub_count_ = 0;
+  } else if (sub_count_ <= 4) {
+    if (sub_count_ < 4)
+      sub_bytes_[sub_count_] = b;
+    ++sub_count_;
+  }
+}
+
+// IAC SE: NAWS width16 height16, when the line asked for it; a zero in
+// either means the client does not know its size.
+void telnet_filter::sub_end ()
+{
+  if (sub_option_ != opt_naws || sub_count_ != 4 || !window_.asked)
+    return;
+  int cols = sub_bytes_[0] << 8 | sub_bytes_[1];
+  int rows = sub_bytes_[2] << 8 | sub_bytes_[3];
+  bool known = cols > 0 && rows > 0;
+  window_.answered = true;
+  window_.cols = known ? cols : 0;
+  window_.rows = known ? rows : 0;
 }
 
 void telnet_filter::take (const uint8_t *bytes, int count, std::string &data,
@@ -54,6 +97,7 @@ void telnet_filter::take (const uint8_t *bytes, int count, std::string &data,
         verb_ = b;
         state_ = state::option;
       } else if (b == sb) {
+        sub_count_ = -1;
         state_ = state::sub;
       } else {
         state_ = state::data;  // NOP, GA, AYT and the other commands
@@ -66,9 +110,19 @@ void telnet_filter::take (const uint8_t *bytes, int count, std::string &data,
     case state::sub:
       if (b == iac)
         state_ = state::sub_iac;
+      else
+        sub_byte (b);
       break;
     case state::sub_iac:
-      state_ = b == se ? state::data : state::sub;
+      if (b == se) {
+        sub_end ();
+        state_ = state::data;
+      } else {
+        // IAC IAC is a 255 of the data; any other command inside is dropped.
+        if (b == iac)
+          sub_byte (b);
+        state_ = state::sub;
+      }
       break;
     }
   }

@@ -582,8 +582,62 @@ struct program_t::side_io_t {
   int answer_delay_ms = 0;  // ... this long after the terminal gave it
   std::string late;         // answers held back, and when they go
   std::chrono::steady_clock::time_point late_due;
-  side_io_t (int rows, int cols, bool bbs) : term (rows, cols, bbs) {}
+  telnet_client_t telnet = telnet_client_t::none;
+  int telnet_state = 0;     // 0 data, 1 after IAC, 2 after a verb, 3 in SB, 4 IAC in SB
+  uint8_t telnet_verb = 0;
+  int rows, cols;
+  side_io_t (int rows_, int cols_, bool bbs) : term (rows_, cols_, bbs), rows (rows_), cols (cols_) {}
+
+  // The caller's telnet client: what reaches the terminal of bytes from the
+  // door; its own answers to reply.
+  std::string telnet_take (std::string_view in, std::string &reply);
 };
+
+std::string program_t::side_io_t::telnet_take (std::string_view in, std::string &reply)
+{
+  constexpr uint8_t iac = 255, do_ = 253, will = 251, wont = 252, sb = 250, se = 240, naws = 31;
+  if (telnet == telnet_client_t::none)
+    return std::string (in);
+  std::string data;
+  for (char ch : in) {
+    uint8_t b = static_cast<uint8_t> (ch);
+    switch (telnet_state) {
+    case 0:
+      if (b == iac)
+        telnet_state = 1;
+      else
+        data.push_back (ch);
+      break;
+    case 1:
+      if (b == iac)
+        data.push_back (ch);
+      telnet_verb = b;
+      telnet_state = b == iac ? 0 : b >= will ? 2 : b == sb ? 3 : 0;
+      break;
+    case 2:
+      if (telnet_verb == do_ && b == naws && telnet == telnet_client_t::naws) {
+        reply += std::string {char (iac), char (will), char (naws), char (iac), char (sb), char (naws)};
+        for (int v : {cols >> 8, cols & 255, rows >> 8, rows & 255}) {
+          reply.push_back (char (v));
+          if (v == iac)
+            reply.push_back (char (iac));
+        }
+        reply += std::string {char (iac), char (se)};
+      } else if (telnet_verb == do_ && b == naws) {
+        reply += std::string {char (iac), char (wont), char (naws)};
+      }
+      telnet_state = 0;
+      break;
+    case 3:
+      telnet_state = b == iac ? 4 : 3;
+      break;
+    case 4:
+      telnet_state = b == se ? 0 : 3;
+      break;
+    }
+  }
+  return data;
+}
 
 // The libfaketime library for LD_PRELOAD.
 static std::string faketime_library ()
@@ -666,6 +720,8 @@ program_t::program_t (const temp_dir_t &dir, launch_t how)
     side_io_t &c = *sides_[caller];
     c.answers = how.caller_terminal != caller_terminal_t::silent;
     c.answer_delay_ms = how.caller_terminal == caller_terminal_t::late ? 700 : 0;
+    if (how.line == line_t::socket)
+      c.telnet = how.caller_telnet;
     std::string name = "ROLVAN_COM" + std::to_string (how.com);
     if (how.line == line_t::socket) {
       int sv[2];
@@ -877,7 +933,8 @@ void program_t::reader ()
             side_io_t *io = sides_[which[i]].get ();
             if (which[i] == caller)
               io->raw.append (buf, r);
-            io->term.feed (std::string_view (buf, r));
+            std::string telnet_reply;
+            io->term.feed (io->telnet_take (std::string_view (buf, r), telnet_reply));
             io->feeds++;
             answers[which[i]] = io->term.take_output ();
             if (!io->answers)
@@ -889,6 +946,8 @@ void program_t::reader ()
               io->late += answers[which[i]];
               answers[which[i]].clear ();
             }
+            // The client's telnet answers go before the terminal's.
+            answers[which[i]].insert (0, telnet_reply);
           }
         } else if (r == 0 || (errno != EAGAIN && errno != EINTR)) {
           // End of the pipe or of the socket; a master that reads EIO has lost its slave.

@@ -207,6 +207,16 @@ enum class caller_terminal_t {
   late,   // ANSI-BBS, code page 437, form feed clears, answers 700 ms late
 };
 
+// What the caller's client does about telnet on a socket line.
+enum class telnet_client_t {
+  none,     // nothing: the door's bytes reach the terminal as they are
+  no_naws,  // a telnet client: IAC sequences taken out (IAC IAC a 255), DO NAWS
+            // refused with WONT NAWS, other requests ignored; typed bytes go as
+            // they are
+  naws,     // the same, DO NAWS answered with WILL NAWS and the terminal's size
+            // (IAC SB NAWS cols rows IAC SE, 255 doubled)
+};
+
 // How a program is started.
 struct launch_t {
   std::vector<std::string> args;                                // after the program's name
@@ -224,6 +234,7 @@ struct launch_t {
   int socket_fd = 5;       // N of fd:N for line_t::socket
   int rows = 25, cols = 80; // both terminals
   caller_terminal_t caller_terminal = caller_terminal_t::bbs;
+  telnet_client_t caller_telnet = telnet_client_t::none;  // on a socket line
 };
 
 // How a program ended.
@@ -302,7 +313,7 @@ public:
   int bells (side_t side) const;
   // True when the text is on some screen of the history or in the scrollback.
   bool seen (side_t side, std::string_view text) const;
-  // Every byte the caller has received, unchanged.
+  // Every byte the caller has received, unchanged (telnet commands too).
   std::string caller_bytes () const;
   // What the program wrote to stdout and stderr when they are not a terminal.
   std::string output () const;

@@ -9,7 +9,9 @@
 // design's colours, and a call that ends with the caller still there ends
 // with the terminal's own colours on a fresh line. Function keys, Home, End
 // and the like do nothing wherever a key or a line is read; an arrow in a
-// line is no key of it with UTF8 or AUTO, a dot with CP437. Bets typed with
+// line is no key of it with UTF8 or AUTO, a dot with CP437. A window
+// smaller than 80x24, found by the probe or told by the telnet client, is
+// named to the caller before the title. Bets typed with
 // DEL for Backspace and Enter as CR LF, on standard input and output too.
 #include "tests/e2e/harness.h"
 
@@ -82,9 +84,10 @@ protected:
   std::unique_ptr<program_t> door;
 
   // A call with the clock stopped, or with the minutes left and a clock of
-  // its own.
+  // its own; a window of the size given, a telnet client of the kind given.
   void start (const std::string &extra, caller_terminal_t terminal, int minutes = 45,
-              const char *faketime = stopped_clock)
+              const char *faketime = stopped_clock, int rows = 25, int cols = 80,
+              telnet_client_t client = telnet_client_t::no_naws)
   {
     bool door32 = GetParam () == line_t::socket;
     dir.copy_demo ();
@@ -103,12 +106,18 @@ protected:
     if (faketime == stopped_clock)
       how.env = {{"FAKETIME_DONT_FAKE_MONOTONIC", "1"}};
     how.caller_terminal = terminal;
+    how.rows = rows;
+    how.cols = cols;
+    how.caller_telnet = client;
     if (door32) {
       how.com = 9;  // set by the harness, never used: DOOR32.SYS names the handle
       how.socket_fd = 5;
     }
     door = std::make_unique<program_t> (dir, how);
   }
+
+  void to_title (const std::string &extra, caller_terminal_t terminal, int rows, int cols,
+                 telnet_client_t client, call_t &out);
 
   bool wait_caller (const std::string &text)
   {
@@ -232,8 +241,12 @@ TEST_P (caller_terminals, auto_shows_every_terminal_the_design_s_screens)
   EXPECT_EQ (design.log.find ("Terminal"), std::string::npos) << design.log;
 
   // The probe's own bytes: ESC[6n at the start of the line, after a UTF-8
-  // sequence and after a form feed.
-  const std::string probe = "\r\x1b[6n\xc3\xa9\x1b[6n\r  \r \x0c\x1b[6n";
+  // sequence, after a form feed and in the far corner, then back home; on
+  // the telnet line the request for the window (which the client refuses)
+  // first.
+  const std::string asked = GetParam () == line_t::socket ? "\xff\xfd\x1f" : "";
+  const std::string probe = asked + "\r\x1b[6n\xc3\xa9\x1b[6n\r  \r \x0c\x1b[6n"
+                            "\x1b[999;999H\x1b[6n\r\x1b[1;1H";
   struct {
     const char *name;
     caller_terminal_t terminal;
@@ -241,14 +254,14 @@ TEST_P (caller_terminals, auto_shows_every_terminal_the_design_s_screens)
     std::string bytes_before_the_design;  // empty: the bytes are not in the design's form
   } cases[] = {
     {"ANSI-BBS", caller_terminal_t::bbs,
-     "Terminal AUTO: a byte a character, form feed clears; code page 437", probe},
+     "Terminal AUTO: a byte a character, form feed clears, window 80x25; code page 437", probe},
     {"UTF-8 xterm", caller_terminal_t::xterm,
-     "Terminal AUTO: UTF-8, form feed does not clear; UTF-8", ""},
+     "Terminal AUTO: UTF-8, form feed does not clear, window 80x25; UTF-8", ""},
     {"silent", caller_terminal_t::silent, "Terminal AUTO: no answer; code page 437",
-     "\r\x1b[6n\r    \r"},
+     asked + "\r\x1b[6n\r    \r"},
     // The report comes while the banner is shown: it answers no prompt.
     {"late", caller_terminal_t::late, "Terminal AUTO: no answer; code page 437",
-     "\r\x1b[6n\r    \r"},
+     asked + "\r\x1b[6n\r    \r"},
   };
   for (auto &c : cases) {
     SCOPED_TRACE (c.name);
@@ -500,6 +513,80 @@ TEST_P (caller_terminals, an_arrow_in_a_bet_as_the_terminal_setting_says)
     // What the line echoed.
     EXPECT_TRUE (door->caller_bytes ().substr (mark).starts_with (cp437 ? "5.00" : "500"));
     ASSERT_NO_FATAL_FAILURE (quit ());
+// The caller's bytes up to the title's prompt, at a caller whose window is
+// rows x cols; the call log.
+void caller_terminals::to_title (const std::string &extra, caller_terminal_t terminal, int rows,
+                                 int cols, telnet_client_t client, call_t &out)
+{
+  start (extra, terminal, 45, stopped_clock, rows, cols, client);
+  ASSERT_TRUE (door->wait_for_seen (caller, "Press ENTER:")) << door->dump (caller);
+  out.bytes = door->caller_bytes ();
+  std::size_t prompt = out.bytes.find ("Press ENTER: ");
+  ASSERT_NE (prompt, std::string::npos);
+  out.bytes.resize (prompt);
+  door->hang_up ();
+  door->wait_exit ();
+  out.log = dir.read ("node.log").value_or ("");
+}
+
+TEST_P (caller_terminals, a_window_below_80x24_is_named_before_the_title)
+{
+  bool telnet = GetParam () == line_t::socket;
+  struct {
+    const char *name;
+    int rows, cols;
+    caller_terminal_t terminal;
+    telnet_client_t client;
+    bool telnet_only;
+    const char *log;
+    const char *note;  // nullptr: none
+  } cases[] = {
+    {"72x20 ANSI-BBS", 20, 72, caller_terminal_t::bbs, telnet_client_t::no_naws, false,
+     "Terminal AUTO: a byte a character, form feed clears, window 72x20; code page 437",
+     "Your window is 72x20; Rolvan is drawn for 80x24 or more."},
+    {"72x20 UTF-8 xterm", 20, 72, caller_terminal_t::xterm, telnet_client_t::no_naws, false,
+     "Terminal AUTO: UTF-8, form feed does not clear, window 72x20; UTF-8",
+     "Your window is 72x20; Rolvan is drawn for 80x24 or more."},
+    {"80x23 is a row short", 23, 80, caller_terminal_t::bbs, telnet_client_t::no_naws, false,
+     "window 80x23; code page 437", "Your window is 80x23; Rolvan is drawn for 80x24 or more."},
+    {"80x24", 24, 80, caller_terminal_t::bbs, telnet_client_t::no_naws, false,
+     "Terminal AUTO: a byte a character, form feed clears, window 80x24; code page 437",
+     nullptr},
+    {"120x40", 40, 120, caller_terminal_t::xterm, telnet_client_t::no_naws, false,
+     "Terminal AUTO: UTF-8, form feed does not clear, window 120x40; UTF-8", nullptr},
+    // The client's NAWS alone, from a terminal that never answers a report.
+    {"NAWS 72x20", 20, 72, caller_terminal_t::silent, telnet_client_t::naws, true,
+     "Terminal AUTO: no answer, window 72x20; code page 437",
+     "Your window is 72x20; Rolvan is drawn for 80x24 or more."},
+    {"NAWS 120x40", 40, 120, caller_terminal_t::silent, telnet_client_t::naws, true,
+     "Terminal AUTO: no answer, window 120x40; code page 437", nullptr},
+  };
+  for (auto &c : cases) {
+    if (c.telnet_only && !telnet)
+      continue;
+    SCOPED_TRACE (c.name);
+    call_t design, got;
+    ASSERT_NO_FATAL_FAILURE (
+        to_title ("TERMINAL CP437\r\n", c.terminal, c.rows, c.cols, c.client, design));
+    ASSERT_NO_FATAL_FAILURE (
+        to_title ("TERMINAL AUTO\r\n", c.terminal, c.rows, c.cols, c.client, got));
+    EXPECT_NE (got.log.find (c.log), std::string::npos) << got.log;
+    std::size_t at = got.bytes.find ("Your window is");
+    if (!c.note) {
+      EXPECT_EQ (at, std::string::npos) << got.bytes;
+      continue;
+    }
+    // The line in plain text right after the probe, then the game as usual.
+    std::string line = std::string (c.note) + "\r\n";
+    ASSERT_NE (at, std::string::npos) << got.bytes;
+    EXPECT_EQ (got.bytes.substr (at, line.size ()), line);
+    std::string probe_end = got.bytes.substr (0, at);
+    std::size_t last_query = probe_end.rfind ("\x1b[6n");
+    ASSERT_NE (last_query, std::string::npos);
+    EXPECT_EQ (probe_end.find ('m', last_query), std::string::npos) << probe_end;
+    if (c.terminal != caller_terminal_t::xterm) {
+      EXPECT_EQ (got.bytes.substr (at + line.size ()), design.bytes);
+    }
   }
 }
 

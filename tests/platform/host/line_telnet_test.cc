@@ -62,6 +62,63 @@ TEST (line_telnet, sequences_split_across_reads)
   }
 }
 
+// The client's window (NAWS): taken only once the line asked for it, with
+// 255 doubled in the sizes; anything else in the subnegotiation is no size.
+// Every case is also cut in two reads at every byte.
+TEST (line_telnet, window_size_by_naws)
+{
+  const std::string naws_do = bytes ({255, 253, 31});
+  auto sb = [] (std::initializer_list<int> body) {
+    return bytes ({255, 250, 31}) + bytes (body) + bytes ({255, 240});
+  };
+  struct {
+    const char *name;
+    bool asked;
+    std::string in, data, reply;
+    bool answered;
+    int cols, rows;
+  } cases[] = {
+      {"not asked: WILL refused, the size ignored",
+       false, bytes ({255, 251, 31}) + sb ({0, 72, 0, 20}), "", bytes ({255, 254, 31}), false, 0, 0},
+      {"asked: WILL taken without an answer, the size kept",
+       true, "a" + bytes ({255, 251, 31}) + sb ({0, 72, 0, 20}) + "b", "ab", naws_do, true, 72, 20},
+      {"255 doubled in a size", true, sb ({0, 255, 255, 0, 40}), "", naws_do, true, 255, 40},
+      {"high bytes", true, sb ({1, 4, 0, 50}), "", naws_do, true, 260, 50},
+      {"the last report counts", true, sb ({0, 72, 0, 20}) + sb ({0, 132, 0, 60}), "", naws_do,
+       true, 132, 60},
+      {"a zero: answered, no size", true, sb ({0, 0, 0, 24}), "", naws_do, true, 0, 0},
+      {"refused", true, bytes ({255, 252, 31}), "", naws_do, true, 0, 0},
+      {"too short", true, sb ({0, 72, 0}), "", naws_do, false, 0, 0},
+      {"too long", true, sb ({0, 72, 0, 20, 0, 0, 0, 0, 0, 9}), "", naws_do, false, 0, 0},
+      {"another option's subnegotiation", true,
+       bytes ({255, 250, 24, 0, 72, 0, 20, 255, 240}), "", naws_do, false, 0, 0},
+      {"a command inside is dropped", true, sb ({0, 72, 255, 241, 0, 20}), "", naws_do, true, 72,
+       20},
+      {"an empty subnegotiation", true, bytes ({255, 250, 255, 240, 'x'}), "x", naws_do, false, 0,
+       0},
+  };
+  for (auto &c : cases) {
+    for (size_t cut = 0; cut <= c.in.size (); cut++) {
+      SCOPED_TRACE (std::string (c.name) + ", cut at " + std::to_string (cut));
+      telnet_filter f;
+      std::string data, reply;
+      if (c.asked) {
+        f.ask_window (reply);
+        f.ask_window (reply);  // asked once only
+      }
+      const auto *in = reinterpret_cast<const uint8_t *> (c.in.data ());
+      f.take (in, int (cut), data, reply);
+      f.take (in + cut, int (c.in.size () - cut), data, reply);
+      EXPECT_EQ (data, c.data);
+      EXPECT_EQ (reply, c.reply);
+      EXPECT_EQ (f.window ().asked, c.asked);
+      EXPECT_EQ (f.window ().answered, c.answered);
+      EXPECT_EQ (f.window ().cols, c.cols);
+      EXPECT_EQ (f.window ().rows, c.rows);
+    }
+  }
+}
+
 TEST (line_telnet, output_doubles_iac)
 {
   std::string out;
