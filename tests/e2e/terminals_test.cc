@@ -578,11 +578,14 @@ TEST_P (caller_terminals, a_window_below_80x24_is_named_before_the_title)
     }
     // The line in plain text right after the probe, then the game as usual.
     std::string line = std::string (c.note) + "\r\n";
-    ASSERT_NE (at, std::string::npos) << got.bytes;
+    if (at == std::string::npos) {
+      ADD_FAILURE () << "no line: " << got.bytes;
+      continue;
+    }
     EXPECT_EQ (got.bytes.substr (at, line.size ()), line);
     std::string probe_end = got.bytes.substr (0, at);
     std::size_t last_query = probe_end.rfind ("\x1b[6n");
-    ASSERT_NE (last_query, std::string::npos);
+    EXPECT_NE (last_query, std::string::npos);
     EXPECT_EQ (probe_end.find ('m', last_query), std::string::npos) << probe_end;
     if (c.terminal != caller_terminal_t::xterm) {
       EXPECT_EQ (got.bytes.substr (at + line.size ()), design.bytes);
