@@ -513,6 +513,9 @@ TEST_P (caller_terminals, an_arrow_in_a_bet_as_the_terminal_setting_says)
     // What the line echoed.
     EXPECT_TRUE (door->caller_bytes ().substr (mark).starts_with (cp437 ? "5.00" : "500"));
     ASSERT_NO_FATAL_FAILURE (quit ());
+  }
+}
+
 // The caller's bytes up to the title's prompt, at a caller whose window is
 // rows x cols; the call log.
 void caller_terminals::to_title (const std::string &extra, caller_terminal_t terminal, int rows,
@@ -588,7 +591,7 @@ TEST_P (caller_terminals, a_window_below_80x24_is_named_before_the_title)
     EXPECT_NE (last_query, std::string::npos);
     EXPECT_EQ (probe_end.find ('m', last_query), std::string::npos) << probe_end;
     if (c.terminal != caller_terminal_t::xterm) {
-      EXPECT_EQ (got.bytes.substr (at + line.size ()), design.bytes);
+      EXPECT_EQ (design_form (got.bytes.substr (at + line.size ())), design.bytes);
     }
   }
 }
