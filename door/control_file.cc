@@ -246,11 +246,21 @@ void config_invalid_value (const std::string &detail)
   halt (0);
 }
 
+void config_stop_on_names_clash (const std::string &file_name)
+{
+  std::string clash = dos_names_clash (file_name);
+  if (clash.empty ())
+    return;
+  config_error ("Configuration file, " + file_name + ", is more than one file!", clash);
+  halt (0);
+}
+
 // Reads the runtime keys of the control file, then the command line.
 void read_control_file (const std::string &file_name)
 {
   set_defaults ();
   reading_name = file_name;
+  config_stop_on_names_clash (file_name);
   text_reader file;
   if (file.open_checked (file_name) != dos_ok) {
     config_error ("Configuration file, " + file_name + ", is missing!", dos_failure_detail ());

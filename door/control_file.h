@@ -13,3 +13,6 @@ void apply_command_line_options ();
 
 // The invalid-value error for the control file's line, then the end.
 [[noreturn]] void config_invalid_value (const std::string &detail = "");
+// Before a control file opens: when more than one file answers to its name
+// regardless of case, the configuration error naming them all, then the end.
+void config_stop_on_names_clash (const std::string &file_name);

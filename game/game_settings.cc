@@ -4,6 +4,7 @@
 // word alone on its line. The runtime's keys are the door's reader's business.
 #include "game/game_settings.h"
 
+#include "door/control_file.h"
 #include "door/door_state.h"
 #include "door/output.h"
 #include "door/utilities.h"
@@ -70,8 +71,10 @@ void read_game_settings ()
   game_settings.node_number = node_number;
 
   // A missing control file stops the program here with the run-time error.
+  std::string file_name = "ROLVAN" + node_text + ".CTL";
+  config_stop_on_names_clash (file_name);
   text_reader file;
-  file.open ("ROLVAN" + node_text + ".CTL");
+  file.open (file_name);
   while (!file.eof ()) {
     std::string line = file.read_line ();
     for (const game_key &k : game_keys)

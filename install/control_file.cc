@@ -54,26 +54,38 @@ const char *const common_keys[] = {
 };
 const char *const game_keys[] = {"TURNS", "MONEY", "ANSBUL", "ASCBUL"};
 
-// The key of a line the save edits, empty for a line it keeps. A line holds
-// a key when the door reads it so (its first word); the game's keys and
-// BBSPATH also when the game reads it so (the key in column 1).
+// True when the game reads the key in column 1 (BBSPATH and the game's own).
+bool game_reads (const std::string &key)
+{
+  if (key == "BBSPATH")
+    return true;
+  for (const char *k : game_keys)
+    if (key == k)
+      return true;
+  return false;
+}
+
+// The key of a line the save edits, empty for a line it keeps.
 std::string edited_key (const std::string &line)
 {
-  auto holds = [&] (const char *key, bool game_read) {
-    return control_line_holds (line, key, key_form::word)
-           || (game_read && control_line_holds (line, key, key_form::column));
-  };
   for (const char *key : common_keys)
-    if (holds (key, std::string (key) == "BBSPATH"))
+    if (control_file_line_holds (line, key))
       return key;
   if (is_game_door ())
     for (const char *key : game_keys)
-      if (holds (key, true))
+      if (control_file_line_holds (line, key))
         return key;
   return "";
 }
 
-// The lines of a file's bytes, without their ends (LF, or CR LF).
+}  // namespace
+
+bool control_file_line_holds (const std::string &line, const std::string &key)
+{
+  return control_line_holds (line, key, key_form::word)
+         || (game_reads (key) && control_line_holds (line, key, key_form::column));
+}
+
 std::vector<std::string> file_lines (const std::string &bytes)
 {
   std::vector<std::string> lines;
@@ -90,6 +102,8 @@ std::vector<std::string> file_lines (const std::string &bytes)
   }
   return lines;
 }
+
+namespace {
 
 // Writes one summary line at (x, y), black on light grey.
 void summary_at (int x, int y, const std::string &text)
@@ -235,6 +249,32 @@ std::string merged_control_file_text (const std::string &existing)
   std::string bytes;
   for (const control_line &line : out)
     add_line (bytes, line.text);
+  return bytes;
+}
+
+std::string control_file_with_lines (const std::string &existing,
+                                     const std::vector<std::string> &lines)
+{
+  std::vector<std::string> out = file_lines (existing);
+  for (const std::string &line : lines) {
+    std::string key = config_word (line, 1);
+    bool placed = false;
+    for (std::size_t i = 0; i < out.size ();) {
+      if (!control_file_line_holds (out[i], key)) {
+        i++;
+      } else if (!placed) {
+        out[i++] = line;
+        placed = true;
+      } else {
+        out.erase (out.begin () + static_cast<std::ptrdiff_t> (i));
+      }
+    }
+    if (!placed)
+      out.push_back (line);
+  }
+  std::string bytes;
+  for (const std::string &line : out)
+    add_line (bytes, line);
   return bytes;
 }
 

@@ -39,6 +39,21 @@ std::string final_control_file_text ();
 // other keys) stays where it is. Lines end with CR LF.
 std::string merged_control_file_text (const std::string &existing);
 
+// Which key a line holds, as the save tells it: the door's reading (the
+// line's first word), and for BBSPATH and the game's keys also the game's
+// (the key in column 1).
+bool control_file_line_holds (const std::string &line, const std::string &key);
+
+// The lines of a file's bytes, without their ends (LF, or CR LF).
+std::vector<std::string> file_lines (const std::string &bytes);
+
+// The control file with each of the lines in it: a line takes the place of
+// the first line that holds its key (its first word), later lines of that key
+// go; a key the file lacks is added at the end. Other lines stay as they
+// are; lines end with CR LF.
+std::string control_file_with_lines (const std::string &existing,
+                                     const std::vector<std::string> &lines);
+
 // Fills the settings from the node's control file, or asks whether to create
 // one and, on Y, writes the first file at once (on N the program ends).
 void load_or_create_control_file ();

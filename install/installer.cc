@@ -15,9 +15,13 @@ namespace {
 
 // Both files the installer writes, checked before anything is asked or
 // written: a name that is a symbolic link out of this directory or no regular
-// file stops it with neither file written.
+// file, or a control file's name that more than one file answers to, stops
+// it with neither file written.
 void check_files_to_write ()
 {
+  std::string clash = dos_names_clash (control_file_name ());
+  if (!clash.empty ())
+    stop_with_message (1, "ERROR: " + clash);
   for (const std::string &name : {control_file_name (), start_script_name ()})
     if (dos_write_target_checked (name) != dos_ok)
       stop_with_message (1, "ERROR: " + dos_failure_detail ());

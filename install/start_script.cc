@@ -55,18 +55,66 @@ std::string start_script_name ()
   return lower_text (inst.door_name) + ".sh";
 }
 
-std::string start_script_text (const std::string &door_dir, const std::string &program_dir)
+namespace {
+
+// The script's first line and its change into door_dir; then the lines
+// before the door runs, and its run with the node word and the script's
+// remaining arguments.
+std::string script_text (const std::string &door_dir, const std::string &program_dir,
+                         const std::string &before_run, const std::string &node_word)
 {
   std::string program = program_dir;
   if (program.empty () || program.back () != '/')
     program += '/';
   program += lower_text (inst.door_name);
-  std::string node = is_plain_word (inst.node) ? inst.node : shell_quote (inst.node);
 
   std::string text = "#!/bin/sh\n";
   text += "cd " + shell_quote (door_dir) + " || exit 1\n";
-  text += "exec " + shell_quote (program) + " " + node + " \"$@\"\n";
+  text += before_run;
+  text += "exec " + shell_quote (program) + " " + node_word + " \"$@\"\n";
   return text;
+}
+
+}  // namespace
+
+std::string start_script_text (const std::string &door_dir, const std::string &program_dir)
+{
+  std::string node = is_plain_word (inst.node) ? inst.node : shell_quote (inst.node);
+  return script_text (door_dir, program_dir, "", node);
+}
+
+std::string start_script_text_for_nodes (const std::string &door_dir,
+                                         const std::string &program_dir, int first_node)
+{
+  return script_text (door_dir, program_dir,
+                      "node=\"${1:-" + std::to_string (first_node) + "}\"\n"
+                      "if [ \"$#\" -gt 0 ]; then shift; fi\n",
+                      "\"$node\"");
+}
+
+int write_start_script_checked (const std::string &text, std::string &why)
+{
+  std::string name = start_script_name ();
+  int code = dos_rewrite_file_checked (name, text);
+  if (code != dos_ok) {
+    why = dos_failure_detail ();
+    return code;
+  }
+  code = dos_set_executable (name);
+  if (code != dos_ok)
+    why = name + ": its mode cannot be set to 0755";
+  return code;
+}
+
+int start_script_directories (std::string &door_dir, std::string &program_dir, std::string &why)
+{
+  door_dir = current_directory ();
+  program_dir = program_directory ();
+  if (!door_dir.empty () && !program_dir.empty ())
+    return dos_ok;
+  why = door_dir.empty () ? "the current directory cannot be found"
+                          : "the installer's own directory cannot be found";
+  return dos_path_not_found;
 }
 
 void write_sample_batch ()
@@ -85,14 +133,10 @@ void write_sample_batch ()
   if (!read_yes_no ())
     return;
 
-  std::string door_dir = current_directory ();
-  std::string program_dir = program_directory ();
-  if (door_dir.empty () || program_dir.empty ())
-    run_error_with (dos_path_not_found, door_dir.empty () ? "the current directory cannot be found"
-                                                          : "the installer's own directory cannot be found");
-  std::string name = start_script_name ();
-  dos_rewrite_file (name, start_script_text (door_dir, program_dir));
-  int code = dos_set_executable (name);
+  std::string door_dir, program_dir, why;
+  int code = start_script_directories (door_dir, program_dir, why);
+  if (code == dos_ok)
+    code = write_start_script_checked (start_script_text (door_dir, program_dir), why);
   if (code != dos_ok)
-    run_error_with (code, name + ": its mode cannot be set to 0755");
+    run_error_with (code, why);
 }

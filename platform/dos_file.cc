@@ -41,25 +41,32 @@ std::string join (const std::string &dir, const std::string &name)
   return dir + "/" + name;
 }
 
+// The entries of dir that a DOS component names: every name equal to it
+// regardless of case, in byte order; empty when none or dir cannot be listed.
+std::vector<std::string> entries_named (const std::string &dir, const std::string &component)
+{
+  std::vector<std::string> names, found;
+  if (host_list_dir (dir.empty () ? "." : dir, names) != host_error::none)
+    return found;
+  std::sort (names.begin (), names.end ());
+  for (const std::string &n : names)
+    if (same_ignoring_case (n, component))
+      found.push_back (n);
+  return found;
+}
+
 // The entry of dir that a DOS component names: the exact name when present,
-// else the first case-insensitive match in byte order. Empty when none.
+// else the first of entries_named. Empty when none.
 std::string find_component (const std::string &dir, const std::string &component)
 {
   host_kind kind;
   if (host_kind_of (join (dir, component), kind) == host_error::none && kind != host_kind::missing)
     return component;
-  std::vector<std::string> names;
-  if (host_list_dir (dir.empty () ? "." : dir, names) != host_error::none)
-    return "";
-  std::sort (names.begin (), names.end ());
-  std::string found;
-  for (const std::string &n : names) {
+  std::vector<std::string> found = entries_named (dir, component);
+  for (const std::string &n : found)
     if (n == component)
       return n;
-    if (found.empty () && same_ignoring_case (n, component))
-      found = n;
-  }
-  return found;
+  return found.empty () ? "" : found.front ();
 }
 
 // The file and the system's words for the latest failed operation.
@@ -180,6 +187,28 @@ int dos_resolve (const std::string &dos_name, std::string &host_path)
   }
   host_path = path;
   return dos_ok;
+}
+
+std::vector<std::string> dos_files_named (const std::string &dos_name)
+{
+  std::string path;
+  if (dos_resolve (dos_name, path) != dos_ok)
+    return {};
+  std::size_t slash = path.rfind ('/');
+  if (slash == std::string::npos)
+    return entries_named ("", path);
+  return entries_named (path.substr (0, slash + 1), path.substr (slash + 1));
+}
+
+std::string dos_names_clash (const std::string &dos_name)
+{
+  std::vector<std::string> names = dos_files_named (dos_name);
+  if (names.size () < 2)
+    return "";
+  std::string words;
+  for (std::size_t i = 0; i < names.size (); i++)
+    words += (i == 0 ? "" : i + 1 == names.size () ? " and " : ", ") + names[i];
+  return words + " differ only in case: keep one of them";
 }
 
 int dos_error_of (host_error error)

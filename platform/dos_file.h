@@ -31,6 +31,15 @@ int dos_error_of (host_error error);
 // Returns 0 and sets host_path, or a DOS error code (3 for a missing directory).
 int dos_resolve (const std::string &dos_name, std::string &host_path);
 
+// Every file of the DOS name's directory that the name's last component
+// names regardless of case, in byte order (on Linux one DOS name can name
+// ROLVAN1.CTL and ROLVAN1.ctl both); empty when none does.
+std::vector<std::string> dos_files_named (const std::string &dos_name);
+// When more than one file answers to the DOS name, the words that name them
+// all: "ROLVAN1.CTL and ROLVAN1.ctl differ only in case: keep one of them".
+// Empty when one file or none does.
+std::string dos_names_clash (const std::string &dos_name);
+
 // The latest failed operation's file and why, in the system's words:
 // "ROLVAN1.CTL: No such file or directory".
 std::string dos_failure_detail ();

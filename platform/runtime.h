@@ -67,5 +67,6 @@ bool env_is_set (const std::string &name);
 // instead of ending the process. It must not return (it unwinds to its caller).
 void set_process_end_hook (void (*hook) (int code));
 
-// For tests: replaces the command-line parameters (argv[0] first).
+// Replaces the command-line parameters (argv[0] first): run_program's first
+// step, for a program that runs without it, and for tests.
 void set_params_for_test (int argc, const char *const *argv);

@@ -229,3 +229,21 @@ TEST_F (control_file_test, missing_file_ends_the_program_with_code_0)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F (control_file_test, two_files_of_its_name_end_the_program_naming_both)
+{
+  write_lines ("ROLVAN7.ctl", {"BBSTYPE LOCAL"});
+  write_lines ("ROLVAN7.CTL", {"MULTINODE"});
+  EXPECT_EXIT (
+      {
+        set_exit_proc (print_screen_at_exit);
+        read_control_file ("rolvan7.CTL");
+      },
+      ::testing::ExitedWithCode (0),
+      "ERROR: Configuration file, rolvan7.CTL, is more than one file!.*\n"
+      ".*ROLVAN7.CTL and ROLVAN7.ctl differ only in case: keep one of them");
+}
+
+}  // namespace

@@ -382,5 +382,108 @@ TEST_F (installer_e2e, hang_up_ends_without_writing)
   EXPECT_TRUE (dir_.list ().empty ());
 }
 
+// The form for many nodes, without a screen.
+class installer_nodes_e2e : public ::testing::Test {
+ protected:
+  // Runs rolvan-install with the parameters to its end.
+  exit_t run (const std::vector<std::string> &args, std::string &output)
+  {
+    launch_t how;
+    how.program = installer_program ();
+    how.console = console_t::none;
+    how.args = args;
+    program_t p (dir_, how);
+    exit_t end = p.wait_exit ();
+    output = p.output ();
+    return end;
+  }
+
+  temp_dir_t dir_;
+};
+
+TEST_F (installer_nodes_e2e, three_nodes_and_one_start_script_for_them)
+{
+  std::string out;
+  EXPECT_EQ (run ({"--nodes", "1-3", "--set", "MULTINODE"}, out), exit_t::code (0));
+  EXPECT_EQ (out, "ROLVAN1.ctl\nROLVAN2.ctl\nROLVAN3.ctl\nrolvan.sh\n");
+  EXPECT_EQ (dir_.list (),
+             (std::vector<std::string> {"ROLVAN1.ctl", "ROLVAN2.ctl", "ROLVAN3.ctl", "rolvan.sh"}));
+  for (const char *name : {"ROLVAN1.ctl", "ROLVAN2.ctl", "ROLVAN3.ctl"})
+    EXPECT_EQ (dir_.read (name), ten_lines + "MULTINODE\r\n") << name;
+  std::string door_dir = std::filesystem::canonical (dir_.path ()).string ();
+  std::string bin_dir = std::filesystem::canonical (installer_program ()).parent_path ().string ();
+  EXPECT_EQ (dir_.read ("rolvan.sh"),
+             "#!/bin/sh\ncd '" + door_dir + "' || exit 1\nnode=\"${1:-1}\"\n"
+             "if [ \"$#\" -gt 0 ]; then shift; fi\n"
+             "exec '" + bin_dir + "/rolvan' \"$node\" \"$@\"\n");
+  struct stat st;
+  ASSERT_EQ (stat (dir_.path ("rolvan.sh").c_str (), &st), 0);
+  EXPECT_EQ (st.st_mode & 07777, 0755u);
+
+  // Started from another directory for node 2, the script runs the door on
+  // node 2: it reads ROLVAN2.ctl, the only control file left.
+  dir_.remove ("ROLVAN1.ctl");
+  dir_.remove ("ROLVAN3.ctl");
+  launch_t how;
+  how.program = "/bin/sh";
+  how.args = {"-c", "cd / && exec \"$0\" 2 /L", dir_.path ("rolvan.sh")};
+  program_t door (dir_, how);
+  EXPECT_TRUE (door.wait_for_text (console, "Local Logon", 20)) << door.dump (console);
+}
+
+TEST_F (installer_nodes_e2e, an_unknown_option_is_refused_with_the_usage)
+{
+  for (const std::vector<std::string> &args :
+       {std::vector<std::string> {"--bogus"}, {"--nodes", "1-x"}, {"--nodes", "0"}, {"--set", "TURNS 9"}}) {
+    SCOPED_TRACE (args.back ());
+    std::string out;
+    EXPECT_EQ (run (args, out), exit_t::code (2));
+    EXPECT_EQ (out.rfind ("rolvan-install: ", 0), 0u) << out;
+    EXPECT_NE (out.find ("\n\nUsage: rolvan-install\n"), std::string::npos) << out;
+    EXPECT_NE (out.find ("--nodes NODES [--from FILE] [--set 'KEY VALUE']..."), std::string::npos);
+    EXPECT_TRUE (dir_.list ().empty ());
+  }
+  std::string out;
+  run ({"--bogus"}, out);
+  EXPECT_EQ (out.substr (0, out.find ('\n')), "rolvan-install: unknown option '--bogus'");
+}
+
+// ROLVAN1.ctl as the installer writes it and ROLVAN1.CTL as a sysop adds it:
+// the door and the installer, in either form, stop naming both, and neither
+// file changes.
+TEST_F (installer_nodes_e2e, two_control_files_of_one_name_stop_the_door_and_the_installer)
+{
+  dir_.copy_demo ();
+  std::string added = *dir_.read ("ROLVAN1.CTL");
+  dir_.write ("ROLVAN1.ctl", ten_lines);
+  const std::string both = "ROLVAN1.CTL and ROLVAN1.ctl differ only in case: keep one of them";
+
+  launch_t how;
+  how.args = {"1"};
+  how.console = console_t::none;
+  program_t door (dir_, how);
+  EXPECT_EQ (door.wait_exit (20), exit_t::code (0));
+  std::string out = door.output ();
+  EXPECT_NE (out.find ("ERROR: Configuration file, ROLVAN1.CTL, is more than one file!\n" + both),
+             std::string::npos) << out;
+  EXPECT_FALSE (dir_.exists ("rvinuse.flg"));
+
+  EXPECT_EQ (run ({"--nodes", "1"}, out), exit_t::code (1));
+  EXPECT_EQ (out, "ERROR: " + both + "\n");
+
+  launch_t at_console;
+  at_console.program = installer_program ();
+  program_t installer (dir_, at_console);
+  ASSERT_TRUE (installer.wait_for_text (console, "Please Enter the Door Program Name"))
+      << installer.dump (console);
+  installer.type (console, "rolvan\r1\r");
+  EXPECT_EQ (installer.wait_exit (), exit_t::code (1));
+  EXPECT_TRUE (installer.seen (console, "ERROR: " + both)) << installer.dump (console);
+
+  EXPECT_EQ (dir_.read ("ROLVAN1.CTL"), added);
+  EXPECT_EQ (dir_.read ("ROLVAN1.ctl"), ten_lines);
+  EXPECT_FALSE (dir_.exists ("rolvan.sh"));
+}
+
 }  // namespace
 }  // namespace e2e

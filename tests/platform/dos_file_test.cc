@@ -91,6 +91,35 @@ TEST_F (dos_file_test, resolves_names_as_dos_does)
   }
 }
 
+TEST_F (dos_file_test, every_file_a_name_answers_to_regardless_of_case)
+{
+  make_file ("ROLVAN1.ctl", "x");
+  make_file ("ROLVAN1.CTL", "x");
+  make_file ("rolvan2.ctl", "x");
+  make_dir ("Data");
+  make_file ("Data/a.dat", "x");
+  make_file ("Data/A.DAT", "x");
+  make_file ("Data/A.dat", "x");
+  make_file ("ROLVAN1.CTL.bak", "x");
+  struct {
+    const char *dos_name;
+    std::vector<std::string> files;
+    const char *clash;  // nullptr: none
+  } cases[] = {
+    {"C:rolvan1.CTL", {"ROLVAN1.CTL", "ROLVAN1.ctl"},
+     "ROLVAN1.CTL and ROLVAN1.ctl differ only in case: keep one of them"},
+    {"C:\\DATA\\a.dat", {"A.DAT", "A.dat", "a.dat"},
+     "A.DAT, A.dat and a.dat differ only in case: keep one of them"},
+    {"C:ROLVAN2.CTL", {"rolvan2.ctl"}, nullptr},
+    {"C:ROLVAN3.CTL", {}, nullptr},
+    {"C:MISSING\\ROLVAN1.CTL", {}, nullptr},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ (dos_files_named (c.dos_name), c.files) << c.dos_name;
+    EXPECT_EQ (dos_names_clash (c.dos_name), c.clash == nullptr ? "" : c.clash) << c.dos_name;
+  }
+}
+
 TEST_F (dos_file_test, absolute_names_find_upper_cased_directories)
 {
   make_dir ("srv");
