@@ -1,7 +1,9 @@
 // The programs as a sysop meets them: --help, -h and --version of the door,
 // the installer and rolvan-door on standard output, and the tree that
 // `cmake --install` makes in a temporary prefix, run from there: the
-// programs, the demo door with its sample drop files, and the man pages.
+// programs, the demo door with its sample drop files, and the man pages,
+// whose paths are the prefix's, also when staged under DESTDIR; and what
+// scripts/play builds is all the install needs.
 #include "tests/e2e/harness.h"
 
 #include <chrono>
@@ -250,6 +252,87 @@ TEST_F (installed_tree, every_man_page_renders_without_warnings)
     EXPECT_EQ (man.err, "");
     EXPECT_NE (man.out.find ("NAME"), std::string::npos) << man.out;
   }
+}
+
+// A file's bytes, empty when it cannot be read.
+std::string file_text (const fs::path &path)
+{
+  std::ifstream f (path, std::ios::binary);
+  return std::string (std::istreambuf_iterator<char> (f), std::istreambuf_iterator<char> ());
+}
+
+// The man pages that name a path under the prefix, with the path's part
+// after the prefix.
+const std::pair<const char *, const char *> pages_with_paths[] = {
+  {"share/man/man6/rolvan.6", "/share/rolvan/"},
+  {"share/man/man8/rolvan-door.8", "/share/rolvan/samples/DOOR32.SYS"},
+};
+
+// Checks the man pages under root name the prefix, nothing left to fill in.
+void expect_pages_name (const fs::path &root, const std::string &prefix)
+{
+  for (const auto &[page, path] : pages_with_paths) {
+    SCOPED_TRACE (page);
+    std::string text = file_text (root / page);
+    EXPECT_NE (text.find (prefix + path), std::string::npos) << text;
+  }
+  for (const auto &e : fs::recursive_directory_iterator (root / "share/man")) {
+    if (!e.is_regular_file ())
+      continue;
+    std::string text = file_text (e.path ());
+    EXPECT_EQ (text.find ("/usr/local"), std::string::npos) << e.path ();
+    EXPECT_EQ (text.find ("@CMAKE_"), std::string::npos) << e.path ();
+  }
+}
+
+TEST_F (installed_tree, man_pages_name_the_prefix_given_to_the_install)
+{
+  expect_pages_name (prefix.path (), prefix.path ());
+}
+
+// Staged under DESTDIR for a package: the files go under the staging root,
+// and name the prefix alone; no installed file names the staging root.
+TEST (staged_tree, man_pages_name_the_prefix_never_the_staging_root)
+{
+  temp_dir_t stage;
+  const std::string prefix = "/opt/rolvan-staged";
+  captured_t install = run_captured ({ROLVAN_CMAKE, "--install", ROLVAN_BUILD_DIR, "--prefix", prefix},
+                                     {"DESTDIR=" + stage.path ()});
+  ASSERT_EQ (install.end, exit_t::code (0)) << install.out << install.err;
+  EXPECT_FALSE (fs::exists (prefix));
+  fs::path root = fs::path (stage.path () + prefix);
+  ASSERT_TRUE (fs::exists (root / "bin/rolvan"));
+  expect_pages_name (root, prefix);
+  int files = 0;
+  for (const auto &e : fs::recursive_directory_iterator (stage.path ())) {
+    if (!e.is_regular_file ())
+      continue;
+    files++;
+    EXPECT_EQ (file_text (e.path ()).find (stage.path ()), std::string::npos) << e.path ();
+  }
+  EXPECT_GT (files, 10);
+}
+
+// scripts/play builds the target `programs`, which holds every program the
+// install puts in bin/ (rolvan-door is written when the build is configured),
+// so that `cmake --install` works after it.
+TEST_F (installed_tree, what_scripts_play_builds_is_what_the_install_needs)
+{
+  std::string play = file_text (fs::path (ROLVAN_SOURCE_DIR) / "scripts/play");
+  EXPECT_NE (play.find ("\ncmake --build --preset release --target programs\n"), std::string::npos) << play;
+  if (fs::path (ROLVAN_MAKE_PROGRAM).filename () != "ninja")
+    GTEST_SKIP () << "the build's inputs are read from ninja";
+  captured_t query = run_captured ({ROLVAN_MAKE_PROGRAM, "-C", ROLVAN_BUILD_DIR, "-t", "query", "programs"});
+  ASSERT_EQ (query.end, exit_t::code (0)) << query.err;
+  int programs = 0;
+  for (const auto &e : fs::directory_iterator (prefix.path ("bin"))) {
+    std::string name = e.path ().filename ().string ();
+    if (name == "rolvan-door")
+      continue;
+    programs++;
+    EXPECT_NE (query.out.find ("\n    " + name + "\n"), std::string::npos) << name << "\n" << query.out;
+  }
+  EXPECT_EQ (programs, 3);
 }
 
 }  // namespace
