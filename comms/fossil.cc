@@ -63,9 +63,9 @@ void fossil_set_speed (uint32_t baud)
   call (0x00, uint8_t (code | 0x03));
 }
 
-void fossil_send (uint8_t ch)
+bool fossil_send (uint8_t ch)
 {
-  call (0x01, ch);
+  return !(call (0x01, ch).ah () & 0x80);
 }
 
 uint16_t fossil_send_block (const uint8_t *bytes, uint16_t count)

@@ -11,8 +11,9 @@ uint16_t fossil_port_number ();
 // Line setting: 8 data bits, no parity, 1 stop bit at the speed (300-19200;
 // other speeds are requested as code 000).
 void fossil_set_speed (uint32_t baud);
-// Sends a character; the driver waits until it fits in its buffer.
-void fossil_send (uint8_t ch);
+// Sends a character; the driver waits until it fits in its buffer. False
+// when the driver reports a time-out instead (the character is not sent).
+bool fossil_send (uint8_t ch);
 // Hands the driver up to count characters without waiting; returns how many
 // it took.
 uint16_t fossil_send_block (const uint8_t *bytes, uint16_t count);

@@ -96,9 +96,10 @@ void port_send_block (const uint8_t *bytes, size_t count)
     size_t run = std::min (count - sent, size_t (0xffff));
     uint16_t taken = std::min (fossil_send_block (bytes + sent, uint16_t (run)), uint16_t (run));
     sent += taken;
-    // The driver's buffer is full: the next character waits for room.
-    if (taken == 0)
-      fossil_send (bytes[sent++]);
+    // The driver's buffer is full: the next character waits for room; a
+    // time-out drops the rest.
+    if (taken == 0 && !fossil_send (bytes[sent++]))
+      return;
   }
 }
 

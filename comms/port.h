@@ -28,7 +28,8 @@ void port_keep_speed (uint32_t baud);
 void port_send_char (uint8_t ch);
 
 // Sends count characters in order, as many at a time as the driver takes;
-// returns once it has accepted the last.
+// returns once it has accepted the last, or once a wait for room was given
+// up (the program's watch, platform/idle.h), the rest dropped.
 void port_send_block (const uint8_t *bytes, size_t count);
 
 // Takes the next received character (0 when none is waiting).

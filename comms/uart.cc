@@ -347,9 +347,11 @@ void uart_write_block (int p, const uint8_t *bytes, size_t count)
     return;
   size_t done = 0;
   while (done < count) {
-    // Wait with interrupts enabled: the handler makes room as it sends.
-    while (c->status.load () & (transmit_full | transmit_overflow))
-      wait_event (wait_slice_ms);
+    // Wait with interrupts enabled: the handler makes room as it sends. A
+    // wait the program's watch gives up drops the rest.
+    for (bool began = true; c->status.load () & (transmit_full | transmit_overflow); began = false)
+      if (!wait_for_line (began, wait_slice_ms))
+        return;
     disable_interrupts ();
     if (c->status.load () & transmit_full) {
       set_status (*c, transmit_overflow, 0);
@@ -379,6 +381,8 @@ bool uart_carrier (int p)
 
 void uart_drain (int p)
 {
+  // A wait begins again whenever the handler has sent a byte.
+  int sent_from = -1;
   for (;;) {
     com_port *c = open_port (p);
     if (c == nullptr)
@@ -386,10 +390,13 @@ void uart_drain (int p)
     disable_interrupts ();
     bool empty = c->status.load () & transmit_empty;
     bool transmit_on = port_in (c->base + ier) & 0x02;
+    int tail = c->transmit_tail;
     enable_interrupts ();
     if (empty && !transmit_on)
       return;
-    wait_event (wait_slice_ms);
+    if (!wait_for_line (tail != sent_from, wait_slice_ms))
+      return;
+    sent_from = tail;
   }
 }
 

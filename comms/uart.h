@@ -35,7 +35,9 @@ uint8_t uart_read (int p);
 // Puts a byte into the transmit buffer, waiting while it is full.
 void uart_write (int p, uint8_t ch);
 // Puts count bytes into the transmit buffer in order, as many at a time as
-// it has room for, waiting while it is full.
+// it has room for, waiting while it is full. Every wait for room and for
+// the buffer to empty is under the program's watch (platform/idle.h): one
+// it gives up drops what is left.
 void uart_write_block (int p, const uint8_t *bytes, size_t count);
 // True when the modem status reports carrier (DCD); needs no open port.
 bool uart_carrier (int p);

@@ -65,6 +65,7 @@ std::string way_of_ending ()
 {
   switch (door_state.end_reason) {
     case call_end::carrier: return "caller hung up";
+    case call_end::stalled: return "caller stopped reading";
     case call_end::time_limit: return "time limit";
     case call_end::inactivity: return "inactivity time-out";
     case call_end::no_console: return "local call without a console";

@@ -85,6 +85,7 @@ constexpr runtime_key runtime_keys[] = {
   {"UTF8", key_kind::utf8, &door_state_t::terminal, 0},
   {"LOGFILE", key_kind::log_name, &door_state_t::log_file, log_file_cap},
   {"INACTIVITY", key_kind::seconds, &door_state_t::inactivity, 0},
+  {"STALL", key_kind::seconds, &door_state_t::stall, 0},
 };
 
 // Every row's field is of the type its kind stores: a flag, a text or a number.

@@ -24,6 +24,7 @@ enum class call_end : uint8_t {
   none,        // under way, or the program ended by itself
   quit,        // the caller chose to leave
   carrier,     // the caller hung up (in local play: the console is gone)
+  stalled,     // the line took no byte for the STALL seconds: ended as a hang-up
   time_limit,  // the caller's minutes are used up
   inactivity,  // no key for the INACTIVITY seconds
   no_console,  // a local call without a keyboard
@@ -81,6 +82,7 @@ struct door_state_t {
   uint8_t terminal = terminal_cp437;  // what the caller's terminal is sent
   std::string log_file;      // the per-node log; empty: none
   int32_t inactivity = 0;    // seconds without a key before the end; 0: none
+  int32_t stall = 0;         // seconds the line may take no byte before the end; 0: none
 
   // Run-time fields.
   uint8_t screen_rows = 25;

@@ -1,6 +1,7 @@
 // The ends a call comes to by itself, in one place: the lost carrier, the
 // time limit and the inactivity time-out, checked together on every pass of
-// the key wait; the local call without a keyboard, ended at start-up; the
+// the key wait; the lost carrier, the time limit and a line that takes
+// nothing (STALL) on every pass of the serial drivers' waits for room; the local call without a keyboard, ended at start-up; the
 // page pause switched off for a run-time error stop. The call's time runs on
 // the monotonic clock from the start of the clock second in which the call
 // began, so whole seconds fall as the time of day's do, and a clock set back
@@ -16,6 +17,7 @@
 #include "door/utilities.h"
 #include "platform/clock.h"
 #include "platform/crt.h"
+#include "platform/idle.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 
@@ -25,18 +27,35 @@ namespace {
 uint64_t key_since_ms = 0;
 bool warned = false;
 
-// The caller hung up, or in local play the console's terminal is gone.
-void check_carrier ()
+// The line's waits: when the one under way began, and whether they are
+// given up (the call is ending and nobody takes its output). The call's
+// end is under way once the time limit or the inactivity time-out says
+// its last words.
+uint64_t line_wait_since_ms = 0;
+bool line_given_up = false;
+bool call_ending = false;
+
+bool carrier_gone ()
 {
-  bool gone = door_state.local_mode ? console_hung_up () : !port_carrier ();
-  if (!gone)
-    return;
+  return door_state.local_mode ? console_hung_up () : !port_carrier ();
+}
+
+// The call ends as when the caller hangs up, for the reason given.
+[[noreturn]] void end_as_hang_up (call_end why = call_end::carrier)
+{
   door_local_writeln ("");
   door_local_writeln ("Carrier Dropped, returning to BBS.");
-  door_state.end_reason = call_end::carrier;
+  door_state.end_reason = why;
   // Nobody is left to answer a page pause in the farewell.
   door_state.more_on = false;
   halt (0);
+}
+
+// The caller hung up, or in local play the console's terminal is gone.
+void check_carrier ()
+{
+  if (carrier_gone ())
+    end_as_hang_up ();
 }
 
 // The caller's time is used up.
@@ -49,6 +68,7 @@ void check_time_limit ()
   door_state.time_check_on = false;
   door_state.more_on = false;
   door_state.end_reason = call_end::time_limit;
+  call_ending = true;
   cursor_on ();
   door_writeln ("(*** Time limit exceeded ***)");
   door_writeln ("");
@@ -73,6 +93,7 @@ void check_inactivity (bool key_came)
     door_state.time_check_on = false;
     door_state.more_on = false;
     door_state.end_reason = call_end::inactivity;
+    call_ending = true;
     cursor_on ();
     door_writeln ("");
     door_writeln ("(*** No key for " + number_text (limit) + " seconds, returning to BBS ***)");
@@ -93,10 +114,13 @@ void check_inactivity (bool key_came)
 
 }  // namespace
 
-// Starts the call's time at the start of the current clock second.
+// Starts the call's time at the start of the current clock second, and the
+// watch over the line's waits.
 void door_start_call_time ()
 {
   door_state.start_ticks_ms = ticks_ms_at_second ();
+  line_given_up = call_ending = false;
+  set_line_wait_watch (door_watch_line_wait);
 }
 
 // Hours, minutes and seconds since the call's start, on the monotonic clock.
@@ -121,6 +145,37 @@ void door_check_call (bool key_came)
   check_carrier ();
   check_time_limit ();
   check_inactivity (key_came);
+}
+
+// A pass of a driver's wait for room: the hang-up and the time limit end the
+// call here as in the key wait, and so does a line that has taken no byte
+// for the STALL seconds. Its output is given up first, so that the farewell
+// cannot wait on the line again; once the call's end is under way (its last
+// words, the exit procedures) the wait is only given up, on the same
+// grounds, the time limit however the call ended.
+bool door_watch_line_wait (bool began)
+{
+  if (line_given_up)
+    return false;
+  uint64_t now = ticks_ms ();
+  if (began)
+    line_wait_since_ms = now;
+  bool stalled = door_state.stall > 0
+                 && now - line_wait_since_ms >= static_cast<uint64_t> (door_state.stall) * 1000;
+  bool ending = call_ending || exit_chain_running ();
+  bool time_up = door_state.start_ticks_ms != 0 && (door_state.time_check_on || ending)
+                 && door_minutes_left () < 1;
+  bool gone = carrier_gone ();
+  if (!stalled && !time_up && !gone)
+    return true;
+  line_given_up = true;
+  if (ending)
+    return false;
+  if (gone)
+    end_as_hang_up ();
+  if (time_up)
+    check_time_limit ();
+  end_as_hang_up (call_end::stalled);
 }
 
 // The warning's place in a time-out of the given length.

@@ -1,5 +1,7 @@
 // Ending a call on its own: the lost carrier, the time limit and the
-// inactivity time-out, all checked by one call on every pass of the key wait;
+// inactivity time-out, all checked by one call on every pass of the key wait
+// (and all but the inactivity, with a line that takes nothing, on every pass
+// of a serial driver's wait for room);
 // a local call nobody can play, ended at start-up; and the call's time on the
 // monotonic clock, which the status line shows and the time limit enforces.
 #pragma once
@@ -25,6 +27,13 @@ int16_t door_minutes_left (const elapsed_time &e = door_elapsed_time ());
 // seconds. Called on every pass of the key wait; key_came is true on a
 // wait's first pass and after a key, which start the inactivity count again.
 void door_check_call (bool key_came);
+
+// The watch over the serial drivers' waits for room in the line (registered
+// as the call's time starts): ends the call when the caller hung up, his
+// time is up or the line has taken no byte for the STALL seconds ("caller
+// stopped reading", as a hang-up); in the exit procedures it gives such a
+// wait up instead. False: the wait is given up, and so is every later one.
+bool door_watch_line_wait (bool began);
 
 // When the inactivity warning comes: 30 seconds before the end, or halfway
 // for a time-out of less than a minute. In seconds after the last key.

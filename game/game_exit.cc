@@ -138,7 +138,8 @@ void game_exit ()
   }
 
   const call_end why = door_state.end_reason;
-  if (why == call_end::carrier)
+  const bool hung_up = why == call_end::carrier || why == call_end::stalled;
+  if (hung_up)
     farewell (farewell_kind::carrier);
   else if (run.has_played)
     farewell (farewell_kind::normal);
@@ -151,8 +152,7 @@ void game_exit ()
   // keys stopped for the INACTIVITY seconds, during play (the quit path
   // saved already, and a run-time error stop, which names no reason, saves
   // nothing).
-  bool ended_by_a_watchdog = why == call_end::carrier || why == call_end::time_limit
-                             || why == call_end::inactivity;
+  bool ended_by_a_watchdog = hung_up || why == call_end::time_limit || why == call_end::inactivity;
   if (run.has_played && ended_by_a_watchdog)
     save_player ();
   if (rc != dos_ok)

@@ -1,7 +1,8 @@
 // The FOSSIL driver: functions 00h line setting (the port's speed is
 // locked), 01h send (waits for room), 02h receive (waits), 03h status, 04h
 // initialise (answers 1954h), 05h de-initialise, 08h wait until output is
-// sent, 09h purge output, 0Ah purge input, 19h write a block (no wait), over
+// sent (the waits for the line under the program's watch, which may give
+// them up: a time-out for 01h), 09h purge output, 0Ah purge input, 19h write a block (no wait), over
 // COM n's line. Other functions, a port outside COM 1-9 or not initialised,
 // and every function without a resident driver return without effect
 // (status reports no carrier).
@@ -109,8 +110,12 @@ void fossil_driver (registers &r)
     return;
   case 0x01:
     if (served)
-      while (!line_write (n, r.al ()))
-        wait_event (wait_slice_ms);
+      for (bool began = true; !line_write (n, r.al ()); began = false)
+        if (!wait_for_line (began, wait_slice_ms)) {
+          // Given up: the byte is not sent, and the driver says time-out.
+          r.ax = uint16_t (status (n) | 0x8000);
+          return;
+        }
     r.ax = status (n);
     return;
   case 0x02:
@@ -143,8 +148,11 @@ void fossil_driver (registers &r)
   case 0x08:
     if (served) {
       line_flush_all ();
-      while (line_output_pending (n) > 0 && line_carrier (n))
-        wait_event (wait_slice_ms);
+      // A wait begins again whenever the line has taken bytes.
+      size_t before = 0;
+      for (size_t left; (left = line_output_pending (n)) > 0 && line_carrier (n); before = left)
+        if (!wait_for_line (before == 0 || left < before, wait_slice_ms))
+          break;
     }
     return;
   case 0x09:

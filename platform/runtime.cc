@@ -135,6 +135,11 @@ int exit_code ()
   return exit_code_now;
 }
 
+bool exit_chain_running ()
+{
+  return in_exit_chain;
+}
+
 int param_count ()
 {
   return params.empty () ? 0 : static_cast<int> (params.size ()) - 1;

@@ -51,6 +51,9 @@ void set_error_stop_notice (void (*notice) ());
 // The exit code halt was given, as the exit procedures see it.
 int exit_code ();
 
+// True while the exit procedures run: a halt now only ends the procedure.
+bool exit_chain_running ();
+
 // Number of command-line parameters after the program name.
 int param_count ();
 

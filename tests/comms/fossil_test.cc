@@ -20,13 +20,19 @@
 
 namespace {
 
-registers fossil_call (uint8_t ah, uint16_t dx)
+registers fossil_call_al (uint8_t ah, uint16_t dx, uint8_t al)
 {
   registers r;
   r.set_ah (ah);
+  r.set_al (al);
   r.dx = dx;
   int14 (r);
   return r;
+}
+
+registers fossil_call (uint8_t ah, uint16_t dx)
+{
+  return fossil_call_al (ah, dx, 0);
 }
 
 // A resident program that takes interrupt 14h over, notes every call and
@@ -221,6 +227,40 @@ TEST_F (fossil_test, blocks_go_out_whole_and_in_order)
   ASSERT_FALSE (port_opened ());
   port_send_block (reinterpret_cast<const uint8_t *> (big.data ()), big.size ());
   EXPECT_EQ (fossil_send_block (reinterpret_cast<const uint8_t *> (small.data ()), uint16_t (small.size ())), 0);
+}
+
+// Function 01h waits for room under the program's watch: a wait it gives up
+// is a time-out (AH bit 7) with the byte not sent, and the port layer drops
+// the rest of its block; so is the wait of function 08h.
+TEST_F (fossil_test, the_programs_watch_can_give_up_a_wait_for_room)
+{
+  // Given up after five passes of one wait: the line takes nothing more.
+  static int passes = 0;
+  passes = 0;
+  set_line_wait_watch ([] (bool began) {
+    passes = began ? 1 : passes + 1;
+    return passes < 5;
+  });
+  port_use_fossil ();
+  port_open (5);
+  ASSERT_TRUE (port_opened ());
+  // Far more than the line and the socket hold while nobody reads.
+  std::string big (4000000, 'x');
+  port_send_block (reinterpret_cast<const uint8_t *> (big.data ()), big.size ());
+  EXPECT_EQ (passes, 5);
+  set_line_wait_watch ([] (bool began) {
+    passes = began ? 1 : passes + 1;
+    return false;
+  });
+  passes = 0;
+  EXPECT_EQ (fossil_call_al (0x01, 4, 'y').ah () & 0x80, 0x80);
+  EXPECT_EQ (passes, 1);
+  passes = 0;
+  fossil_flush_output ();
+  EXPECT_EQ (passes, 1);
+  set_line_wait_watch (nullptr);
+  fossil_purge_output ();
+  peer_drain (5);
 }
 
 TEST_F (fossil_test, port_open_deinitialises_the_stored_port_first)

@@ -4,11 +4,13 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "comms/port.h"
 #include "comms/uart.h"
+#include "platform/idle.h"
 #include "platform/io_ports.h"
 #include "platform/vectors.h"
 #include "tests/comms/comms_test.h"
@@ -281,6 +283,31 @@ TEST_F (uart_line_test, a_block_goes_out_whole_as_the_ring_makes_room)
   open_port (4);
   uart_write_block (4, reinterpret_cast<const uint8_t *> (data.data ()), data.size ());
   uart_drain (4);
+}
+
+// The waits for room and for the ring to empty are under the program's
+// watch: each wait's first pass says so, and a wait it gives up returns with
+// the rest of the block dropped.
+TEST_F (uart_line_test, the_programs_watch_can_give_up_a_wait_for_room)
+{
+  static std::vector<bool> passes;
+  passes.clear ();
+  set_line_wait_watch ([] (bool began) {
+    passes.push_back (began);
+    return passes.size () < 3;
+  });
+  open_port (1);
+  std::string data = pattern (300);
+  disable_interrupts ();  // nothing leaves the ring
+  uart_write_block (1, reinterpret_cast<const uint8_t *> (data.data ()), data.size ());
+  EXPECT_EQ (passes, (std::vector<bool> {true, false, false}));
+  passes.clear ();
+  uart_drain (1);  // given up at the third pass again
+  EXPECT_EQ (passes, (std::vector<bool> {true, false, false}));
+  enable_interrupts ();
+  set_line_wait_watch (nullptr);
+  uart_drain (1);
+  EXPECT_EQ (peer_receive (1, 300, 500), data.substr (0, 256));
 }
 
 TEST_F (uart_line_test, line_that_cannot_open_has_no_carrier_and_never_blocks)

@@ -104,6 +104,7 @@ TEST_F (control_file_test, numeric_and_switch_keys)
     { { "INACTIVITY $3C" }, [&] { return d.inactivity; }, 60 },
     { { "INACTIVITY -20" }, [&] { return d.inactivity; }, 0 },
     { { "INACTIVITY 5min" }, [&] { return d.inactivity; }, 0 },
+    { { "STALL 5" }, [&] { return d.stall; }, 5 },
   };
   for (const key_case &c : cases) {
     SCOPED_TRACE ("first line '" + c.lines[0] + "'");

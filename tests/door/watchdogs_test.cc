@@ -1,10 +1,12 @@
 // The call's time on the monotonic clock and the minutes left, the time
-// limit at the full minute, and the local call that no keyboard can play.
+// limit at the full minute, the watch over the drivers' waits for room, and
+// the local call that no keyboard can play.
 #include "door/watchdogs.h"
 
 #include "door/call_log.h"
 #include "platform/dos_file.h"
 #include "platform/clock.h"
+#include "platform/runtime.h"
 #include "tests/door/door_test_support.h"
 
 namespace {
@@ -80,6 +82,52 @@ TEST_F (watchdogs_test, the_time_limit_strikes_at_the_full_minute)
         door_check_call (true);
       },
       ::testing::ExitedWithCode (0), "\\(\\*\\*\\* Time limit exceeded \\*\\*\\*\\)");
+}
+
+// A driver's wait for room goes on while the call may; the time limit and a
+// hang-up end the call there, and the farewell's own waits give up at once.
+// Once the call's end is under way, a wait is only given up.
+TEST_F (watchdogs_test, a_wait_for_room_in_the_line_is_watched)
+{
+  door_start_call_time ();
+  door_state.time_check_on = true;
+  door_state.time_limit = 10;
+  EXPECT_TRUE (door_watch_line_wait (true));
+  EXPECT_TRUE (door_watch_line_wait (false));
+  auto farewell_waits = [] {
+    std::fprintf (stderr, "[later wait %s]\n", door_watch_line_wait (true) ? "goes on" : "given up");
+    print_screen_at_exit ();
+  };
+  started_ms_ago (10 * 60000);
+  EXPECT_EXIT (
+      {
+        set_exit_proc (farewell_waits);
+        door_watch_line_wait (false);
+      },
+      ::testing::ExitedWithCode (0),
+      "\\[later wait given up\\].*\\(\\*\\*\\* Time limit exceeded \\*\\*\\*\\).*\\[carrier_lost=0\\]");
+  started_ms_ago (0);
+  fake_port.carrier = false;
+  EXPECT_EXIT (
+      {
+        set_exit_proc (farewell_waits);
+        door_watch_line_wait (true);
+      },
+      ::testing::ExitedWithCode (0), "\\[later wait given up\\].*Carrier Dropped.*\\[carrier_lost=1\\]");
+  // In the exit procedures, after the time limit ended the call: given up, no second end.
+  fake_port.carrier = true;
+  started_ms_ago (10 * 60000);
+  door_state.time_check_on = false;
+  EXPECT_EXIT (
+      {
+        set_exit_proc ([] {
+          bool first = door_watch_line_wait (true);
+          std::fprintf (stderr, "[%s, then %s]\n", first ? "goes on" : "given up",
+                        door_watch_line_wait (true) ? "goes on" : "given up");
+        });
+        halt (3);
+      },
+      ::testing::ExitedWithCode (3), "\\[given up, then given up\\]");
 }
 
 TEST_F (watchdogs_test, a_local_call_needs_a_keyboard)

@@ -3,7 +3,7 @@
 // socket or a telnet port, through both serial drivers; the caller's and the
 // sysop's screens row by row, the plain form, a lone ESC echoed without
 // another key, the system information, the status line and the time keys, the sysop's shell, a hang-up, the time
-// limit, caller bytes that must never act as sysop keys, and a console on
+// limit, a caller who never reads, caller bytes that must never act as sysop keys, and a console on
 // the caller's own terminal or one that nobody reads.
 #include "tests/e2e/harness.h"
 
@@ -26,6 +26,7 @@
 #include <memory>
 #include <ostream>
 #include <regex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +244,7 @@ protected:
   std::vector<std::pair<std::string, std::string>> extra_env;  // for the next start
   speed_t line_speed = B0;                                      // for the next start
   std::string faketime_file;                                    // for the next start
+  bool faketime_monotonic = false;  // the next start's clock file moves the call's time too
   bool drop_file = true;                                        // the next start has DOOR.SYS
   int line_com = 0;  // the COM port of the caller's line (0: the one DOOR.SYS names)
 
@@ -266,6 +268,7 @@ protected:
     how.faketime = faketime;
     how.line_speed = line_speed;
     how.faketime_file = faketime_file;
+    how.faketime_file_monotonic = faketime_monotonic;
     how.env = {{"COMSPEC", dir.path ("sysop-shell")}};
     how.env.insert (how.env.end (), extra_env.begin (), extra_env.end ());
     how.com = who.port.size () > 3 && who.port[3] >= '1' && who.port[3] <= '9' ? who.port[3] - '0' : 1;
@@ -870,9 +873,12 @@ TEST_F (door_call, start_up_problems_are_reported_locally)
 // it receives goes, without the telnet commands, into a BBS terminal.
 class telnet_caller_t {
 public:
-  explicit telnet_caller_t (int port) : term_ (25, 80, true)
+  // receive_buffer: the socket's receive buffer in bytes (0: the system's).
+  explicit telnet_caller_t (int port, int receive_buffer = 0) : term_ (25, 80, true)
   {
     fd_ = socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (receive_buffer > 0)
+      setsockopt (fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
     sockaddr_in addr {};
     addr.sin_family = AF_INET;
     addr.sin_port = htons (static_cast<uint16_t> (port));
@@ -889,6 +895,12 @@ public:
   {
     if (fd_ >= 0 && ::send (fd_, bytes.data (), bytes.size (), MSG_NOSIGNAL) < 0)
       ADD_FAILURE () << "send to the door failed";
+  }
+  // Sends what the socket takes at once; nothing once the door has gone.
+  void offer (std::string_view bytes)
+  {
+    if (fd_ >= 0)
+      [[maybe_unused]] ssize_t n = ::send (fd_, bytes.data (), bytes.size (), MSG_NOSIGNAL | MSG_DONTWAIT);
   }
   void hang_up ()
   {
@@ -1038,6 +1050,137 @@ TEST_F (door_call, time_limit_ends_the_call)
       << door->dump (caller);
     EXPECT_FALSE (door->seen (console, "Carrier Dropped"));
     EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+  }
+}
+
+// A caller who types a key every 50 ms but never reads, on a pty or a TCP
+// port with a small receive buffer, through both drivers: the door waits for
+// room in the full line in the middle of a long file, and still the time
+// limit (the clock moved on an hour) or STALL 5 ends the call, the player
+// saved.
+struct non_reader_case {
+  const char *name;
+  bool tcp;       // a telnet caller on a listening port; else the pty line
+  bool internal;  // INTERNAL in the control file
+  bool stall;     // STALL 5; else the time limit
+};
+
+const non_reader_case non_reader_cases[] = {
+  {"pty, FOSSIL, time limit", false, false, false},
+  {"pty, internal driver, time limit", false, true, false},
+  {"TCP, FOSSIL, time limit", true, false, false},
+  {"TCP, internal driver, time limit", true, true, false},
+  {"pty, FOSSIL, STALL", false, false, true},
+  {"pty, internal driver, STALL", false, true, true},
+  {"TCP, FOSSIL, STALL", true, false, true},
+  {"TCP, internal driver, STALL", true, true, true},
+};
+
+TEST_F (door_call, a_caller_who_never_reads_holds_no_node)
+{
+  // The instructions: far more than the line and the system hold for the
+  // caller (a TCP socket's send buffer grows to a few megabytes).
+  std::string instructions;
+  for (int i = 0; i < 125000; ++i)
+    instructions += "\x1b[1;33mThe reels turn, the lever falls, and the caller never reads a line.\r\n";
+  for (const auto &c : non_reader_cases) {
+    SCOPED_TRACE (c.name);
+    dir.write ("slotsh.ANS", instructions);
+    dir.write ("clock", "+0");
+    for (const char *name : {"node1.log", "rvscore.dat", "rvhof.dat"})
+      if (dir.exists (name))
+        dir.remove (name);
+    faketime_file = c.stall ? "" : dir.path ("clock");
+    faketime_monotonic = !c.stall;
+    std::string extra = std::string ("LOGFILE node1.log\r\n") + (c.stall ? "STALL 5\r\n" : "");
+    std::unique_ptr<telnet_caller_t> telnet;
+    if (c.tcp) {
+      dir.write ("ROLVAN1.CTL", control_file (c.internal, extra));
+      dir.write ("node1/door.sys", door_sys ({}));
+      launch_t how;
+      how.args = {"1"};
+      how.env = {{"ROLVAN_COM1", "listen:0"}};
+      how.faketime_file = faketime_file;
+      how.faketime_file_monotonic = faketime_monotonic;
+      door = std::make_unique<program_t> (dir, how);
+      int port = 0;
+      ASSERT_TRUE (door->wait_for (console, [&] (const screen_t &s) {
+        std::smatch m;
+        std::string text = s.text ();
+        if (!std::regex_search (text, m, std::regex ("Waiting for a caller on port (\\d+)")))
+          return false;
+        port = std::stoi (m[1]);
+        return true;
+      })) << door->dump (console);
+      telnet = std::make_unique<telnet_caller_t> (port, 4096);
+      ASSERT_TRUE (telnet->connected ());
+    } else {
+      start (c.internal ? pty_internal : pty_fossil, {}, "", extra);
+    }
+    auto send = [&] (std::string_view bytes) {
+      if (telnet)
+        telnet->offer (bytes);
+      else
+        door->offer (caller, bytes, 1);
+    };
+    auto wait_text = [&] (const std::string &text) {
+      return telnet ? telnet->wait_for_text (text) : door->wait_for_text (caller, text);
+    };
+    // To the first bet, reading.
+    ASSERT_TRUE (wait_text ("Press ENTER")) << door->dump (console);
+    send ("\r");
+    ASSERT_TRUE (wait_text (menu_prompt)) << door->dump (console);
+    send ("p");
+    ASSERT_TRUE (wait_text ("to last you until next monday.")) << door->dump (console);
+    send ("\r");
+    ASSERT_TRUE (wait_text ("Your Bet (0=Quit): $")) << door->dump (console);
+    // From here on nothing is read: the instructions fill the line.
+    if (!telnet)
+      door->stop_reading (caller);
+    send ("i\r");
+    auto pause = [] { std::this_thread::sleep_for (std::chrono::milliseconds (50)); };
+    if (!c.stall) {
+      // The console stands still for a second: the door waits for room.
+      std::string last = door->screen (console).text ();
+      auto still_since = std::chrono::steady_clock::now ();
+      auto give_up = still_since + std::chrono::seconds (30);
+      while (std::chrono::steady_clock::now () - still_since < std::chrono::seconds (1)) {
+        ASSERT_LT (std::chrono::steady_clock::now (), give_up) << door->dump (console);
+        pause ();
+        send ("x");
+        std::string now = door->screen (console).text ();
+        if (now != last) {
+          last = now;
+          still_since = std::chrono::steady_clock::now ();
+        }
+      }
+      ASSERT_TRUE (door->running ());
+      dir.write ("clock.new", "+3600");
+      std::filesystem::rename (dir.path ("clock.new"), dir.path ("clock"));
+    }
+    auto give_up = std::chrono::steady_clock::now () + std::chrono::seconds (30);
+    while (door->running () && std::chrono::steady_clock::now () < give_up) {
+      pause ();
+      send ("x");
+    }
+    EXPECT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (console);
+    std::string log = dir.read ("node1.log").value_or ("");
+    if (c.stall) {
+      EXPECT_TRUE (door->seen (console, "Carrier Dropped, returning to BBS.")) << door->dump (console);
+      EXPECT_NE (log.find ("End: caller stopped reading, exit code 0"), std::string::npos) << log;
+    } else {
+      EXPECT_TRUE (door->seen (console, "(*** Time limit exceeded ***)")) << door->dump (console);
+      EXPECT_NE (log.find ("End: time limit, exit code 0"), std::string::npos) << log;
+    }
+    EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+    // Saved at the end only: the visit never left the machine.
+    std::string score = dir.read ("rvscore.dat").value_or ("");
+    EXPECT_EQ (score.size (), 3 * 63u);
+    if (score.size () == 3 * 63u) {
+      EXPECT_EQ (pstring (score, 2 * 63 + 23, 35), "MARY SMITH");
+    }
+    telnet.reset ();
+    door.reset ();
   }
 }
 

@@ -576,6 +576,7 @@ struct program_t::side_io_t {
   int fd = -1;          // the harness's end: a pty master or a socket
   int slave = -1;       // a pty slave the harness keeps open (so the master never reads EIO)
   bool close_requested = false;
+  bool reading = true;  // what the program sends is read
   std::string raw;      // every byte received
   unsigned long feeds = 0;  // reads fed to the terminal so far
   bool answers = true;  // what the terminal answers goes back to the program
@@ -753,8 +754,14 @@ program_t::program_t (const temp_dir_t &dir, launch_t how)
   } else if (!how.faketime_file.empty ()) {
     set_env (env, "LD_PRELOAD", faketime_library ());
     set_env (env, "FAKETIME_TIMESTAMP_FILE", how.faketime_file);
-    set_env (env, "FAKETIME_NO_CACHE", "1");
-    set_env (env, "FAKETIME_DONT_FAKE_MONOTONIC", "1");
+    // The call's time is read at every character written: the file only
+    // once a second then.
+    if (how.faketime_file_monotonic)
+      set_env (env, "FAKETIME_CACHE_DURATION", "1");
+    else
+      set_env (env, "FAKETIME_NO_CACHE", "1");
+    if (!how.faketime_file_monotonic)
+      set_env (env, "FAKETIME_DONT_FAKE_MONOTONIC", "1");
     set_env (env, "FAKETIME_DONT_RESET", "1");
   }
   for (auto &[n, v] : how.env)
@@ -904,7 +911,7 @@ void program_t::reader ()
           io->close_requested = false;
           changed_.notify_all ();
         }
-        if (io->fd >= 0) {
+        if (io->fd >= 0 && io->reading) {
           fds.push_back ({io->fd, POLLIN, 0});
           which.push_back (s);
         }
@@ -923,6 +930,8 @@ void program_t::reader ()
       for (size_t i = 0; n > 0 && i < fds.size (); i++) {
         if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
           continue;
+        if (which[i] < 2 && !sides_[which[i]]->reading)
+          continue;  // stopped since the poll began
         ssize_t r = read (fds[i].fd, buf, sizeof buf);
         if (which[i] == 3)
           continue;
@@ -1175,6 +1184,12 @@ std::optional<std::chrono::steady_clock::time_point> program_t::caller_closed_at
 {
   std::lock_guard<std::mutex> g (lock_);
   return caller_closed_at_;
+}
+
+void program_t::stop_reading (side_t side)
+{
+  std::lock_guard<std::mutex> g (lock_);
+  io (side)->reading = false;
 }
 
 void program_t::close_console ()

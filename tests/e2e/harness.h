@@ -226,6 +226,8 @@ struct launch_t {
   std::string faketime_file; // instead: a file holding such a value, read at every look at the
                              // clock, so that rewriting it sets the clock; the monotonic clock
                              // then runs true, as it does when a real clock is set
+  bool faketime_file_monotonic = false; // the file's value moves the monotonic clock too
+                                        // (the file then read once a second)
   console_t console = console_t::tty;
   line_t line = line_t::none;
   int com = 1;             // n of ROLVAN_COM<n>
@@ -289,6 +291,9 @@ public:
   // When the harness closed its end of the caller's line, if it has: the
   // line took every byte the program sent until then.
   std::optional<std::chrono::steady_clock::time_point> caller_closed_at () const;
+  // The harness no longer reads what the program sends on that side (a
+  // caller who types but never reads); what is typed still goes.
+  void stop_reading (side_t side);
   // The console's terminal hangs up (its harness end is closed).
   void close_console ();
 
