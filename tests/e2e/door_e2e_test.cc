@@ -1164,14 +1164,10 @@ TEST_F (door_call, a_caller_who_never_reads_holds_no_node)
       send ("x");
     }
     EXPECT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (console);
+    // The log, not the console: a console far behind the 10 MB may skip screens.
     std::string log = dir.read ("node1.log").value_or ("");
-    if (c.stall) {
-      EXPECT_TRUE (door->seen (console, "Carrier Dropped, returning to BBS.")) << door->dump (console);
-      EXPECT_NE (log.find ("End: caller stopped reading, exit code 0"), std::string::npos) << log;
-    } else {
-      EXPECT_TRUE (door->seen (console, "(*** Time limit exceeded ***)")) << door->dump (console);
-      EXPECT_NE (log.find ("End: time limit, exit code 0"), std::string::npos) << log;
-    }
+    const char *end = c.stall ? "End: caller stopped reading, exit code 0" : "End: time limit, exit code 0";
+    EXPECT_NE (log.find (end), std::string::npos) << log;
     EXPECT_FALSE (dir.exists ("rvinuse.flg"));
     // Saved at the end only: the visit never left the machine.
     std::string score = dir.read ("rvscore.dat").value_or ("");
