@@ -4,6 +4,9 @@
 // its coloured field and stacked answers.
 #include "door/input.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "comms/port.h"
 #include "door/alt_keys.h"
 #include "door/door_state.h"
@@ -12,6 +15,7 @@
 #include "door/utilities.h"
 #include "door/watchdogs.h"
 #include "platform/clock.h"
+#include "platform/console_guard.h"
 #include "platform/crt.h"
 #include "platform/idle.h"
 #include "platform/keyboard.h"
@@ -223,7 +227,9 @@ bool door_line_char (uint8_t &c)
 }
 
 // Waits for one raw key from either side, refreshing the status line once a
-// second and checking the call on every pass; sleeps while nothing happens.
+// second and checking the call on every pass; sleeps while nothing happens,
+// until the next of the call's deadlines (and the status line's second, while
+// a console shows it).
 uint8_t door_wait_key ()
 {
   uint8_t key = 0;
@@ -257,14 +263,15 @@ uint8_t door_wait_key ()
       door_state.last_key_remote = false;
     }
     if (key == 0 && !found) {
-      int timeout = static_cast<int> (status_interval_ms);
-      if (door_state.status_on) {
-        uint64_t since = ticks_ms () - last_refresh;
-        timeout = since >= status_interval_ms
-                      ? 0 : static_cast<int> (status_interval_ms - since);
-      }
-      if (timeout > 0)
-        wait_event (timeout);
+      // Asleep until the next deadline: the call's own, and the status
+      // line's refresh only while a console shows it. Keys, a hang-up and
+      // signals wake the wait before.
+      uint64_t due = door_next_check_ms ();
+      if (door_state.status_on && console_guard_shown ())
+        due = std::min (due, last_refresh + status_interval_ms);
+      uint64_t now = ticks_ms ();
+      if (due > now)
+        wait_event (static_cast<int> (std::min<uint64_t> (due - now, INT_MAX)));
     }
   }
   return key;

@@ -8,6 +8,8 @@
 // or a change to summer time leaves the caller's minutes as they were.
 #include "door/watchdogs.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "comms/port.h"
@@ -176,6 +178,23 @@ bool door_watch_line_wait (bool began)
   if (time_up)
     check_time_limit ();
   end_as_hang_up (call_end::stalled);
+}
+
+// The next of the call's deadlines: the minute at which the caller's time
+// is up (minutes left below 1), and the inactivity warning or time-out.
+uint64_t door_next_check_ms ()
+{
+  uint64_t due = UINT64_MAX;
+  if (door_state.time_check_on) {
+    int64_t minutes = int64_t (door_state.time_limit) + door_state.time_adjust;
+    due = door_state.start_ticks_ms + static_cast<uint64_t> (minutes > 0 ? minutes : 0) * 60000;
+  }
+  int32_t limit = door_state.inactivity;
+  if (limit > 0) {
+    int32_t at = warned ? limit : door_inactivity_warning_at (limit);
+    due = std::min (due, key_since_ms + static_cast<uint64_t> (at) * 1000);
+  }
+  return due;
 }
 
 // The warning's place in a time-out of the given length.

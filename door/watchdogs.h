@@ -35,6 +35,11 @@ void door_check_call (bool key_came);
 // wait up instead. False: the wait is given up, and so is every later one.
 bool door_watch_line_wait (bool began);
 
+// The monotonic ticks (ms) by which the key wait must check the call again:
+// when the caller's time is up, when the inactivity warning or time-out is
+// due; UINT64_MAX when nothing is. A hang-up wakes the wait by itself.
+uint64_t door_next_check_ms ();
+
 // When the inactivity warning comes: 30 seconds before the end, or halfway
 // for a time-out of less than a minute. In seconds after the last key.
 int32_t door_inactivity_warning_at (int32_t seconds);

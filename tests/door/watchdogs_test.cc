@@ -1,7 +1,10 @@
 // The call's time on the monotonic clock and the minutes left, the time
-// limit at the full minute, the watch over the drivers' waits for room, and
-// the local call that no keyboard can play.
+// limit at the full minute, the next of the call's deadlines, the watch over
+// the drivers' waits for room, and the local call that no keyboard can play.
 #include "door/watchdogs.h"
+
+#include <algorithm>
+#include <cstdint>
 
 #include "door/call_log.h"
 #include "platform/dos_file.h"
@@ -82,6 +85,57 @@ TEST_F (watchdogs_test, the_time_limit_strikes_at_the_full_minute)
         door_check_call (true);
       },
       ::testing::ExitedWithCode (0), "\\(\\*\\*\\* Time limit exceeded \\*\\*\\*\\)");
+}
+
+// The key wait sleeps until the next of the call's deadlines: the minute the
+// caller's time is up, the inactivity warning, then the time-out.
+TEST_F (watchdogs_test, the_next_check_is_the_calls_next_deadline)
+{
+  struct deadline_case {
+    const char *name;
+    bool time_check;
+    int16_t adjust;
+    int32_t inactivity;
+    bool warned;        // the inactivity warning was given
+    int64_t after_key;  // seconds after the last key; -1: at the time limit; -2: none
+  };
+  const deadline_case cases[] = {
+    {"the time limit alone", true, 0, 0, false, -1},
+    {"the sysop's minutes count", true, 7, 0, false, -1},
+    {"time already up", true, -40, 0, false, -1},
+    {"the inactivity warning first", true, 0, 300, false, 270},
+    {"half of a short time-out", true, 0, 40, false, 20},
+    {"after the warning, the time-out", true, 0, 40, true, 40},
+    {"the time limit before a long time-out", true, 0, 3600, false, -1},
+    {"nothing is watched", false, 0, 0, false, -2},
+  };
+  for (const deadline_case &c : cases) {
+    SCOPED_TRACE (c.name);
+    door_state_reset ();
+    door_state.time_limit = 30;
+    door_state.time_adjust = c.adjust;
+    door_state.inactivity = c.inactivity;
+    started_ms_ago (5 * 60000 + 30000);
+    uint64_t key_at = ticks_ms ();
+    door_check_call (true);  // a key: the inactivity count starts
+    if (c.warned) {
+      // The warning given at its time, as the key wait sees it then.
+      door_state.inactivity = 1;
+      door_check_call (false);
+      door_state.inactivity = c.inactivity;
+    }
+    door_state.time_check_on = c.time_check;
+    uint64_t due = door_next_check_ms ();
+    uint64_t time_up = door_state.start_ticks_ms + uint64_t (std::max (30 + c.adjust, 0)) * 60000;
+    if (c.after_key == -2) {
+      EXPECT_EQ (due, UINT64_MAX);
+    } else if (c.after_key == -1) {
+      EXPECT_EQ (due, time_up);
+    } else {
+      EXPECT_GE (due, key_at + uint64_t (c.after_key) * 1000);
+      EXPECT_LE (due, ticks_ms () + uint64_t (c.after_key) * 1000);
+    }
+  }
 }
 
 // A driver's wait for room goes on while the call may; the time limit and a

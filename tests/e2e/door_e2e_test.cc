@@ -1053,6 +1053,47 @@ TEST_F (door_call, time_limit_ends_the_call)
   }
 }
 
+// With no console the key wait sleeps until the call's next deadline: the
+// time limit, the inactivity warning and the time-out still come, each at
+// its time.
+struct deadline_case {
+  const char *name;
+  int minutes;  // in DOOR.SYS
+  const char *ctl_extra;
+  std::vector<std::string> shown;  // what the caller is shown, in order
+  const char *end;                 // the call log's end
+};
+
+const deadline_case deadline_cases[] = {
+  {"the time limit", 1, "", {"(*** Time limit exceeded ***)"}, "End: time limit, exit code 0"},
+  {"the inactivity time-out", 45, "INACTIVITY 60\r\n",
+   {"(*** Are you still there? Press a key within 30 seconds ***)",
+    "(*** No key for 60 seconds, returning to BBS ***)"},
+   "End: inactivity time-out, exit code 0"},
+};
+
+TEST_F (door_call, without_a_console_the_calls_deadlines_still_come)
+{
+  for (const auto &c : deadline_cases) {
+    SCOPED_TRACE (c.name);
+    if (dir.exists ("node1.log"))
+      dir.remove ("node1.log");
+    caller_t who;
+    who.minutes = c.minutes;
+    start ({"pty_no_console", line_t::pty, console_t::none, false}, who, "+0 x60",
+           std::string ("LOGFILE node1.log\r\n") + c.ctl_extra);
+    EXPECT_EQ (door->wait_exit (30), exit_t::code (0)) << door->dump (caller);
+    std::string bytes = door->caller_bytes ();
+    std::size_t at = 0;
+    for (const std::string &text : c.shown) {
+      at = bytes.find (text, at);
+      EXPECT_NE (at, std::string::npos) << text << "\n" << door->dump (caller);
+    }
+    std::string log = dir.read ("node1.log").value_or ("");
+    EXPECT_NE (log.find (c.end), std::string::npos) << log;
+  }
+}
+
 // A caller who types a key every 50 ms but never reads, on a pty or a TCP
 // port with a small receive buffer, through both drivers: the door waits for
 // room in the full line in the middle of a long file, and still the time
