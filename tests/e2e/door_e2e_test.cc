@@ -279,6 +279,22 @@ protected:
 
   bool has_console () const { return how_line.console != console_t::none; }
 
+  // The port a door on a listen:0 line waits on, as its console says; 0 when
+  // it never says so.
+  int listening_port ()
+  {
+    int port = 0;
+    door->wait_for (console, [&] (const screen_t &s) {
+      std::smatch m;
+      std::string text = s.text ();
+      if (!std::regex_search (text, m, std::regex ("Waiting for a caller on port (\\d+)")))
+        return false;
+      port = std::stoi (m[1]);
+      return true;
+    });
+    return port;
+  }
+
   // From the title to the main menu.
   void to_menu ()
   {
@@ -978,15 +994,8 @@ TEST_F (door_call, telnet_caller_on_a_listening_port)
   how.args = {"1"};
   how.env = {{"ROLVAN_COM1", "listen:0"}};
   door = std::make_unique<program_t> (dir, how);
-  int port = 0;
-  ASSERT_TRUE (door->wait_for (console, [&] (const screen_t &s) {
-    std::smatch m;
-    std::string text = s.text ();
-    if (!std::regex_search (text, m, std::regex ("Waiting for a caller on port (\\d+)")))
-      return false;
-    port = std::stoi (m[1]);
-    return true;
-  })) << door->dump (console);
+  int port = listening_port ();
+  ASSERT_NE (port, 0) << door->dump (console);
   telnet_caller_t telnet (port);
   ASSERT_TRUE (telnet.connected ());
   ASSERT_TRUE (telnet.wait_for_text ("Press ENTER")) << telnet.screen ().text ();
@@ -1144,15 +1153,8 @@ TEST_F (door_call, a_caller_who_never_reads_holds_no_node)
       how.faketime_file = faketime_file;
       how.faketime_file_monotonic = faketime_monotonic;
       door = std::make_unique<program_t> (dir, how);
-      int port = 0;
-      ASSERT_TRUE (door->wait_for (console, [&] (const screen_t &s) {
-        std::smatch m;
-        std::string text = s.text ();
-        if (!std::regex_search (text, m, std::regex ("Waiting for a caller on port (\\d+)")))
-          return false;
-        port = std::stoi (m[1]);
-        return true;
-      })) << door->dump (console);
+      int port = listening_port ();
+      ASSERT_NE (port, 0) << door->dump (console);
       telnet = std::make_unique<telnet_caller_t> (port, 4096);
       ASSERT_TRUE (telnet->connected ());
     } else {
