@@ -1,8 +1,9 @@
 // The ends a call comes to by itself, in one place: the lost carrier, the
 // time limit and the inactivity time-out, checked together on every pass of
-// the key wait; the lost carrier, the time limit and a line that takes
-// nothing (STALL) on every pass of the serial drivers' waits for room; the local call without a keyboard, ended at start-up; the
-// page pause switched off for a run-time error stop. The call's time runs on
+// the key wait; the serial drivers' waits for room, given up on a hang-up,
+// at the time limit or on a line that takes nothing (STALL), so that the
+// next key wait ends the call; the local call without a keyboard, ended at
+// start-up; the page pause switched off for a run-time error stop. The call's time runs on
 // the monotonic clock from the start of the clock second in which the call
 // began, so whole seconds fall as the time of day's do, and a clock set back
 // or a change to summer time leaves the caller's minutes as they were.
@@ -29,12 +30,14 @@ namespace {
 uint64_t key_since_ms = 0;
 bool warned = false;
 
-// The line's waits: when the one under way began, and whether they are
-// given up (the call is ending and nobody takes its output). The call's
-// end is under way once the time limit or the inactivity time-out says
-// its last words.
+// The line's waits: when the one under way began, whether they are given
+// up (the call is ending and nobody takes its output), and whether that was
+// for a line that took nothing for the STALL seconds. The call's end is
+// under way once the time limit or the inactivity time-out says its last
+// words.
 uint64_t line_wait_since_ms = 0;
 bool line_given_up = false;
+bool line_stalled = false;
 bool call_ending = false;
 
 bool carrier_gone ()
@@ -53,9 +56,12 @@ bool carrier_gone ()
   halt (0);
 }
 
-// The caller hung up, or in local play the console's terminal is gone.
+// The caller hung up, or in local play the console's terminal is gone; or
+// his line stalled, which ends the call in the same way.
 void check_carrier ()
 {
+  if (line_stalled)
+    end_as_hang_up (call_end::stalled);
   if (carrier_gone ())
     end_as_hang_up ();
 }
@@ -121,7 +127,7 @@ void check_inactivity (bool key_came)
 void door_start_call_time ()
 {
   door_state.start_ticks_ms = ticks_ms_at_second ();
-  line_given_up = call_ending = false;
+  line_given_up = line_stalled = call_ending = false;
   set_line_wait_watch (door_watch_line_wait);
 }
 
@@ -149,12 +155,12 @@ void door_check_call (bool key_came)
   check_inactivity (key_came);
 }
 
-// A pass of a driver's wait for room: the hang-up and the time limit end the
-// call here as in the key wait, and so does a line that has taken no byte
-// for the STALL seconds. Its output is given up first, so that the farewell
-// cannot wait on the line again; once the call's end is under way (its last
-// words, the exit procedures) the wait is only given up, on the same
-// grounds, the time limit however the call ended.
+// A pass of a driver's wait for room: the wait is given up, and so is
+// every later one, once the caller has hung up, his time is up (however the
+// call's end came about, once it is under way: its last words, the exit
+// procedures) or the line has taken no byte for the STALL seconds. The
+// bytes are dropped, so the door goes on at once to its next key wait,
+// whose check of the call ends it there, the screens as they were drawn.
 bool door_watch_line_wait (bool began)
 {
   if (line_given_up)
@@ -162,22 +168,12 @@ bool door_watch_line_wait (bool began)
   uint64_t now = ticks_ms ();
   if (began)
     line_wait_since_ms = now;
-  bool stalled = door_state.stall > 0
+  line_stalled = door_state.stall > 0
                  && now - line_wait_since_ms >= static_cast<uint64_t> (door_state.stall) * 1000;
-  bool ending = call_ending || exit_chain_running ();
-  bool time_up = door_state.start_ticks_ms != 0 && (door_state.time_check_on || ending)
-                 && door_minutes_left () < 1;
-  bool gone = carrier_gone ();
-  if (!stalled && !time_up && !gone)
-    return true;
-  line_given_up = true;
-  if (ending)
-    return false;
-  if (gone)
-    end_as_hang_up ();
-  if (time_up)
-    check_time_limit ();
-  end_as_hang_up (call_end::stalled);
+  bool watching_time = door_state.time_check_on || call_ending || exit_chain_running ();
+  bool time_up = watching_time && door_state.start_ticks_ms != 0 && door_minutes_left () < 1;
+  line_given_up = line_stalled || time_up || carrier_gone ();
+  return !line_given_up;
 }
 
 // The next of the call's deadlines: the minute at which the caller's time

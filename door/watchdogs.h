@@ -1,9 +1,9 @@
 // Ending a call on its own: the lost carrier, the time limit and the
-// inactivity time-out, all checked by one call on every pass of the key wait
-// (and all but the inactivity, with a line that takes nothing, on every pass
-// of a serial driver's wait for room);
-// a local call nobody can play, ended at start-up; and the call's time on the
-// monotonic clock, which the status line shows and the time limit enforces.
+// inactivity time-out, all checked by one call on every pass of the key wait,
+// and a line that takes nothing (STALL); the watch that gives up the serial
+// drivers' waits for room when the call must end; a local call nobody can
+// play, ended at start-up; and the call's time on the monotonic clock, which
+// the status line shows and the time limit enforces.
 #pragma once
 
 #include <cstdint>
@@ -23,16 +23,16 @@ elapsed_time door_elapsed_time ();
 int16_t door_minutes_left (const elapsed_time &e = door_elapsed_time ());
 
 // Ends the program when the caller hung up (in local play: the console is
-// gone), the caller's time is up, or no key has come for the INACTIVITY
-// seconds. Called on every pass of the key wait; key_came is true on a
+// gone) or his line stalled, the caller's time is up, or no key has come for
+// the INACTIVITY seconds. Called on every pass of the key wait; key_came is true on a
 // wait's first pass and after a key, which start the inactivity count again.
 void door_check_call (bool key_came);
 
 // The watch over the serial drivers' waits for room in the line (registered
-// as the call's time starts): ends the call when the caller hung up, his
-// time is up or the line has taken no byte for the STALL seconds ("caller
-// stopped reading", as a hang-up); in the exit procedures it gives such a
-// wait up instead. False: the wait is given up, and so is every later one.
+// as the call's time starts): false, the wait given up and every later one,
+// once the caller hung up, his time is up or the line has taken no byte for
+// the STALL seconds; the next key wait's check then ends the call (a stalled
+// line as a hang-up, "caller stopped reading").
 bool door_watch_line_wait (bool began);
 
 // The monotonic ticks (ms) by which the key wait must check the call again:

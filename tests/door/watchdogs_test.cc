@@ -138,50 +138,57 @@ TEST_F (watchdogs_test, the_next_check_is_the_calls_next_deadline)
   }
 }
 
-// A driver's wait for room goes on while the call may; the time limit and a
-// hang-up end the call there, and the farewell's own waits give up at once.
-// Once the call's end is under way, a wait is only given up.
-TEST_F (watchdogs_test, a_wait_for_room_in_the_line_is_watched)
+// A driver's wait for room goes on while the call may; once the caller hung
+// up or his time is up it is given up, and so is every later one, and the
+// key wait's check ends the call. In the exit procedures the time limit
+// gives a wait up however the call ended.
+TEST_F (watchdogs_test, a_wait_for_room_is_given_up_when_the_call_must_end)
 {
-  door_start_call_time ();
-  door_state.time_check_on = true;
-  door_state.time_limit = 10;
-  EXPECT_TRUE (door_watch_line_wait (true));
-  EXPECT_TRUE (door_watch_line_wait (false));
-  auto farewell_waits = [] {
-    std::fprintf (stderr, "[later wait %s]\n", door_watch_line_wait (true) ? "goes on" : "given up");
-    print_screen_at_exit ();
+  struct wait_case {
+    const char *name;
+    int minutes_ago;  // of a ten-minute call
+    bool time_check, carrier;
+    bool goes_on;
+    const char *end;  // what the key wait's check then shows
   };
-  started_ms_ago (10 * 60000);
-  EXPECT_EXIT (
-      {
-        set_exit_proc (farewell_waits);
-        door_watch_line_wait (false);
-      },
-      ::testing::ExitedWithCode (0),
-      "\\[later wait given up\\].*\\(\\*\\*\\* Time limit exceeded \\*\\*\\*\\).*\\[carrier_lost=0\\]");
-  started_ms_ago (0);
-  fake_port.carrier = false;
-  EXPECT_EXIT (
-      {
-        set_exit_proc (farewell_waits);
-        door_watch_line_wait (true);
-      },
-      ::testing::ExitedWithCode (0), "\\[later wait given up\\].*Carrier Dropped.*\\[carrier_lost=1\\]");
-  // In the exit procedures, after the time limit ended the call: given up, no second end.
-  fake_port.carrier = true;
+  const wait_case cases[] = {
+    {"time left, carrier present", 5, true, true, true, nullptr},
+    {"time not checked", 10, false, true, true, nullptr},
+    {"the time is up", 10, true, true, false,
+     "\\(\\*\\*\\* Time limit exceeded \\*\\*\\*\\).*\\[carrier_lost=0\\]"},
+    {"hung up", 5, true, false, false, "Carrier Dropped.*\\[carrier_lost=1\\]"},
+  };
+  for (const wait_case &c : cases) {
+    SCOPED_TRACE (c.name);
+    door_start_call_time ();
+    door_state.time_limit = 10;
+    door_state.time_check_on = c.time_check;
+    started_ms_ago (uint64_t (c.minutes_ago) * 60000);
+    fake_port.carrier = c.carrier;
+    EXPECT_EQ (door_watch_line_wait (true), c.goes_on);
+    EXPECT_EQ (door_watch_line_wait (false), c.goes_on);
+    if (c.end == nullptr)
+      continue;
+    EXPECT_EXIT (
+        {
+          set_exit_proc (print_screen_at_exit);
+          door_check_call (false);
+        },
+        ::testing::ExitedWithCode (0), c.end);
+    fake_port.carrier = true;
+    started_ms_ago (0);
+    EXPECT_FALSE (door_watch_line_wait (true)) << "given up for good";
+  }
+  door_start_call_time ();
+  door_state.time_limit = 10;
   started_ms_ago (10 * 60000);
   door_state.time_check_on = false;
   EXPECT_EXIT (
       {
-        set_exit_proc ([] {
-          bool first = door_watch_line_wait (true);
-          std::fprintf (stderr, "[%s, then %s]\n", first ? "goes on" : "given up",
-                        door_watch_line_wait (true) ? "goes on" : "given up");
-        });
+        set_exit_proc ([] { std::fprintf (stderr, "[%s]\n", door_watch_line_wait (true) ? "goes on" : "given up"); });
         halt (3);
       },
-      ::testing::ExitedWithCode (3), "\\[given up, then given up\\]");
+      ::testing::ExitedWithCode (3), "\\[given up\\]");
 }
 
 TEST_F (watchdogs_test, a_local_call_needs_a_keyboard)
