@@ -4,8 +4,10 @@
 // INTERNAL, a pseudo-terminal and a TCP socket inherited as fd:N), and this
 // program is the caller: process start to the first byte on the line, a menu
 // key to the whole next screen, a 1 MB ANSI file shown, the cost of sitting
-// at the menu and at the bet prompt, key to echo at the bet prompt, nine keys
-// typed ahead in one write, a lone ESC's echo, and the door's VmRSS.
+// at the menu and at the bet prompt (and at the menu again with the sysop's
+// console shown on a terminal of this program's), key to echo at the bet
+// prompt, nine keys typed ahead in one write, a lone ESC's echo, and the
+// door's VmRSS.
 //   bench_call_speed [idle seconds, default 10] [path of the door program]
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -13,12 +15,14 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -234,6 +238,7 @@ struct column {
   int esc_late = 0, esc_tries = 0;
   double file_mb_s = -1;
   double menu_cpu = -1, menu_wakes = -1, bet_cpu = -1, bet_wakes = -1;
+  double console_cpu = -1, console_wakes = -1;  // at the menu, a console shown
   long rss_kb = -1;
 };
 
@@ -311,10 +316,47 @@ std::string door_directory (bool internal)
   return dir;
 }
 
-std::vector<std::string> door_env (const line_ends &line)
+// The door's environment: no console, or the terminal named.
+std::vector<std::string> door_env (const line_ends &line, const std::string &console = "none")
 {
-  return {"PATH=/usr/bin:/bin", "ROLVAN_CONSOLE=none", "ROLVAN_COM1=" + line.setting};
+  return {"PATH=/usr/bin:/bin", "TERM=xterm-256color", "ROLVAN_CONSOLE=" + console,
+          "ROLVAN_COM1=" + line.setting};
 }
+
+// A terminal of 80 by 25 for the sysop's console, read all the while by a
+// thread of this program, as a terminal emulator reads its screen.
+struct console_terminal {
+  int master = -1;
+  std::string name;
+  std::atomic<bool> done {false};
+  std::thread reader;
+
+  console_terminal ()
+  {
+    master = ::posix_openpt (O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ::grantpt (master);
+    ::unlockpt (master);
+    name = ::ptsname (master);
+    winsize size {};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ::ioctl (master, TIOCSWINSZ, &size);
+    reader = std::thread ([this] {
+      char buf[65536];
+      while (!done) {
+        pollfd p {master, POLLIN, 0};
+        if (::poll (&p, 1, 100) > 0 && ((p.revents & POLLIN) == 0 || ::read (master, buf, sizeof buf) <= 0))
+          std::this_thread::sleep_for (std::chrono::milliseconds (10));  // no side open yet
+      }
+    });
+  }
+  ~console_terminal ()
+  {
+    done = true;
+    reader.join ();
+    ::close (master);
+  }
+};
 
 // Process start to the first byte on the line, over several starts.
 spread start_figures (const std::string &door, bool internal, bool tcp)
@@ -332,6 +374,23 @@ spread start_figures (const std::string &door, bool internal, bool tcp)
     bench_remove_directory (dir);
   }
   return spread_of (v);
+}
+
+// Sitting at the menu with the sysop's console shown: the share of a core
+// and wake-ups a second, into c.
+void console_idle_cost (const std::string &door, bool internal, bool tcp, double idle_s, column &c)
+{
+  console_terminal terminal;
+  std::string dir = door_directory (internal);
+  line_ends line = make_line (tcp);
+  session s = start (line, dir, {door, "1"}, door_env (line, terminal.name));
+  const std::string enter = "Press ENTER: ", menu = "Please enter your selection: ";
+  if (s.wait_for (enter, 0, s.started) >= 0 && s.key_to ("\r", menu) >= 0)
+    idle_cost (s, idle_s, c.console_cpu, c.console_wakes);
+  else
+    std::fprintf (stderr, "bench_call_speed: %s with a console: no menu\n", c.name.c_str ());
+  s.end ();
+  bench_remove_directory (dir);
 }
 
 // One whole call to the door on one driver and line.
@@ -412,6 +471,8 @@ column door_column (const std::string &door, bool internal, bool tcp, double idl
   c.rss_kb = vm_rss_kb (s.pid);
   s.end ();
   bench_remove_directory (dir);
+  if (idle_s > 0)
+    console_idle_cost (door, internal, tcp, idle_s, c);
   return c;
 }
 
@@ -522,11 +583,15 @@ int main (int argc, char **argv)
   row ("idle at the menu, % of a core", cols, [] (const column &c) { return number (c.menu_cpu, "%.4f"); },
        "under 0.02");
   row ("idle at the menu, wake-ups a second", cols, [] (const column &c) { return number (c.menu_wakes); },
-       "at most 1.1");
+       "0 (at most 0.1)");
   row ("idle at the bet prompt, % of a core", cols, [] (const column &c) { return number (c.bet_cpu, "%.4f"); },
        "under 0.02");
   row ("idle at the bet prompt, wake-ups/s", cols, [] (const column &c) { return number (c.bet_wakes); },
-       "at most 1.1");
+       "0 (at most 0.1)");
+  row ("idle, console shown, % of a core", cols,
+       [] (const column &c) { return number (c.console_cpu, "%.4f"); }, "under 0.02");
+  row ("idle, console shown, wake-ups/s", cols,
+       [] (const column &c) { return number (c.console_wakes); }, "1 (the status line's second)");
   row ("VmRSS, kB", cols, [] (const column &c) { return c.rss_kb < 0 ? std::string ("-") : std::to_string (c.rss_kb); },
        "");
   return 0;
