@@ -2,11 +2,12 @@
 // time limit and the inactivity time-out, checked together on every pass of
 // the key wait; the serial drivers' waits for room, given up on a hang-up,
 // at the time limit or on a line that takes nothing (STALL), so that the
-// next key wait ends the call; the local call without a keyboard, ended at
-// start-up; the page pause switched off for a run-time error stop. The call's time runs on
-// the monotonic clock from the start of the clock second in which the call
-// began, so whole seconds fall as the time of day's do, and a clock set back
-// or a change to summer time leaves the caller's minutes as they were.
+// next key wait ends the call; the next of the call's deadlines, for the key
+// wait's sleep; the local call without a keyboard, ended at start-up; the
+// page pause switched off for a run-time error stop. The call's time runs
+// on the monotonic clock from the start of the clock second in which the
+// call began, so whole seconds fall as the time of day's do, and a clock set
+// back or a change to summer time leaves the caller's minutes as they were.
 #include "door/watchdogs.h"
 
 #include <algorithm>

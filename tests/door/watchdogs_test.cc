@@ -185,7 +185,9 @@ TEST_F (watchdogs_test, a_wait_for_room_is_given_up_when_the_call_must_end)
   door_state.time_check_on = false;
   EXPECT_EXIT (
       {
-        set_exit_proc ([] { std::fprintf (stderr, "[%s]\n", door_watch_line_wait (true) ? "goes on" : "given up"); });
+        set_exit_proc ([] {
+          std::fprintf (stderr, "[%s]\n", door_watch_line_wait (true) ? "goes on" : "given up");
+        });
         halt (3);
       },
       ::testing::ExitedWithCode (3), "\\[given up\\]");
