@@ -990,7 +990,7 @@ void program_t::reader ()
       if (ending_ && !exit_.ended) {
         bool all_read = output_fd_ < 0;
         for (auto &side : sides_)
-          if (side && side->fd >= 0)
+          if (side && side->fd >= 0 && side->reading)  // a side not read waits for nothing
             all_read = false;
         if (all_read || std::chrono::steady_clock::now () >= ending_until_)
           exit_ = ending_exit_;
