@@ -38,6 +38,10 @@ bool warned = false;
 // words.
 uint64_t line_wait_since_ms = 0;
 bool line_given_up = false;
+// Once the caller's time is up, a line that takes no byte for this long is
+// given up: a caller still reading gets the time limit's words and the
+// farewell.
+constexpr uint64_t time_up_grace_ms = 2000;
 bool line_stalled = false;
 bool call_ending = false;
 
@@ -157,9 +161,10 @@ void door_check_call (bool key_came)
 }
 
 // A pass of a driver's wait for room: the wait is given up, and so is
-// every later one, once the caller has hung up, his time is up (however the
-// call's end came about, once it is under way: its last words, the exit
-// procedures) or the line has taken no byte for the STALL seconds. The
+// every later one, once the caller has hung up, the line has taken no byte
+// for the STALL seconds, or for two seconds once his time is up (however
+// the call's end came about, once it is under way: its last words, the exit
+// procedures). The
 // bytes are dropped, so the door goes on at once to its next key wait,
 // whose check of the call ends it there, the screens as they were drawn.
 bool door_watch_line_wait (bool began)
@@ -169,10 +174,11 @@ bool door_watch_line_wait (bool began)
   uint64_t now = ticks_ms ();
   if (began)
     line_wait_since_ms = now;
-  line_stalled = door_state.stall > 0
-                 && now - line_wait_since_ms >= static_cast<uint64_t> (door_state.stall) * 1000;
+  uint64_t waited = now - line_wait_since_ms;
+  line_stalled = door_state.stall > 0 && waited >= static_cast<uint64_t> (door_state.stall) * 1000;
   bool watching_time = door_state.time_check_on || call_ending || exit_chain_running ();
-  bool time_up = watching_time && door_state.start_ticks_ms != 0 && door_minutes_left () < 1;
+  bool time_up = watching_time && door_state.start_ticks_ms != 0 && door_minutes_left () < 1
+                 && waited >= time_up_grace_ms;
   line_given_up = line_stalled || time_up || carrier_gone ();
   return !line_given_up;
 }

@@ -30,9 +30,9 @@ void door_check_call (bool key_came);
 
 // The watch over the serial drivers' waits for room in the line (registered
 // as the call's time starts): false, the wait given up and every later one,
-// once the caller hung up, his time is up or the line has taken no byte for
-// the STALL seconds; the next key wait's check then ends the call (a stalled
-// line as a hang-up, "caller stopped reading").
+// once the caller hung up or the line has taken no byte for the STALL
+// seconds, or for two seconds once his time is up; the next key wait's check
+// then ends the call (a stalled line as a hang-up, "caller stopped reading").
 bool door_watch_line_wait (bool began);
 
 // The monotonic ticks (ms) by which the key wait must check the call again:

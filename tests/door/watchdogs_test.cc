@@ -4,7 +4,9 @@
 #include "door/watchdogs.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 #include "door/call_log.h"
 #include "platform/dos_file.h"
@@ -138,26 +140,31 @@ TEST_F (watchdogs_test, the_next_check_is_the_calls_next_deadline)
   }
 }
 
-// A driver's wait for room goes on while the call may; once the caller hung
-// up or his time is up it is given up, and so is every later one, and the
-// key wait's check ends the call. In the exit procedures the time limit
-// gives a wait up however the call ended.
+// A driver's wait for room goes on while the call may; it is given up, and
+// so is every later one, at once when the caller hung up, and once his time
+// is up when the line has taken nothing for two seconds (a caller still
+// reading gets the time limit's words); the key wait's check then ends the
+// call. In the exit procedures the time limit gives a wait up in the same
+// way however the call ended.
 TEST_F (watchdogs_test, a_wait_for_room_is_given_up_when_the_call_must_end)
 {
   struct wait_case {
     const char *name;
     int minutes_ago;  // of a ten-minute call
     bool time_check, carrier;
-    bool goes_on;
-    const char *end;  // what the key wait's check then shows
+    bool goes_on;       // a wait just begun
+    bool goes_on_late;  // the same wait two seconds on
+    const char *end;    // what the key wait's check then shows
   };
   const wait_case cases[] = {
-    {"time left, carrier present", 5, true, true, true, nullptr},
-    {"time not checked", 10, false, true, true, nullptr},
-    {"the time is up", 10, true, true, false,
+    {"time left, carrier present", 5, true, true, true, true, nullptr},
+    {"time not checked", 10, false, true, true, true, nullptr},
+    {"hung up", 5, true, false, false, false, "Carrier Dropped.*\\[carrier_lost=1\\]"},
+    // Last: a death test runs the test again up to itself, its waits too.
+    {"the time is up", 10, true, true, true, false,
      "\\(\\*\\*\\* Time limit exceeded \\*\\*\\*\\).*\\[carrier_lost=0\\]"},
-    {"hung up", 5, true, false, false, "Carrier Dropped.*\\[carrier_lost=1\\]"},
   };
+  const auto two_seconds = std::chrono::milliseconds (2100);
   for (const wait_case &c : cases) {
     SCOPED_TRACE (c.name);
     door_start_call_time ();
@@ -166,7 +173,9 @@ TEST_F (watchdogs_test, a_wait_for_room_is_given_up_when_the_call_must_end)
     started_ms_ago (uint64_t (c.minutes_ago) * 60000);
     fake_port.carrier = c.carrier;
     EXPECT_EQ (door_watch_line_wait (true), c.goes_on);
-    EXPECT_EQ (door_watch_line_wait (false), c.goes_on);
+    if (c.goes_on != c.goes_on_late)
+      std::this_thread::sleep_for (two_seconds);
+    EXPECT_EQ (door_watch_line_wait (false), c.goes_on_late);
     if (c.end == nullptr)
       continue;
     EXPECT_EXIT (
@@ -179,6 +188,10 @@ TEST_F (watchdogs_test, a_wait_for_room_is_given_up_when_the_call_must_end)
     started_ms_ago (0);
     EXPECT_FALSE (door_watch_line_wait (true)) << "given up for good";
   }
+}
+
+TEST_F (watchdogs_test, in_the_exit_procedures_the_time_limit_gives_a_wait_up)
+{
   door_start_call_time ();
   door_state.time_limit = 10;
   started_ms_ago (10 * 60000);
@@ -186,11 +199,14 @@ TEST_F (watchdogs_test, a_wait_for_room_is_given_up_when_the_call_must_end)
   EXPECT_EXIT (
       {
         set_exit_proc ([] {
-          std::fprintf (stderr, "[%s]\n", door_watch_line_wait (true) ? "goes on" : "given up");
+          bool at_once = door_watch_line_wait (true);
+          std::this_thread::sleep_for (std::chrono::milliseconds (2100));
+          std::fprintf (stderr, "[%s, then %s]\n", at_once ? "goes on" : "given up",
+                        door_watch_line_wait (false) ? "goes on" : "given up");
         });
         halt (3);
       },
-      ::testing::ExitedWithCode (3), "\\[given up\\]");
+      ::testing::ExitedWithCode (3), "\\[goes on, then given up\\]");
 }
 
 TEST_F (watchdogs_test, a_local_call_needs_a_keyboard)
