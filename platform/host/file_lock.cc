@@ -160,7 +160,11 @@ host_lock host_take_lock (const std::string &path, const std::string &text, int 
   holder_text.clear ();
   error = host_error::none;
   const uint64_t deadline = host_monotonic_ms () + static_cast<uint64_t> (wait_ms > 0 ? wait_ms : 0);
-  for (int round = 0; round < max_rounds || host_monotonic_ms () < deadline; ++round) {
+  // A round after a wait for a holder always runs: it finds the file let go,
+  // or says that it is still held.
+  bool waited = false;
+  for (int round = 0; waited || round < max_rounds || host_monotonic_ms () < deadline; ++round) {
+    waited = false;
     int fd = -1, err = 0;
     switch (open_lock_file (path, fd, err, error)) {
     case opened::again:
@@ -206,6 +210,7 @@ host_lock host_take_lock (const std::string &path, const std::string &text, int 
     if ((other == locker::claimant && round + 1 < max_rounds) || host_monotonic_ms () < deadline) {
       ::close (fd);
       wait_a_millisecond ();
+      waited = true;
       continue;
     }
     holder_text = other != locker::claimant ? read_text (fd) : std::string ();

@@ -82,8 +82,9 @@ TEST_F (file_lock_test, a_taker_that_waits_gets_the_file_when_its_holder_lets_go
   lock_holder holder (path ("DATA.LCK"), "HOLDER 3\r\n");
   ASSERT_TRUE (holder.held ());
   dos_lock_file mine;
-  // Not told to wait, or its time up: the holder's text.
-  for (int wait_ms : {0, 50}) {
+  // Not told to wait, or its time up: the holder's text. A wait longer than
+  // the taker's rounds of retrying still ends in the holder's text.
+  for (int wait_ms : {0, 50, 3000}) {
     EXPECT_EQ (mine.take ("C:DATA.LCK", "MINE 1\r\n", wait_ms), lock_result::held) << wait_ms;
     EXPECT_EQ (mine.holder_text (), "HOLDER 3\r\n");
   }
