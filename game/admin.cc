@@ -194,7 +194,9 @@ bool take_flags_and_data_lock (change_locks &locks, admin_result &r)
   locks.shared = true;
   // A held lock refuses the change: what was taken so far is given back.
   auto refuse = [&] (const std::string &name, const dos_lock_file &lock) {
-    r.err += flag_refusal (name, result, lock) + "; nothing changed\n";
+    r.err += (name == data_lock_file_name && result == lock_result::held ? name + " is held by another game"
+                                                                         : flag_refusal (name, result, lock))
+             + "; nothing changed\n";
     r.code = 1;
     for (const auto &taken : locks.players)
       taken->release ();
@@ -211,7 +213,7 @@ bool take_flags_and_data_lock (change_locks &locks, admin_result &r)
     locks.players.push_back (std::move (lock));
     locks.player_names.push_back (name);
   }
-  result = take_data_lock (locks.data, admin_flag_text);
+  result = take_data_lock (locks.data, admin_flag_text, data_lock_wait_ms);
   if (result != lock_result::taken)
     return refuse (data_lock_file_name, locks.data);
   return true;

@@ -2,7 +2,9 @@
 // added at start-up and saved after play, the roll-over when his entry is of
 // an earlier week, the bulletins after every save. Under MULTINODE the load
 // and each save hold the shared files' lock, and a save reads the file
-// again, so that every node's latest save stays in it.
+// again, so that every node's latest save stays in it; a save that finds the
+// lock held goes to the journal, and a load that cannot take it within 2 s
+// plays on the file and the journal as they stand.
 #include "game/player_visit.h"
 
 #include <algorithm>
@@ -10,9 +12,12 @@
 #include "game/bulletins.h"
 #include "game/data/data_lock.h"
 #include "game/data/in_use_flags.h"
+#include "game/data/pending_saves.h"
 #include "game/data/week_file.h"
 #include "game/game_values.h"
 #include "game/rollover.h"
+#include "platform/dos_file.h"
+#include "platform/runtime.h"
 
 std::vector<player_record> score_table;
 
@@ -28,14 +33,30 @@ std::string last_week_seen;
 std::size_t saved_slot = 0, saved_size = 0;
 std::string saved_entry;
 
-// Holds the shared files' lock under MULTINODE, in the player's name.
+// The entry the last save since the load wrote to the journal instead.
+std::string pending_entry;
+
+// Holds the shared files' lock under MULTINODE, in the player's name, taken
+// at once or within wait_ms.
 class visit_lock : public data_lock_hold {
  public:
-  visit_lock ()
-      : data_lock_hold (game_settings.multinode, holder_text (run.player_name, run.node_number))
+  explicit visit_lock (int wait_ms)
+      : data_lock_hold (game_settings.multinode, holder_text (run.player_name, run.node_number), wait_ms)
   {
   }
 };
+
+// The Score table a load reads while another game holds the shared files'
+// lock: rvscore.dat as it stands (renamed into place whole, or not there
+// yet) with the pending saves folded in; nothing is written. The journal
+// is read first: a save the holder folds in and removes meanwhile is in the
+// file read after it.
+void read_score_file_unlocked (std::optional<int16_t> stored)
+{
+  const std::vector<pending_save> saves = read_pending_saves ();
+  score_table = dos_file_exists (score_file_name) ? read_score_file () : new_score_entries ();
+  fold_pending_saves (score_table, saves, stored);
+}
 
 // Under MULTINODE the week of the last roll-over (rvweek.dat); none on one
 // node, where this node's own week decides.
@@ -85,8 +106,9 @@ void reread_for_save ()
 // entry of a later week (a clock set back) is kept as it is.
 void load_player ()
 {
-  visit_lock lock;
+  visit_lock lock (data_lock_wait_ms);
   saved_slot = 0;
+  pending_entry.clear ();
   run.new_player = true;
   const std::string today = today_string ();
   const std::string me = stored_name (run.player_name);
@@ -96,7 +118,19 @@ void load_player ()
   const int16_t own = week_of_today ();
   const std::optional<int16_t> stored = stored_week ();
 
-  make_and_read_score_file (score_table);
+  if (!lock.held ()) {
+    read_score_file_unlocked (stored);
+  } else {
+    make_and_read_score_file (score_table);
+    if (!lock.journal ().empty ()) {
+      // The saves the take found reach the files before the player is
+      // looked for.
+      fold_pending_saves (score_table, lock.journal (), stored);
+      write_score_file (score_table);
+      write_bulletins (score_table);
+      remove_folded_saves (lock.journal ());
+    }
+  }
   for (std::size_t i = 2; i < score_table.size (); ++i) {
     const player_record &r = score_table[i];
     if (r.name == me) {
@@ -123,7 +157,8 @@ void load_player ()
     run.player_week = r.week_number;
   }
 
-  if (week_is_later (own, run.player_week) && may_turn_week (own, stored))
+  // Without the lock the week is left to the next game that takes it.
+  if (lock.held () && week_is_later (own, run.player_week) && may_turn_week (own, stored))
     weekly_rollover (score_table);
   join_stored_week (stored, false);
   last_week_seen = encode_player (score_table[1]);
@@ -146,11 +181,13 @@ player_record visit_entry ()
 }
 
 // True when the last save since the load wrote this entry, and the table
-// holds it still where that save put it: saving again would write the same.
+// holds it still where that save put it, or wrote it to the journal:
+// saving again would write the same.
 bool saved_already (const std::string &entry)
 {
-  return saved_slot != 0 && score_table.size () == saved_size && entry == saved_entry
-         && encode_player (score_table[saved_slot]) == saved_entry;
+  return (saved_slot != 0 && score_table.size () == saved_size && entry == saved_entry
+          && encode_player (score_table[saved_slot]) == saved_entry)
+         || entry == pending_entry;
 }
 
 }  // namespace
@@ -158,49 +195,38 @@ bool saved_already (const std::string &entry)
 // Records the all-time top, moves the player's entry, with his own week, to
 // its place by money (after every entry with as much money), rewrites
 // rvscore.dat and the bulletins; nothing when the last save wrote the same.
+// Under MULTINODE a save that finds the lock held writes the entry to the
+// journal instead, for the next holder to fold in.
 void save_player ()
 {
-  if (saved_already (encode_player (visit_entry ())))
+  const player_record entry = visit_entry ();
+  if (saved_already (encode_player (entry)))
     return;
-  visit_lock lock;
+  visit_lock lock (0);
+  if (!lock.held ()) {
+    const int code = write_pending_save (entry);
+    if (code != dos_ok)
+      run_error_with (code, dos_failure_detail ());
+    pending_entry = encode_player (entry);
+    saved_slot = 0;
+    return;
+  }
   if (game_settings.multinode)
     reread_for_save ();
+  // The journal's saves came before this one.
+  if (!lock.journal ().empty ())
+    fold_pending_saves (score_table, lock.journal (), stored_week ());
   std::vector<player_record> &t = score_table;
-  const player_record entry = visit_entry ();
-  const int32_t m = entry.money;
-
-  // A table that was never loaded still gets its special entries and a
-  // place for the player.
-  while (t.size () < 3)
-    t.push_back (player_record ());
-
-  if (m > t[0].money) {
-    t[0].name = entry.name;
-    t[0].money = m;
-    t[0].date = entry.date;
-  }
-
-  // The player's entry (his first, or none) comes out, and his place is
-  // before the first entry with less money; with the player alone on the
-  // list his entry is rewritten in place.
-  std::size_t slot = 2;
-  if (t.size () > 3) {
-    auto mine = std::find_if (t.begin () + 2, t.end (),
-                              [&entry] (const player_record &r) { return r.name == entry.name; });
-    if (mine != t.end ())
-      t.erase (mine);
-    auto place = std::find_if (t.begin () + 2, t.end (),
-                               [m] (const player_record &r) { return r.money < m; });
-    slot = static_cast<std::size_t> (place - t.begin ());
-    t.insert (place, entry);
-  }
-  t[slot] = entry;
+  const player_record stored = visit_entry ();
+  const std::size_t slot = store_entry (t, stored);
 
   write_score_file (t);
+  remove_folded_saves (lock.journal ());
   if (!last_week_seen.empty ())
     last_week_seen = encode_player (t[1]);
   saved_slot = slot;
   saved_size = t.size ();
-  saved_entry = encode_player (entry);
+  saved_entry = encode_player (stored);
+  pending_entry.clear ();
   write_bulletins (t);
 }

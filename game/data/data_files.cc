@@ -2,6 +2,8 @@
 // each write one atomic rewrite of the whole file.
 #include "game/data/data_files.h"
 
+#include <algorithm>
+
 #include "game/data/dates.h"
 #include "platform/dos_file.h"
 
@@ -13,15 +15,20 @@ constexpr const char *nobody_date = "10-10-92";
 
 }  // namespace
 
+// The two special entries of a new rvscore.dat.
+std::vector<player_record> new_score_entries ()
+{
+  player_record nobody;
+  nobody.name = nobody_name;
+  nobody.date = nobody_date;
+  return {nobody, nobody};
+}
+
 // Creates each data file that is missing with its first records.
 void create_data_files ()
 {
-  if (!dos_file_exists (score_file_name)) {
-    player_record nobody;
-    nobody.name = nobody_name;
-    nobody.date = nobody_date;
-    dos_rewrite_file (score_file_name, encode_player (nobody) + encode_player (nobody));
-  }
+  if (!dos_file_exists (score_file_name))
+    dos_rewrite_file (score_file_name, encode_table (new_score_entries ()));
   if (!dos_file_exists (hof_file_name)) {
     player_record header;
     header.name = hof_header_name;
@@ -112,4 +119,25 @@ void write_score_file (const std::vector<player_record> &table)
   static std::string bytes;
   encode_table (table, bytes);
   dos_rewrite_file (score_file_name, bytes);
+}
+
+std::size_t store_entry (std::vector<player_record> &table, const player_record &entry)
+{
+  // A table that was never loaded still gets its special entries.
+  while (table.size () < 2)
+    table.push_back (player_record ());
+  player_record &top = table[0];
+  if (entry.money > top.money) {
+    top.name = entry.name;
+    top.money = entry.money;
+    top.date = entry.date;
+  }
+  auto mine = std::find_if (table.begin () + 2, table.end (),
+                            [&entry] (const player_record &r) { return r.name == entry.name; });
+  if (mine != table.end ())
+    table.erase (mine);
+  auto place = std::find_if (table.begin () + 2, table.end (),
+                             [&entry] (const player_record &r) { return r.money < entry.money; });
+  const auto stored = table.insert (place, entry);
+  return static_cast<std::size_t> (stored - table.begin ());
 }

@@ -9,6 +9,8 @@
 
 #include "game/data/player_record.h"
 
+// The two special entries of a new rvscore.dat ("No One", "10-10-92").
+std::vector<player_record> new_score_entries ();
 // Creates rvscore.dat with its two special entries and rvhof.dat with its
 // header, each only when it is missing.
 void create_data_files ();
@@ -28,3 +30,8 @@ std::string encode_table (const std::vector<player_record> &table);
 void encode_table (const std::vector<player_record> &table, std::string &bytes);
 // Rewrites rvscore.dat from a table in one atomic rewrite.
 void write_score_file (const std::vector<player_record> &table);
+
+// Stores a player's entry in a Score table as a save does: the all-time top
+// when it has more money (strictly), and his entry (his first one taken out)
+// before the first entry with less money. Returns the entry's place.
+std::size_t store_entry (std::vector<player_record> &table, const player_record &entry);

@@ -5,8 +5,8 @@
 // the in-use flag (held, left by a killed game, planted as a link), a
 // damaged player file, and a kill during a save; under MULTINODE two nodes
 // playing at once, the same player kept off a second node, a new week
-// turned once by two callers arriving together, and a save after the week
-// turned on another node.
+// turned once by two callers arriving together, a save after the week
+// turned on another node, and a node stopped while it holds the data lock.
 #include "tests/e2e/harness.h"
 #include "tests/support/lock_holder.h"
 
@@ -1006,6 +1006,60 @@ TEST_F (multinode_play, nodes_whose_clocks_disagree_across_a_monday_turn_the_wee
   EXPECT_EQ (record_bytes (score[1]), record_bytes (mary));
   for (std::size_t i = 2; i < score.size (); ++i)
     EXPECT_EQ (score[i].week, monday_week) << score[i].name;
+}
+
+TEST_F (multinode_play, a_node_stopped_holding_the_data_lock_costs_no_visit)
+{
+  dir.write ("ROLVAN3.CTL", std::string (players_ctl) + "MULTINODE\r\n");
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-22 10:00:00", "joe bloggs"));
+  ASSERT_NO_FATAL_FAILURE (play_one_bet ());
+  const shown_t joe_before = shown ("JOE BLOGGS");
+  ASSERT_NO_FATAL_FAILURE (quit ());
+
+  // A node stops while it holds the shared files' lock, as a hung NFS
+  // client would.
+  lock_holder stopped (dir.path ("rvdata.lck"), "ANN OTHER 9\r\n");
+  ASSERT_TRUE (stopped.held ());
+  ASSERT_EQ (kill (stopped.pid (), SIGSTOP), 0);
+
+  // Mary plays on node 2, saves and quits: her visit waits in the journal.
+  switch_node ();
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-22 10:05:00", "mary smith"));
+  ASSERT_NO_FATAL_FAILURE (play_one_bet ());
+  const shown_t mary = shown ("MARY SMITH");
+  ASSERT_NO_FATAL_FAILURE (quit ());
+
+  // Joe on node 3 is loaded with his game and plays, and so does Mary when
+  // she comes back on node 1.
+  node_parameter = "3";
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-22 10:10:00", "joe bloggs"));
+  EXPECT_EQ (menu_allowance (), std::make_pair (joe_before.turns, joe_before.money)) << door->dump (console);
+  ASSERT_NO_FATAL_FAILURE (play_one_bet ());
+  const shown_t joe = shown ("JOE BLOGGS");
+  ASSERT_NO_FATAL_FAILURE (quit ());
+  node_parameter = "1";
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-22 10:15:00", "mary smith"));
+  EXPECT_EQ (menu_allowance (), std::make_pair (mary.turns, mary.money)) << door->dump (console);
+  ASSERT_NO_FATAL_FAILURE (quit ());
+
+  // The node goes on and lets go; the next caller's load folds both visits
+  // into rvscore.dat and the bulletins.
+  ASSERT_EQ (kill (stopped.pid (), SIGCONT), 0);
+  stopped.let_go ();
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-22 10:20:00", "ann other"));
+  ASSERT_NO_FATAL_FAILURE (quit ());
+  std::vector<record_t> score = records (dir, "rvscore.dat");
+  EXPECT_EQ (score.size (), 4u);  // Ann never played
+  const std::string plain = dir.read ("slots.asc").value_or ("");
+  for (const shown_t &p : {mary, joe}) {
+    const auto entry = std::find_if (score.begin () + 2, score.end (),
+                                     [&p] (const record_t &r) { return r.name == p.name; });
+    ASSERT_NE (entry, score.end ()) << p.name;
+    EXPECT_EQ (entry->turns, p.turns) << p.name;
+    EXPECT_EQ (with_commas (entry->money), p.money) << p.name;
+    EXPECT_NE (plain.find ("  " + p.name + " "), std::string::npos) << plain;
+  }
+  EXPECT_TRUE (std::filesystem::is_empty (dir.path ("rvpending.d")));
 }
 
 }  // namespace

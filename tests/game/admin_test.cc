@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "game/admin.h"
+#include "game/data/pending_saves.h"
 #include "game/rollover.h"
 #include "tests/game/players_fixture.h"
 #include "tests/support/lock_holder.h"
@@ -223,25 +224,43 @@ TEST_F (admin_test, a_flag_left_by_a_killed_game_does_not_hold_a_change_up)
 
 TEST_F (admin_test, where_nodes_play_at_once_a_change_waits_for_no_player_of_any_node)
 {
-  // A player of a MULTINODE node holds his own flag: refused, nothing changed.
+  // A player of a MULTINODE node holds his own flag, or a game (stopped,
+  // perhaps) holds the shared files' lock past the wait: refused, nothing
+  // changed.
   put_files (1);
   std::filesystem::create_directory ("rvinuse.d");
   const std::string score = read_bytes (score_file_name);
-  {
-    lock_holder game ("rvinuse.d/4A4F45", "JOE 4\r\n");
+  const struct {
+    const char *held, *err;
+  } refusals[] = {
+      {"rvinuse.d/4A4F45", "rvinuse.d\\4A4F45: a game is being played (JOE 4); nothing changed\n"},
+      {"rvdata.lck", "rvdata.lck is held by another game; nothing changed\n"},
+  };
+  for (const auto &c : refusals) {
+    SCOPED_TRACE (c.held);
+    lock_holder game (c.held, "JOE 4\r\n");
     ASSERT_TRUE (game.held ());
     admin_result r = admin_run ({"remove", "MARY SMITH"});
     EXPECT_EQ (r.code, 1);
-    EXPECT_EQ (r.err, "rvinuse.d\\4A4F45: a game is being played (JOE 4); nothing changed\n");
+    EXPECT_EQ (r.err, c.err);
     EXPECT_EQ (read_bytes (score_file_name), score);
-    EXPECT_EQ (read_bytes ("rvinuse.d/4A4F45"), "JOE 4\r\n");
+    EXPECT_EQ (read_bytes (c.held), "JOE 4\r\n");
     EXPECT_FALSE (exists ("rvinuse.flg"));
   }
   // The flag of a killed game holds nothing up; it goes with the change,
-  // made under the shared files' lock.
+  // made under the shared files' lock, after the pending save of a game
+  // that found the lock held is folded in.
+  player_record joe;
+  joe.name = "JOE";
+  joe.money = 123;
+  joe.date = "01-02-03";
+  ASSERT_EQ (write_pending_save (joe), 0);
   admin_result r = admin_run ({"remove", "MARY SMITH"});
   EXPECT_EQ (r.code, 0) << r.err;
-  EXPECT_EQ (read_records (score_file_name).size (), 4u);
+  const std::vector<player_record> left = read_records (score_file_name);
+  EXPECT_EQ (left.size (), 5u);
+  EXPECT_EQ (left[3].name, "JOE");  // by money, before ZO's -5
+  EXPECT_TRUE (std::filesystem::is_empty ("rvpending.d"));
   EXPECT_TRUE (std::filesystem::is_empty ("rvinuse.d"));
   EXPECT_TRUE (exists ("rvdata.lck"));
   EXPECT_FALSE (exists ("rvinuse.flg"));
