@@ -8,7 +8,16 @@
 // hold times (median, maximum) are printed, as the traced build of the door
 // records them.
 //
+// With --players N the door directory starts with N players of this week in
+// rvscore.dat, and every node's caller leaves the machine at the same moment
+// in each of a few rounds, so that all nodes save at once (no kills): every
+// visit must be in rvscore.dat once the next caller's load has taken the
+// lock, and each hold that rewrote rvscore.dat is set against the floor of
+// that file, measured in the same run: reading it, writing, syncing and
+// renaming it once.
+//
 // Usage: bench_multinode [seconds (60)] [nodes (20)]
+//        bench_multinode --players N [rounds (3)] [nodes (20)]
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -17,6 +26,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <barrier>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -224,17 +234,44 @@ void check_load (const std::string &name, const allowance &shown)
   e.maybe.reset ();
 }
 
-// One visit on a node: log on, play a few spins, leave, quit.
-void visit (int node, std::mt19937 &random)
+// The callers of a round of --players that leave the machine together; a
+// caller whose visit ends early drops out of it.
+class leaving_together {
+ public:
+  explicit leaving_together (std::barrier<> *all) : all_ (all) {}
+  ~leaving_together ()
+  {
+    if (all_ != nullptr)
+      all_->arrive_and_drop ();
+  }
+  // Waits until every caller still in the round is at his bet prompt.
+  void wait ()
+  {
+    if (all_ != nullptr)
+      all_->arrive_and_wait ();
+    all_ = nullptr;
+  }
+
+ private:
+  std::barrier<> *all_;
+};
+
+// One visit on a node: log on, play a few spins, leave, quit. Without
+// together the player is drawn from the pool and one visit in four is
+// killed; with it the node's own player bets once and leaves the machine
+// when every other node's caller does.
+void visit (int node, std::mt19937 &random, std::barrier<> *together = nullptr)
 {
   char name[16];
-  std::snprintf (name, sizeof name, "Player %02d", 1 + static_cast<int> (random () % pool));
+  std::snprintf (name, sizeof name, "Player %02d",
+                 together != nullptr ? node : 1 + static_cast<int> (random () % pool));
   const std::string stored = std::string ("PLAYER ") + (name + 7);
+  leaving_together leaving (together);
   call c (node, name);
   // One visit in four is killed after one of its keys, a moment after it
   // is typed: at the title, during play, as the machine is left and the
   // game saved, or on the way out.
-  const int kill_after = random () % 4 == 0 ? 1 + static_cast<int> (random () % 8) : 0;
+  const int kill_after = together == nullptr && random () % 4 == 0 ? 1 + static_cast<int> (random () % 8) : 0;
   int typed = 0;
   auto type = [&] (const std::string &keys) {
     c.type (keys);
@@ -267,7 +304,7 @@ void visit (int node, std::mt19937 &random)
     if (got < 0)
       return;
     std::optional<allowance> last;
-    for (int bets = 1 + static_cast<int> (random () % 4); bets > 0; --bets) {
+    for (int bets = together != nullptr ? 1 : 1 + static_cast<int> (random () % 4); bets > 0; --bets) {
       type (std::to_string (100 * (1 + random () % 10)) + "\r");
       got = c.wait_for ({"(0=Quit):", "[Y/n]?"});
       if (got < 0)
@@ -283,6 +320,7 @@ void visit (int node, std::mt19937 &random)
         if (last)
           players[stored].maybe = last;
       }
+      leaving.wait ();
       type ("0\r");
       got = c.wait_for ({"Please enter your selection:"});
       if (got < 0)
@@ -323,34 +361,11 @@ std::string read_file (const std::string &name)
   return s.str ();
 }
 
-}  // namespace
-
-int main (int argc, char **argv)
+// Checks rvscore.dat against every player's last visit (or a killed one's),
+// its order, and both bulletins against its first rows; the faults found.
+// Only the players of the pool are looked for.
+int check_files (std::size_t &entry_count)
 {
-  const int seconds = argc > 1 ? std::atoi (argv[1]) : 60;
-  const int nodes = argc > 2 ? std::atoi (argv[2]) : 20;
-  const std::string top = bench_temporary_directory ("multinode");
-  dir = top + "/door";
-  fs::create_directories (dir);
-  for (int n = 1; n <= nodes; ++n)
-    std::ofstream (dir + "/ROLVAN" + std::to_string (n) + ".CTL", std::ios::binary)
-        << "BBSNAME Bench BBS\r\nBBSTYPE DOOR32\r\nBBSPATH NODE" << n << "\\\r\nTURNS " << turns
-        << "\r\nMONEY " << money << "\r\nANSBUL slots.ans\r\nASCBUL slots.asc\r\nMULTINODE\r\n";
-  std::signal (SIGPIPE, SIG_IGN);
-
-  std::vector<std::thread> threads;
-  for (int n = 1; n <= nodes; ++n)
-    threads.emplace_back ([n] {
-      std::mt19937 random (static_cast<unsigned> (n * 7919 + time (nullptr)));
-      while (!stopping)
-        visit (n, random);
-    });
-  std::this_thread::sleep_for (std::chrono::seconds (seconds));
-  stopping = true;
-  for (std::thread &t : threads)
-    t.join ();
-
-  // Every player's entry is his last completed visit (or a killed one's).
   const std::string bytes = read_file (dir + "/rvscore.dat");
   int faults = 0;
   auto fault = [&faults] (const std::string &what) {
@@ -360,8 +375,10 @@ int main (int argc, char **argv)
   if (bytes.size () % 63 != 0 || bytes.size () < 126)
     fault ("rvscore.dat is not whole");
   std::map<std::string, allowance> entries;
+  std::map<std::string, int> seen;
   std::vector<std::string> rows;
   int previous = INT32_MAX;
+  entry_count = 0;
   for (std::size_t at = 126; at + 63 <= bytes.size (); at += 63) {
     auto u = [&] (std::size_t o, int w) {
       uint32_t v = 0;
@@ -370,18 +387,22 @@ int main (int argc, char **argv)
       return v;
     };
     const std::string name = bytes.substr (at + 24, static_cast<uint8_t> (bytes[at + 23]));
-    const std::string date = bytes.substr (at + 3, static_cast<uint8_t> (bytes[at + 2]));
     allowance a {static_cast<int16_t> (u (21, 2)), static_cast<int32_t> (u (59, 4))};
-    if (entries.count (name))
+    ++entry_count;
+    if (++seen[name] == 2)
       fault (name + " twice in rvscore.dat");
     if (a.money > previous)
       fault (name + " out of order");
     previous = a.money;
-    entries[name] = a;
-    std::string money_text = std::to_string (a.money);
-    for (int i = static_cast<int> (money_text.size ()) - 3; i > 0; i -= 3)
-      money_text.insert (static_cast<std::size_t> (i), ",");
-    rows.push_back ("          " + date + "  " + name + std::string (35 - name.size (), ' ') + "$" + money_text);
+    if (name.starts_with ("PLAYER "))
+      entries[name] = a;
+    if (rows.size () < 10) {
+      const std::string date = bytes.substr (at + 3, static_cast<uint8_t> (bytes[at + 2]));
+      std::string money_text = std::to_string (a.money);
+      for (int i = static_cast<int> (money_text.size ()) - 3; i > 0; i -= 3)
+        money_text.insert (static_cast<std::size_t> (i), ",");
+      rows.push_back ("          " + date + "  " + name + std::string (35 - name.size (), ' ') + "$" + money_text);
+    }
   }
   for (const auto &[name, e] : players) {
     if (!e.done && !e.maybe)
@@ -403,19 +424,211 @@ int main (int argc, char **argv)
     fault ("slots.asc is not whole");
   if (!ansi.starts_with (" \r\n") || !ansi.ends_with ("\x1b[0m\r\n"))
     fault ("slots.ans is not whole");
-  for (std::size_t i = 0; i < rows.size () && i < 10; ++i)
-    if (plain.find (rows[i] + "\r\n") == std::string::npos)
-      fault ("slots.asc lacks " + rows[i]);
+  for (const std::string &row : rows)
+    if (plain.find (row + "\r\n") == std::string::npos)
+      fault ("slots.asc lacks " + row);
+  return faults;
+}
 
-  std::vector<long> holds;
-  std::ifstream hold_file (top + "/holds.txt");
-  for (long us; hold_file >> us;)
-    holds.push_back (us);
+// The traced door's holds of the lock, and of those that rewrote
+// rvscore.dat the time from the lock taken to the file renamed into place,
+// sorted, in microseconds.
+void read_holds (const std::string &name, std::vector<long> &holds, std::vector<long> &rewrites)
+{
+  std::ifstream in (name);
+  std::string what;
+  for (long us; in >> what >> us;)
+    (what == "rewrite" ? rewrites : holds).push_back (us);
   std::sort (holds.begin (), holds.end ());
+  std::sort (rewrites.begin (), rewrites.end ());
+}
+
+// One 63-byte record of rvscore.dat.
+std::string record_bytes (int16_t week, const std::string &date, const std::string &name, int32_t cash)
+{
+  std::string b (63, '\0');
+  auto put = [&b] (std::size_t at, uint32_t v, int width) {
+    for (int i = 0; i < width; ++i)
+      b[at + i] = static_cast<char> (v >> (8 * i));
+  };
+  auto text = [&b] (std::size_t at, const std::string &t) {
+    b[at] = static_cast<char> (t.size ());
+    b.replace (at + 1, t.size (), t);
+  };
+  put (0, static_cast<uint16_t> (week), 2);
+  text (2, date);
+  text (23, name);
+  put (59, static_cast<uint32_t> (cash), 4);
+  return b;
+}
+
+// rvscore.dat with the two special entries and n players of this week, by
+// money from twice the weekly money down, so that the callers' saves land
+// among them.
+void fill_score_file (long n)
+{
+  using namespace std::chrono;
+  const time_t now = time (nullptr);
+  tm local {};
+  localtime_r (&now, &local);
+  const year_month_day ymd {year {local.tm_year + 1900}, month {unsigned (local.tm_mon + 1)},
+                            day {unsigned (local.tm_mday)}};
+  const long day_number = (sys_days {ymd} - sys_days {year {1} / January / 1}).count ();
+  const int16_t week = static_cast<int16_t> (static_cast<uint16_t> (day_number / 7));
+  char date[16];
+  std::snprintf (date, sizeof date, "%02u-%02u-%02d", unsigned (ymd.month ()), unsigned (ymd.day ()),
+                 int (ymd.year ()) % 100);
+  std::string bytes = record_bytes (0, "10-10-92", "No One", 0) + record_bytes (0, "10-10-92", "No One", 0);
+  bytes.reserve (static_cast<std::size_t> (n + 2) * 63);
+  for (long i = 0; i < n; ++i) {
+    char name[24];
+    std::snprintf (name, sizeof name, "FILLER %07ld", i);
+    bytes += record_bytes (week, date, name, static_cast<int32_t> (2 * money - (2 * money * i) / n));
+  }
+  std::ofstream (dir + "/rvscore.dat", std::ios::binary) << bytes;
+}
+
+// Milliseconds of one whole-file rewrite of rvscore.dat as the door's floor:
+// read it, write it to a temporary file beside it, sync, rename over it.
+double whole_file_floor_ms ()
+{
+  const auto start = clock_type::now ();
+  const std::string bytes = read_file (dir + "/rvscore.dat");
+  const std::string temp = dir + "/.rvscore.dat.floor";
+  int fd = open (temp.c_str (), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  std::size_t done = 0;
+  while (fd >= 0 && done < bytes.size ()) {
+    ssize_t n = write (fd, bytes.data () + done, bytes.size () - done);
+    if (n <= 0)
+      break;
+    done += static_cast<std::size_t> (n);
+  }
+  if (fd < 0 || done != bytes.size () || fsync (fd) != 0 || close (fd) != 0
+      || rename (temp.c_str (), (dir + "/rvscore.dat").c_str ()) != 0) {
+    std::fprintf (stderr, "bench: cannot rewrite rvscore.dat\n");
+    std::exit (1);
+  }
+  return std::chrono::duration<double, std::milli> (clock_type::now () - start).count ();
+}
+
+void write_control_files (int nodes)
+{
+  for (int n = 1; n <= nodes; ++n)
+    std::ofstream (dir + "/ROLVAN" + std::to_string (n) + ".CTL", std::ios::binary)
+        << "BBSNAME Bench BBS\r\nBBSTYPE DOOR32\r\nBBSPATH NODE" << n << "\\\r\nTURNS " << turns
+        << "\r\nMONEY " << money << "\r\nANSBUL slots.ans\r\nASCBUL slots.asc\r\nMULTINODE\r\n";
+}
+
+// --players: rounds of every node's caller saving at once over n players.
+int run_players (const std::string &top, long n, int rounds, int nodes)
+{
+  write_control_files (nodes);
+  fill_score_file (n);
+  std::vector<double> floors;
+  for (int i = 0; i < 3; ++i)
+    floors.push_back (whole_file_floor_ms ());
+  std::sort (floors.begin (), floors.end ());
+  const double floor_ms = floors[1];
+
+  for (int round = 0; round < rounds; ++round) {
+    std::barrier<> together (nodes);
+    std::vector<std::thread> threads;
+    for (int node = 1; node <= nodes; ++node)
+      threads.emplace_back ([node, &together] {
+        std::mt19937 random (static_cast<unsigned> (node * 7919 + time (nullptr)));
+        visit (node, random, &together);
+      });
+    for (std::thread &t : threads)
+      t.join ();
+  }
+  // The next caller's load takes the lock and folds in what waits.
+  {
+    call c (1, "Last Caller");
+    bool through = c.wait_for ({"Press ENTER"}) == 0;
+    c.type ("\r");
+    through = through && c.wait_for ({"Please enter your selection:"}) == 0;
+    c.type ("q");
+    through = through && c.wait_for ({"[Y/n]?"}) == 0;
+    c.type ("n");
+    through = through && c.wait_for ({"View Weekly Top Winners [Y/n]?"}) == 0;
+    c.type ("n");
+    through = through && c.wait_for ({"Press ENTER to return to"}) == 0;
+    c.type ("\r");
+    c.finish ();
+    if (!through)
+      std::fprintf (stderr, "FAULT: the last caller did not get through\n");
+  }
+
+  std::size_t entry_count = 0;
+  int faults = check_files (entry_count);
+  if (entry_count != static_cast<std::size_t> (n) + static_cast<std::size_t> (nodes))
+    std::fprintf (stderr, "FAULT: %zu players in rvscore.dat, not %ld\n", entry_count, n + nodes), ++faults;
+  std::size_t pending = 0;
+  if (fs::is_directory (dir + "/rvpending.d"))
+    for (const auto &e : fs::directory_iterator (dir + "/rvpending.d"))
+      pending += e.is_regular_file ();
+  std::vector<long> holds, rewrites;
+  read_holds (top + "/holds.txt", holds, rewrites);
+  const int saves = rounds * nodes;
+  std::printf ("%ld players, %d nodes, %d rounds of saves at once: %d of %d visits saved, %d lost;"
+               " %d loads checked, %d lost; %zu pending saves left; %d faults\n",
+               n, nodes, rounds, visits.load (), saves, saves - visits.load (), checked.load (), lost.load (),
+               pending, faults);
+  std::printf ("whole-file floor of rvscore.dat (%.1f MB: read, write, fsync, rename): %.1f ms\n",
+               static_cast<double> (n + 2) * 63 / 1e6, floor_ms);
+  if (!rewrites.empty ()) {
+    const double median = rewrites[rewrites.size () / 2] / 1000.0, most = rewrites.back () / 1000.0;
+    std::printf ("holds that rewrote rvscore.dat: %zu of %zu; to the rename: median %.1f ms (%.2fx), maximum %.1f ms (%.2fx)\n",
+                 rewrites.size (), holds.size (), median, median / floor_ms, most, most / floor_ms);
+    std::printf ("each:");
+    for (long us : rewrites)
+      std::printf (" %.0f", us / 1000.0);
+    std::printf (" ms\n");
+  }
+  const bool good = faults == 0 && lost == 0 && visits == saves && pending == 0;
+  if (good)
+    bench_remove_directory (top);
+  else
+    std::printf ("kept %s\n", top.c_str ());
+  return good ? 0 : 1;
+}
+
+}  // namespace
+
+int main (int argc, char **argv)
+{
+  std::signal (SIGPIPE, SIG_IGN);
+  const std::string top = bench_temporary_directory ("multinode");
+  dir = top + "/door";
+  fs::create_directories (dir);
+  if (argc > 2 && std::string (argv[1]) == "--players")
+    return run_players (top, std::atol (argv[2]), argc > 3 ? std::atoi (argv[3]) : 3,
+                        argc > 4 ? std::atoi (argv[4]) : 20);
+
+  const int seconds = argc > 1 ? std::atoi (argv[1]) : 60;
+  const int nodes = argc > 2 ? std::atoi (argv[2]) : 20;
+  write_control_files (nodes);
+
+  std::vector<std::thread> threads;
+  for (int n = 1; n <= nodes; ++n)
+    threads.emplace_back ([n] {
+      std::mt19937 random (static_cast<unsigned> (n * 7919 + time (nullptr)));
+      while (!stopping)
+        visit (n, random);
+    });
+  std::this_thread::sleep_for (std::chrono::seconds (seconds));
+  stopping = true;
+  for (std::thread &t : threads)
+    t.join ();
+
+  std::size_t entry_count = 0;
+  const int faults = check_files (entry_count);
+  std::vector<long> holds, rewrites;
+  read_holds (top + "/holds.txt", holds, rewrites);
   std::printf ("%d nodes, %d s: %d visits saved, %d callers kept out (same player), %d kills\n", nodes, seconds,
                visits.load (), refused.load (), kills.load ());
   std::printf ("%d loads checked against the last visit: %d lost saves; %zu players in rvscore.dat; %d faults\n",
-               checked.load (), lost.load (), entries.size (), faults);
+               checked.load (), lost.load (), entry_count, faults);
   if (!holds.empty ())
     std::printf ("data lock holds: %zu, median %.2f ms, maximum %.2f ms\n", holds.size (),
                  holds[holds.size () / 2] / 1000.0, holds.back () / 1000.0);
