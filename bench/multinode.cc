@@ -117,6 +117,16 @@ class call {
     }
   }
   pid_t pid () const { return pid_; }
+  // How the door has ended, if it has.
+  std::string end_status ()
+  {
+    int status = 0;
+    if (pid_ <= 0 || waitpid (pid_, &status, WNOHANG) != pid_)
+      return "still running";
+    pid_ = -1;
+    return WIFSIGNALED (status) ? "killed by signal " + std::to_string (WTERMSIG (status))
+                                : "exit code " + std::to_string (WEXITSTATUS (status));
+  }
 
   // Waits for one of the texts after the mark; its index, -1 at the end of
   // the call or after 20 seconds.
@@ -268,6 +278,20 @@ void visit (int node, std::mt19937 &random, std::barrier<> *together = nullptr)
   const std::string stored = std::string ("PLAYER ") + (name + 7);
   leaving_together leaving (together);
   call c (node, name);
+  // In rounds of saves at once, a visit that ends early says where.
+  struct early_end {
+    call &c;
+    bool report;
+    bool finished = false;
+    ~early_end ()
+    {
+      if (report && !finished) {
+        const std::string text = c.since_mark ();
+        std::fprintf (stderr, "visit ended early (the door %s) after: %s\n", c.end_status ().c_str (),
+                      text.substr (text.size () > 300 ? text.size () - 300 : 0).c_str ());
+      }
+    }
+  } ending {c, together != nullptr};
   // One visit in four is killed after one of its keys, a moment after it
   // is typed: at the title, during play, as the machine is left and the
   // game saved, or on the way out.
@@ -350,6 +374,7 @@ void visit (int node, std::mt19937 &random, std::barrier<> *together = nullptr)
     return;
   type ("\r");
   c.finish ();
+  ending.finished = true;
   visits += saved_by_play;
 }
 
