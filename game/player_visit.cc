@@ -7,8 +7,6 @@
 // plays on the file and the journal as they stand.
 #include "game/player_visit.h"
 
-#include <algorithm>
-
 #include "game/bulletins.h"
 #include "game/data/data_lock.h"
 #include "game/data/in_use_flags.h"
