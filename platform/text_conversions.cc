@@ -3,9 +3,7 @@
 // game and rolvan-admin alike.
 #include "platform/text_conversions.h"
 
-namespace {
-
-int hex_digit (char c)
+int hex_digit_value (char c)
 {
   if (c >= '0' && c <= '9')
     return c - '0';
@@ -16,7 +14,16 @@ int hex_digit (char c)
   return -1;
 }
 
-}  // namespace
+std::string hex_text (const std::string &bytes)
+{
+  static const char digits[] = "0123456789ABCDEF";
+  std::string text;
+  for (unsigned char c : bytes) {
+    text += digits[c >> 4];
+    text += digits[c & 15];
+  }
+  return text;
+}
 
 // Decimal text of n without leading blanks or zeros.
 std::string number_text (long n)
@@ -67,7 +74,7 @@ int32_t text_to_int (const std::string &s)
     if (i >= s.size () || s.size () - i > 8)
       return 0;
     for (; i < s.size (); ++i) {
-      int d = hex_digit (s[i]);
+      int d = hex_digit_value (s[i]);
       if (d < 0)
         return 0;
       value = value * 16 + static_cast<uint64_t> (d);

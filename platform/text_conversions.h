@@ -1,6 +1,6 @@
 // The run-time library's text conversions, shared by every program: number
 // text, upper case, control characters as dots, the standard integer
-// conversion.
+// conversion, hexadecimal digits.
 #pragma once
 
 #include <cstdint>
@@ -21,3 +21,9 @@ std::string printable_text (const std::string &s);
 // The standard integer conversion: optional "+" or "-", then decimal digits,
 // or "$" and hexadecimal digits. Anything malformed (or empty) gives 0.
 int32_t text_to_int (const std::string &s);
+
+// The value of a hexadecimal digit of either case; -1 for any other
+// character.
+int hex_digit_value (char c);
+// Each byte as two upper-case hexadecimal digits: a name that makes no path.
+std::string hex_text (const std::string &bytes);

@@ -2,21 +2,14 @@
 // flag and for rolvan-admin, which takes every flag before it changes a file.
 #include "game/data/in_use_flags.h"
 
-#include <cstdio>
-
 #include "game/data/player_record.h"
 #include "platform/dos_file.h"
+#include "platform/text_conversions.h"
 
 // The player's own flag: each byte of his stored name as two hex digits.
 std::string player_flag_name (const std::string &player_name)
 {
-  std::string name = std::string (player_flag_directory) + "/";
-  for (unsigned char c : stored_name (player_name)) {
-    char hex[3];
-    std::snprintf (hex, sizeof hex, "%02X", c);
-    name += hex;
-  }
-  return name;
+  return std::string (player_flag_directory) + "/" + hex_text (stored_name (player_name));
 }
 
 // rvinuse.flg for one node at a time, the player's own under MULTINODE.

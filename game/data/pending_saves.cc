@@ -9,22 +9,9 @@
 
 #include "game/data/dates.h"
 #include "platform/dos_file.h"
+#include "platform/text_conversions.h"
 
 namespace {
-
-constexpr const char *hex_digits = "0123456789ABCDEF";
-
-// The value of a hexadecimal digit of either case, or -1.
-int hex_value (char c)
-{
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
 
 // The DOS name of a file in the journal.
 std::string in_journal (const std::string &file)
@@ -48,12 +35,7 @@ bool read_entry (const std::string &file, const std::string &name, player_record
 
 std::string pending_save_name (const std::string &stored_name, unsigned number)
 {
-  std::string file;
-  for (unsigned char c : stored_name) {
-    file += hex_digits[c >> 4];
-    file += hex_digits[c & 15];
-  }
-  return file + "." + std::to_string (number);
+  return hex_text (stored_name) + "." + std::to_string (number);
 }
 
 bool parse_pending_save_name (const std::string &file, std::string &stored_name, unsigned &number)
@@ -67,7 +49,7 @@ bool parse_pending_save_name (const std::string &file, std::string &stored_name,
     return false;
   std::string name;
   for (std::size_t i = 0; i < dot; i += 2) {
-    const int high = hex_value (file[i]), low = hex_value (file[i + 1]);
+    const int high = hex_digit_value (file[i]), low = hex_digit_value (file[i + 1]);
     if (high < 0 || low < 0)
       return false;
     name += static_cast<char> (high * 16 + low);
