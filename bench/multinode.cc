@@ -78,6 +78,15 @@ int number (const std::string &s)
   return std::stoi (std::regex_replace (s, std::regex (","), ""));
 }
 
+// A small file's text, for what the bench reports.
+std::string read_text (const std::string &name)
+{
+  std::ifstream in (name);
+  std::string text;
+  std::getline (in, text);
+  return text;
+}
+
 // One call on a node: the door started on a socket, the text it sent (telnet
 // commands and ANSI sequences removed) and the keys typed.
 class call {
@@ -93,7 +102,10 @@ class call {
         << node << "\r\n";
     pid_ = fork ();
     if (pid_ == 0) {
+      // The socket may be descriptor 5 already, where dup2 leaves its
+      // close-on-exec as it is.
       dup2 (sv[1], 5);
+      fcntl (5, F_SETFD, 0);
       chdir (dir.c_str ());
       setenv ("ROLVAN_CONSOLE", "none", 1);
       setenv ("ROLVAN_BENCH_HOLDS", (dir + "/../holds.txt").c_str (), 1);
@@ -121,8 +133,13 @@ class call {
   std::string end_status ()
   {
     int status = 0;
-    if (pid_ <= 0 || waitpid (pid_, &status, WNOHANG) != pid_)
-      return "still running";
+    if (pid_ <= 0 || waitpid (pid_, &status, WNOHANG) != pid_) {
+      std::string where;
+      for (const auto &task : fs::directory_iterator ("/proc/" + std::to_string (pid_) + "/task"))
+        where += " " + read_text (task.path ().string () + "/wchan") + "/"
+                 + read_text (task.path ().string () + "/syscall").substr (0, 3);
+      return "still running, its threads in" + where;
+    }
     pid_ = -1;
     return WIFSIGNALED (status) ? "killed by signal " + std::to_string (WTERMSIG (status))
                                 : "exit code " + std::to_string (WEXITSTATUS (status));
@@ -549,11 +566,10 @@ int run_players (const std::string &top, long n, int rounds, int nodes)
 {
   write_control_files (nodes);
   fill_score_file (n);
+  // The floor three times before the rounds and three times after them.
   std::vector<double> floors;
   for (int i = 0; i < 3; ++i)
     floors.push_back (whole_file_floor_ms ());
-  std::sort (floors.begin (), floors.end ());
-  const double floor_ms = floors[1];
 
   for (int round = 0; round < rounds; ++round) {
     std::barrier<> together (nodes);
@@ -584,6 +600,11 @@ int run_players (const std::string &top, long n, int rounds, int nodes)
       std::fprintf (stderr, "FAULT: the last caller did not get through\n");
   }
 
+  for (int i = 0; i < 3; ++i)
+    floors.push_back (whole_file_floor_ms ());
+  std::sort (floors.begin (), floors.end ());
+  const double floor_ms = (floors[2] + floors[3]) / 2;
+
   std::size_t entry_count = 0;
   int faults = check_files (entry_count);
   if (entry_count != static_cast<std::size_t> (n) + static_cast<std::size_t> (nodes))
@@ -599,8 +620,8 @@ int run_players (const std::string &top, long n, int rounds, int nodes)
                " %d loads checked, %d lost; %zu pending saves left; %d faults\n",
                n, nodes, rounds, visits.load (), saves, saves - visits.load (), checked.load (), lost.load (),
                pending, faults);
-  std::printf ("whole-file floor of rvscore.dat (%.1f MB: read, write, fsync, rename): %.1f ms\n",
-               static_cast<double> (n + 2) * 63 / 1e6, floor_ms);
+  std::printf ("whole-file floor of rvscore.dat (%.1f MB: read, write, fsync, rename): median %.1f ms of 6 (%.1f to %.1f)\n",
+               static_cast<double> (n + 2) * 63 / 1e6, floor_ms, floors.front (), floors.back ());
   if (!rewrites.empty ()) {
     const double median = rewrites[rewrites.size () / 2] / 1000.0, most = rewrites.back () / 1000.0;
     std::printf ("holds that rewrote rvscore.dat: %zu of %zu; to the rename: median %.1f ms (%.2fx), maximum %.1f ms (%.2fx)\n",
