@@ -265,27 +265,33 @@ std::optional<shown_t> shown_on (const screen_t &s)
   return shown_t {*turns, *money};
 }
 
-// The last turns and money shown. The caller's line takes every byte the
-// door sends until it is hung up, so its last panel is the door's last; the
-// console's only when the console drew it after the hang-up, or when the
-// caller has none. The console alone is no record: it skips screens it had
-// no time for, as under a flood.
+// The last turns and money shown: of the console's last panel and the
+// caller's, the one that came later (each since it first showed, as a panel
+// stays while text is written over it). Either side can miss the other's
+// last: the console skips screens it had no time for, as under a flood; the
+// caller's line takes nothing after a hang-up or a signal.
 std::optional<shown_t> last_shown (const program_t &door)
 {
   struct panel_t {
     std::optional<shown_t> shown;
-    std::chrono::steady_clock::time_point at;
+    std::chrono::steady_clock::time_point since;
   };
   auto last_on = [&door] (side_t side) {
+    panel_t p;
     auto h = door.history (side);
-    for (auto s = h.rbegin (); s != h.rend (); ++s)
-      if (auto v = shown_on (*s))
-        return panel_t {v, s->at};
-    return panel_t {};
+    for (auto s = h.rbegin (); s != h.rend (); ++s) {
+      auto v = shown_on (*s);
+      if (!v)
+        continue;
+      if (p.shown && !(*v == *p.shown))
+        break;
+      p.shown = v;
+      p.since = s->at;
+    }
+    return p;
   };
   const panel_t on_caller = last_on (caller), on_console = last_on (console);
-  const auto closed = door.caller_closed_at ();
-  if (on_console.shown && (!on_caller.shown || (closed && on_console.at > *closed)))
+  if (on_console.shown && (!on_caller.shown || on_console.since > on_caller.since))
     return on_console.shown;
   return on_caller.shown;
 }

@@ -904,8 +904,6 @@ void program_t::reader ()
             close (io->slave);
           if (s == console)
             console_slave_ = -1;
-          else
-            caller_closed_at_ = std::chrono::steady_clock::now ();
           io->fd = -1;
           io->slave = -1;
           io->close_requested = false;
@@ -1178,12 +1176,6 @@ void program_t::hang_up ()
 {
   side_io_t *s = io (caller);
   close_side (lock_, changed_, wake_pipe_[1], s->close_requested, s->fd);
-}
-
-std::optional<std::chrono::steady_clock::time_point> program_t::caller_closed_at () const
-{
-  std::lock_guard<std::mutex> g (lock_);
-  return caller_closed_at_;
 }
 
 void program_t::stop_reading (side_t side)

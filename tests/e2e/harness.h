@@ -288,9 +288,6 @@ public:
   void alt (side_t side, char letter);
   // The caller hangs up: the harness closes its end of the caller's line.
   void hang_up ();
-  // When the harness closed its end of the caller's line, if it has: the
-  // line took every byte the program sent until then.
-  std::optional<std::chrono::steady_clock::time_point> caller_closed_at () const;
   // The harness no longer reads what the program sends on that side (a
   // caller who types but never reads); what is typed still goes.
   void stop_reading (side_t side);
@@ -358,7 +355,6 @@ private:
   exit_t exit_;
   // The program has ended (waitpid said how) and what it wrote last is being
   // read: the end counts once each of its lines is at its end or at the deadline.
-  std::optional<std::chrono::steady_clock::time_point> caller_closed_at_;
   bool ending_ = false;
   exit_t ending_exit_;
   std::chrono::steady_clock::time_point ending_until_;
