@@ -113,7 +113,7 @@ void call_log_open (const std::string &dos_name)
   log_name = dos_name;
   if (!dos_name.empty () && !dos_append_target_ok (dos_name)) {
     // A device or a pipe as the log could hold the door or fill the disk.
-    write_standard_error ("Warning: LOGFILE " + dos_name + " is not a regular file; no call log is kept");
+    write_standard_warning ("Warning: LOGFILE " + dos_name + " is not a regular file; no call log is kept");
     log_name.clear ();
   }
   if (log_name.empty () || get_exit_proc () == call_log_exit)

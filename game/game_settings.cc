@@ -12,6 +12,7 @@
 #include "platform/control_file_words.h"
 #include "platform/dos_file.h"
 #include "platform/runtime.h"
+#include "platform/system_log.h"
 
 namespace {
 
@@ -46,6 +47,12 @@ bool take_line (const std::string &line, const game_key &k)
   return true;
 }
 
+// The message for a parameter that names no node.
+const char *const bad_node_lines[] = {
+  " Parameters were forgotten, either enter the valid *.CTL",
+  " filename or \"/L\" for local play.  See documentation for more info.",
+};
+
 }  // namespace
 
 // Checks parameter 1, names the control file from it and reads the game keys.
@@ -54,16 +61,21 @@ void read_game_settings ()
   game_settings = game_settings_t ();
   std::string node_text = param_str (1).substr (0, 2);
   int node_number;
-  if (node_text == "/L" || node_text == "/l") {
+  const bool local = node_text == "/L" || node_text == "/l";
+  if (local) {
     node_number = 1;
     node_text.assign (1, '1');
   } else {
     node_number = text_to_int (node_text);
   }
+  // The sysop's lines name the node as the parameter gave it.
+  system_log_name_node (local ? node_text : param_str (1));
   if (node_number < 1 || node_number > 99) {
     door_local_writeln ("");
-    door_local_writeln (" Parameters were forgotten, either enter the valid *.CTL");
-    door_local_writeln (" filename or \"/L\" for local play.  See documentation for more info.");
+    for (const char *line : bad_node_lines) {
+      door_local_writeln (line);
+      write_standard_error (line);
+    }
     door_local_writeln ("");
     halt (4);
   }

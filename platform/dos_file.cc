@@ -427,7 +427,7 @@ void text_writer::close_unless_refused ()
     check (code);
     return;
   }
-  write_standard_error (last_failure);
+  write_standard_warning (last_failure);
   if (refusal_notice != nullptr)
     refusal_notice (last_failure);
 }

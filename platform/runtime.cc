@@ -9,6 +9,7 @@
 #include "platform/console_model.h"
 #include "platform/host/host.h"
 #include "platform/host/line.h"
+#include "platform/system_log.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ int exit_code_now = 0;
 bool in_exit_chain = false;
 std::string stop_message;
 std::string error_detail;
+// A stop was named to the sysop: the caller hears of it before the lines close.
+bool stop_named = false;
 void (*process_end_hook) (int code) = nullptr;
 void (*error_stop_notice) () = nullptr;
 
@@ -42,16 +45,20 @@ struct exit_chain_unwind {};
     in_exit_chain = false;
     stop_message.clear ();
     error_detail.clear ();
+    stop_named = false;
     process_end_hook (exit_code_now);
   }
   host_exit (exit_code_now, stop_message);
 }
 
-// The first exit procedure, so the last to run: the lines are handed back
+// The first exit procedure, so the last to run: after a stop named to the
+// sysop the caller is told in one plain line, then the lines are handed back
 // as they were found, their last output sent, after every procedure that
 // still writes to them (the door's shutdown drains its port).
 void close_lines ()
 {
+  if (stop_named)
+    line_tell_callers ("Rolvan cannot start now; the sysop will find why in the system log.\r\n");
   line_close_all ();
 }
 
@@ -109,12 +116,22 @@ std::string run_error_detail ()
 void write_standard_error (const std::string &line)
 {
   host_write_error_line (line);
+  system_log_error (line);
+  stop_named = true;
+}
+
+void write_standard_warning (const std::string &line)
+{
+  host_write_error_line (line);
+  system_log_warning (line);
 }
 
 void stop_with_message (int code, const std::string &message)
 {
   exit_code_now = code;
   stop_message = message;
+  system_log_error (message);
+  stop_named = true;
   if (in_exit_chain)
     throw exit_chain_unwind ();
   run_exit_chain ();

@@ -35,13 +35,20 @@ void set_exit_proc (exit_proc proc);
 // The detail of the run-time error stop under way; empty when there is none.
 std::string run_error_detail ();
 
-// Writes a line on the standard error device, for the sysop; not when that
-// is the console's own terminal (whose screen shows the program instead) or
-// the caller's line.
+// Writes an error's line on the standard error device, for the sysop; not
+// when that is the console's own terminal (whose screen shows the program
+// instead) or the caller's line. It also goes to the system log, and the
+// caller is told in one plain line at the end that the door cannot start.
 void write_standard_error (const std::string &line);
 
+// Writes a warning's line as write_standard_error does, on standard error
+// and in the system log; the program goes on as before.
+void write_standard_warning (const std::string &line);
+
 // Ends the program with the code like halt, the message shown on a line of
-// its own after the last screen (on standard error when nothing is shown).
+// its own after the last screen (on standard error when nothing is shown),
+// and, as write_standard_error's lines, in the system log and told to the
+// caller.
 [[noreturn]] void stop_with_message (int code, const std::string &message);
 
 // Names the procedure a run-time error stop calls before the exit chain runs

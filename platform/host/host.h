@@ -29,6 +29,10 @@ bool host_getenv (const std::string &name, std::string *value);
 // a caller's line.
 void host_write_error_line (const std::string &line);
 
+// Sends a line to the system log (syslog, ident "rolvan", facility LOG_USER):
+// LOG_WARNING for a warning, else LOG_ERR.
+void host_system_log (bool warning, const std::string &text);
+
 // What a host path names.
 enum class host_kind { missing, file, directory, other };
 

@@ -647,6 +647,23 @@ void line_flush_all ()
   }
 }
 
+void line_tell_callers (const std::string &text)
+{
+  bool told = false;
+  for (int n = 1; n <= max_lines; n++) {
+    {
+      std::lock_guard<std::mutex> hold (lines_lock);
+      if (line_of (n) == nullptr)
+        continue;
+    }
+    line_write_block (n, reinterpret_cast<const uint8_t *> (text.data ()), int (text.size ()));
+    told = true;
+  }
+  if (!told && host_fd_is_callers_line (1)) {
+    [[maybe_unused]] ssize_t w = ::write (1, text.data (), text.size ());
+  }
+}
+
 void line_close_all ()
 {
   std::lock_guard<std::mutex> hold (lines_lock);

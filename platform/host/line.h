@@ -44,6 +44,12 @@ void line_flush_all ();
 // were. The run-time library calls it after every other exit procedure.
 void line_close_all ();
 
+// At a stop the caller should hear of: the text queued on every open line,
+// or, when none is open yet, written to standard output when that is a
+// caller's line (a BBS that hands the caller over as standard input and
+// output, before the door has read which port is his).
+void line_tell_callers (const std::string &text);
+
 // True while the caller's carrier is present.
 bool line_carrier (int n);
 

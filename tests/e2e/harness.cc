@@ -18,6 +18,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -682,6 +683,13 @@ static void open_pty (int &master, int &slave, int rows, int cols)
   fcntl (slave, F_SETFD, FD_CLOEXEC);
 }
 
+// In a child with its own mount namespace: the directory read-only there.
+static bool read_only_bind (const char *dir)
+{
+  return mount (dir, dir, nullptr, MS_BIND, nullptr) == 0
+         && mount (nullptr, dir, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
 program_t::program_t (const temp_dir_t &dir, launch_t how)
 {
   std::string program = how.program.empty () ? door_program () : how.program;
@@ -803,6 +811,8 @@ program_t::program_t (const temp_dir_t &dir, launch_t how)
     out_fd = err_fd = out_pipe[1];
   }
   int socket_target = how.line == line_t::socket ? how.socket_fd : -1;
+  const test_support::system_log_socket *system_log = how.system_log;
+  const bool read_only = how.read_only_directory;
 
   pid_ = fork ();
   if (pid_ < 0)
@@ -829,6 +839,13 @@ program_t::program_t (const temp_dir_t &dir, launch_t how)
         close (fd);
     if (ctty >= 0)
       ioctl (0, TIOCSCTTY, 0);
+    if (system_log != nullptr
+        && (!system_log->enter_in_child () || (read_only && !read_only_bind (cwd.c_str ())))) {
+      const char msg[] = "e2e: no /dev/log of the test's own\n";
+      if (write (2, msg, sizeof msg - 1) < 0)
+        _exit (125);
+      _exit (125);
+    }
     if (chdir (cwd.c_str ()) < 0)
       _exit (126);
     execve (argv[0], argv.data (), envp.data ());

@@ -43,6 +43,7 @@
 
 #include <termios.h>
 
+#include "tests/support/system_log_socket.h"
 #include "tests/support/temp_dir.h"
 
 namespace e2e {
@@ -237,6 +238,11 @@ struct launch_t {
   int rows = 25, cols = 80; // both terminals
   caller_terminal_t caller_terminal = caller_terminal_t::bbs;
   telnet_client_t caller_telnet = telnet_client_t::none;  // on a socket line
+  // The system log the program sends to (its own /dev/log); nullptr: the machine's.
+  const test_support::system_log_socket *system_log = nullptr;
+  // With system_log: the program's directory is read-only in its namespace,
+  // as a door directory the BBS's user may not write (even for root).
+  bool read_only_directory = false;
 };
 
 // How a program ended.

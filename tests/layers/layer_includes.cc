@@ -72,7 +72,7 @@ bool host_only_header (const std::string &name)
   static const std::set<std::string> names = {
     "unistd.h", "fcntl.h", "termios.h", "poll.h", "pthread.h", "errno.h", "cerrno",
     "signal.h", "csignal", "dirent.h", "dlfcn.h", "langinfo.h", "spawn.h", "curses.h",
-    "ncurses.h", "term.h", "chrono",
+    "ncurses.h", "term.h", "chrono", "syslog.h",
   };
   static const std::vector<std::string> prefixes = {"sys/", "arpa/", "netinet/", "net/", "ncurses"};
   if (names.count (name) != 0)
