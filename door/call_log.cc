@@ -3,6 +3,8 @@
 // procedure that writes how the call ended (an unfinished visit first).
 #include "door/call_log.h"
 
+#include <vector>
+
 #include "door/door_state.h"
 #include "door/output.h"
 #include "door/utilities.h"
@@ -20,6 +22,11 @@ int game_node = 0;        // the node the host program runs as; 0: the Door stat
 bool warned = false;      // a failed write was shown on the local screen
 bool started = false;     // the start line was written
 exit_proc saved_exit = nullptr;
+
+// Warnings given before a log was named (the game's reader reads the file
+// first), for the log once it is; a few at the most.
+std::vector<std::string> pending_warnings;
+constexpr std::size_t pending_warnings_cap = 32;
 
 bool visit_open = false;
 int32_t visit_money_before = 0, visit_money_now = 0;
@@ -106,22 +113,36 @@ void call_log_reset ()
 
 // Names the log file and puts the log's exit procedure in front of the one
 // installed now, so that the end line follows the game's farewell.
-void call_log_open (const std::string &dos_name)
+std::string call_log_open (const std::string &dos_name)
 {
   // The sysop's error lines are logged here too, once a log is named.
   set_sysop_error_log (call_log_error);
   log_name = dos_name;
-  if (!dos_name.empty () && !dos_append_target_ok (dos_name)) {
-    // A device or a pipe as the log could hold the door or fill the disk.
-    write_standard_warning ("Warning: LOGFILE " + dos_name + " is not a regular file; no call log is kept");
-    log_name.clear ();
+  // Opened at once, so that the sysop hears now why the log will not be
+  // written. A device or a pipe is refused (it could hold the door or fill
+  // the disk); a log that fails otherwise stays named, and its first write
+  // that fails is shown on the local screen.
+  std::string why;
+  if (!dos_name.empty () && dos_append_file_checked (dos_name, "") != dos_ok) {
+    const std::string detail = dos_failure_detail (), named = dos_name + ": ";
+    why = detail.compare (0, named.size (), named) == 0 ? detail.substr (named.size ()) : detail;
+    if (!dos_append_target_ok (dos_name)) {
+      log_name.clear ();
+      return why + "; no call log is kept";
+    }
   }
-  if (log_name.empty () || get_exit_proc () == call_log_exit)
-    return;
+  if (log_name.empty ())
+    return why;
+  for (const std::string &warning : pending_warnings)
+    call_log_line ("Warning: " + warning);
+  pending_warnings.clear ();
+  if (get_exit_proc () == call_log_exit)
+    return why;
   // A file the door goes on without (a refused bulletin) is named in the log.
   dos_set_refusal_notice (call_log_error);
   saved_exit = get_exit_proc ();
   set_exit_proc (call_log_exit);
+  return why;
 }
 
 // The local date and time as "YYYY-MM-DD HH:MM:SS".
@@ -170,6 +191,17 @@ void call_log_start ()
 void call_log_error (const std::string &message)
 {
   call_log_line ("ERROR: " + message);
+}
+
+// A warning: on standard error and in the system log now, in the log now or
+// once one is named.
+void call_log_warning (const std::string &text)
+{
+  write_standard_warning (text);
+  if (!log_name.empty ())
+    call_log_line ("Warning: " + text);
+  else if (pending_warnings.size () < pending_warnings_cap)
+    pending_warnings.push_back (text);
 }
 
 // A play visit begins with this much money.

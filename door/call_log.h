@@ -9,9 +9,12 @@
 
 // Forgets the log of an earlier start: no log is named.
 void call_log_reset ();
-// Names the log file (a DOS name) and installs the log's exit procedure,
-// which writes the end line; an empty name switches the log off.
-void call_log_open (const std::string &dos_name);
+// Names the log file (a DOS name), opens it and installs the log's exit
+// procedure, which writes the end line; an empty name switches the log off.
+// Returns why the file cannot be opened, empty when it is open: "No such
+// file or directory" (the log stays named), or "x.log is not a regular
+// file: not written; no call log is kept" for a name the door may not write.
+std::string call_log_open (const std::string &dos_name);
 // Appends one line after a timestamp, when a log is named; CR, LF and ESC
 // in the text are written as \r, \n and \x1b.
 void call_log_line (const std::string &text);
@@ -25,6 +28,10 @@ void call_log_name_node (int node);
 void call_log_start ();
 // An error shown to the sysop.
 void call_log_error (const std::string &message);
+// A warning for the sysop, "Warning: " and the text: on standard error and
+// in the system log, and in the log (one given before the log is named is
+// written once it is).
+void call_log_warning (const std::string &text);
 
 // A play visit: its start, each bet settled, its end.
 void call_log_visit_begin (int32_t money);

@@ -5,7 +5,9 @@
 // key it holds are the shared vocabulary's (platform/control_file_words).
 #include "door/control_file.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <type_traits>
 #include <variant>
 
@@ -17,8 +19,16 @@
 
 namespace {
 
-// The control file being read, for the errors that name it.
+// The control file being read, as the disk spells it, and the number of
+// the line being read, for the warnings and errors that name them.
 std::string reading_name;
+int reading_line = 0;
+
+// A fault of the line being read, as the sysop is told of it.
+std::string line_fault (const std::string &line, const std::string &what)
+{
+  return control_line_fault (reading_name, reading_line, line, what);
+}
 
 // The TERMINAL value words.
 struct terminal_word {
@@ -171,9 +181,20 @@ std::string &text_field (const runtime_key &k)
   return door_state.*std::get<std::string door_state_t::*> (k.field);
 }
 
-// Applies one line's value to the field of its key.
-void apply_key (const runtime_key &k, const std::string &word, const std::string &text)
+// The value word as a number; one that is none reads as 0, and the sysop is
+// warned.
+int32_t number_of (const std::string &line, const std::string &word)
 {
+  std::optional<int32_t> number = text_to_int_checked (word);
+  if (!number)
+    call_log_warning (line_fault (line, "not a number, read as 0"));
+  return number.value_or (0);
+}
+
+// Applies one line's value to the field of its key.
+void apply_key (const runtime_key &k, const std::string &line)
+{
+  const std::string word = config_word (line, 2), text = config_value_text (line);
   switch (k.kind) {
     case key_kind::set:
       flag_field (k) = true;
@@ -182,10 +203,10 @@ void apply_key (const runtime_key &k, const std::string &word, const std::string
       flag_field (k) = false;
       break;
     case key_kind::number:
-      store_number (k.field, text_to_int (word));
+      store_number (k.field, number_of (line, word));
       break;
     case key_kind::seconds: {
-      int32_t seconds = text_to_int (word);
+      int32_t seconds = number_of (line, word);
       store_number (k.field, seconds > 0 ? seconds : 0);
       break;
     }
@@ -195,17 +216,18 @@ void apply_key (const runtime_key &k, const std::string &word, const std::string
     case key_kind::log_name:
       // Named at once, so that a configuration error further down is logged.
       text_field (k) = cut (text, k.limit);
-      call_log_open (text_field (k));
+      if (std::string why = call_log_open (text_field (k)); !why.empty ())
+        call_log_warning (line_fault (line, why));
       break;
     case key_kind::bbs_type:
       if (const bbs_type_row *t = bbs_type_of_word (word)) {
         store_number (k.field, t->type);
         return;
       }
-      config_invalid_value (reading_name + ": " + std::string (k.keyword) + " " + word + ": not a BBS type");
+      config_invalid_value (line_fault (line, "not a BBS type"));
     case key_kind::on_off:
       if (word != "ON" && word != "OFF")
-        config_invalid_value (reading_name + ": " + std::string (k.keyword) + " " + word + ": neither ON nor OFF");
+        config_invalid_value (line_fault (line, "neither ON nor OFF"));
       flag_field (k) = word == "ON";
       break;
     case key_kind::not_off:
@@ -217,25 +239,47 @@ void apply_key (const runtime_key &k, const std::string &word, const std::string
           store_number (k.field, t.kind);
           return;
         }
-      config_invalid_value ();
+      config_invalid_value (line_fault (line, "not a terminal (CP437, UTF8 or AUTO)"));
     case key_kind::utf8:
       store_number (k.field, word != "OFF" ? terminal_utf8 : terminal_cp437);
       break;
     case key_kind::speed:
-      lock_port_speed (text_to_int (word));
+      lock_port_speed (number_of (line, word));
       break;
   }
 }
 
+// True when the word is a key of the file another reader takes.
+bool others_key (const std::string &word)
+{
+  for (const char *key : game_key_words)
+    if (word == key)
+      return true;
+  return false;
+}
+
+// True when the word is letters alone, as every key's name is that has no
+// digit: a line of such a word that is no key is a key misspelt.
+bool letters_alone (const std::string &word)
+{
+  return !word.empty ()
+         && std::all_of (word.begin (), word.end (), [] (char c) { return c >= 'A' && c <= 'Z'; });
+}
+
 // Applies one line to the row of the key it holds; a line of no key is
-// left alone.
+// left alone, and the sysop is warned of a word of letters that names none.
 void apply_line (const std::string &line)
 {
   for (const runtime_key &k : runtime_keys)
     if (control_line_holds (line, k.keyword, key_form::word)) {
-      apply_key (k, config_word (line, 2), config_value_text (line));
+      apply_key (k, line);
       return;
     }
+  if (config_word_count (line) == 0)
+    return;
+  const std::string word = config_word (line, 1);
+  if (letters_alone (word) && !others_key (word))
+    call_log_warning (line_fault (line, "unknown key, ignored"));
 }
 
 }  // namespace
@@ -260,14 +304,14 @@ void config_stop_on_names_clash (const std::string &file_name)
 void read_control_file (const std::string &file_name)
 {
   set_defaults ();
-  reading_name = file_name;
   config_stop_on_names_clash (file_name);
   text_reader file;
   if (file.open_checked (file_name) != dos_ok) {
     config_error ("Configuration file, " + file_name + ", is missing!", dos_failure_detail ());
     halt (0);
   }
-  while (!file.eof ())
+  reading_name = dos_name_on_disk (file_name);
+  for (reading_line = 1; !file.eof (); ++reading_line)
     apply_line (file.read_line ());
   file.close ();
   apply_command_line_options ();

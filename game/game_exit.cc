@@ -6,6 +6,7 @@
 // playing, and hands on to the door runtime's own exit procedure.
 #include "game/game_exit.h"
 
+#include "door/call_log.h"
 #include "door/door_state.h"
 #include "door/output.h"
 #include "game/data/data_lock.h"
@@ -31,6 +32,13 @@ std::string flag_name;
 // The exit procedure installed before the game's (the door's shutdown).
 exit_proc saved_exit = nullptr;
 
+// The text without its outer blanks.
+std::string trimmed (const std::string &text)
+{
+  std::size_t first = text.find_first_not_of (' ');
+  return first == std::string::npos ? "" : text.substr (first, text.find_last_not_of (' ') + 1 - first);
+}
+
 void three_empty_lines ()
 {
   for (int i = 0; i < 3; ++i)
@@ -43,6 +51,8 @@ void in_use_farewell ()
 {
   std::string line = holder_line (flag.holder_text ());
   std::size_t cut = line.size () < 2 ? 0 : line.size () - 2;
+  call_log_line ("Refused: in use by " + trimmed (line.substr (0, cut)) + " on node "
+                 + trimmed (line.substr (cut)));
 
   write_colour (0, 12, "Sorry, ");
   write_colour (0, 14, door_state.door_name);

@@ -4,6 +4,10 @@
 // word alone on its line. The runtime's keys are the door's reader's business.
 #include "game/game_settings.h"
 
+#include <iterator>
+#include <string_view>
+
+#include "door/call_log.h"
 #include "door/control_file.h"
 #include "door/door_state.h"
 #include "door/output.h"
@@ -25,16 +29,29 @@ struct game_key {
   std::string *field;
   std::size_t limit;
   bool *flag = nullptr;
+  bool number = false;  // the game reads the value as a number
 };
 
-const game_key game_keys[] = {
-  {"TURNS", &game_settings.turns_text, 2},
-  {"MONEY", &game_settings.money_text, 9},
+constexpr game_key game_keys[] = {
+  {"TURNS", &game_settings.turns_text, 2, nullptr, true},
+  {"MONEY", &game_settings.money_text, 9, nullptr, true},
   {"ANSBUL", &game_settings.ansbul, 60},
   {"ASCBUL", &game_settings.ascbul, 60},
   {"BBSPATH", &door_state.bbs_path, bbs_path_cap},
   {"MULTINODE", nullptr, 0, &game_settings.multinode},
 };
+
+// The table's keys are the ones the runtime's reader knows as the game's.
+constexpr bool keys_are_the_game_key_words ()
+{
+  if (std::size (game_keys) != std::size (game_key_words))
+    return false;
+  for (std::size_t i = 0; i < std::size (game_keys); ++i)
+    if (std::string_view (game_keys[i].keyword) != game_key_words[i])
+      return false;
+  return true;
+}
+static_assert (keys_are_the_game_key_words ());
 
 // Takes the line into the key's field or switch when it holds the key.
 bool take_line (const std::string &line, const game_key &k)
@@ -81,17 +98,24 @@ void read_game_settings ()
   }
   game_settings.node_text = node_text;
   game_settings.node_number = node_number;
+  const std::string file_name = "ROLVAN" + node_text + ".CTL";
+  if (!local && param_str (1).size () > node_text.size ())
+    call_log_warning ("node " + param_str (1) + ": the control file is " + file_name
+                      + " (two characters of the node)");
 
   // A missing control file stops the program here with the run-time error.
-  std::string file_name = "ROLVAN" + node_text + ".CTL";
   config_stop_on_names_clash (file_name);
   text_reader file;
   file.open (file_name);
-  while (!file.eof ()) {
+  const std::string disk_name = dos_name_on_disk (file_name);
+  for (int number = 1; !file.eof (); ++number) {
     std::string line = file.read_line ();
     for (const game_key &k : game_keys)
-      if (take_line (line, k))
+      if (take_line (line, k)) {
+        if (k.number && !text_to_int_checked (*k.field))
+          call_log_warning (control_line_fault (disk_name, number, line, "not a number, read as 0"));
         break;
+      }
   }
   file.close ();
 }

@@ -129,3 +129,13 @@ bool control_column_value (const std::string &line, std::string_view key, std::s
   value = line.size () > key.size () + 1 ? line.substr (key.size () + 1, capacity) : std::string ();
   return true;
 }
+
+std::string control_line_fault (const std::string &file, int number, const std::string &line,
+                                const std::string &what)
+{
+  std::string shown = line.substr (0, line.find_last_not_of (' ') + 1);
+  for (char &c : shown)
+    if (static_cast<unsigned char> (c) < 32 || c == 127)
+      c = '.';
+  return file + ":" + std::to_string (number) + ": " + shown + ": " + what;
+}

@@ -78,3 +78,14 @@ bool control_line_holds (const std::string &line, std::string_view key, key_form
 // otherwise value is left alone.
 bool control_column_value (const std::string &line, std::string_view key, std::size_t capacity,
                            std::string &value);
+
+// The game's keys: the game's reader takes them; the runtime's reader knows
+// them as keys of the file that are not its own.
+inline constexpr const char *game_key_words[] = {"TURNS", "MONEY", "ANSBUL", "ASCBUL", "BBSPATH", "MULTINODE"};
+
+// A line of a control file as the sysop's warnings and errors name it: the
+// file as the disk spells it, the line's number, the line (trailing blanks
+// removed, control characters as dots) and what is wrong with it:
+// "ROLVAN1.CTL:7: TURNS twenty: not a number, read as 0".
+std::string control_line_fault (const std::string &file, int number, const std::string &line,
+                                const std::string &what);

@@ -107,6 +107,13 @@ std::string refusal_words (host_error refused)
              : " is not a regular file: not written";
 }
 
+// The last part of a path, after its last separator.
+std::string last_part (const std::string &path)
+{
+  std::size_t cut = path.find_last_of ("/\\");
+  return cut == std::string::npos ? path : path.substr (cut + 1);
+}
+
 // Passes a host operation on a resolved name on as noted does; a name the
 // write rule refused is remembered as such, under its name on the disk.
 int noted_host (const std::string &dos_name, const std::string &path, host_error error)
@@ -114,9 +121,7 @@ int noted_host (const std::string &dos_name, const std::string &path, host_error
   if (error != host_error::link_out_of_directory && error != host_error::not_regular_file)
     return noted (dos_name, dos_error_of (error));
   host_take_error_text ();
-  std::size_t slash = path.rfind ('/');
-  last_failure = (slash == std::string::npos ? path : path.substr (slash + 1))
-                 + refusal_words (error);
+  last_failure = last_part (path) + refusal_words (error);
   last_refused = true;
   return dos_access_denied;
 }
@@ -132,6 +137,12 @@ void check (int code)
 }
 
 }  // namespace
+
+std::string dos_name_on_disk (const std::string &dos_name)
+{
+  std::string path;
+  return last_part (dos_resolve (dos_name, path) == dos_ok ? path : dos_name);
+}
 
 int dos_resolve (const std::string &dos_name, std::string &host_path)
 {

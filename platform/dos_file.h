@@ -39,6 +39,10 @@ std::vector<std::string> dos_files_named (const std::string &dos_name);
 // all: "ROLVAN1.CTL and ROLVAN1.ctl differ only in case: keep one of them".
 // Empty when one file or none does.
 std::string dos_names_clash (const std::string &dos_name);
+// The file's own name as the disk spells it (the last part of what the DOS
+// name resolves to: "rolvan1.ctl" for ROLVAN1.CTL); the DOS name's last
+// part when it does not resolve.
+std::string dos_name_on_disk (const std::string &dos_name);
 
 // The latest failed operation's file and why, in the system's words:
 // "ROLVAN1.CTL: No such file or directory".

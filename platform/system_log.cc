@@ -23,7 +23,8 @@ std::string node_shown (const std::string &node)
   return shown;
 }
 
-// Sends each non-empty line of text, leading blanks removed, as a record.
+// Sends each non-empty line of text, leading blanks removed, as a record
+// after the node's prefix.
 void send_lines (bool warning, const std::string &text)
 {
   if (!node_named)
@@ -36,7 +37,9 @@ void send_lines (bool warning, const std::string &text)
     std::string line = text.substr (start, end - start);
     std::size_t first = line.find_first_not_of (' ');
     if (first != std::string::npos) {
-      std::string record = prefix + line.substr (first);
+      // A line that names the node itself keeps its own words.
+      std::string record = line.compare (first, prefix.size (), prefix) == 0 ? line.substr (first)
+                                                                              : prefix + line.substr (first);
       if (sink != nullptr)
         sink (warning, record);
       else

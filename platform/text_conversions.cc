@@ -60,6 +60,12 @@ std::string printable_text (const std::string &s)
 // The standard integer conversion; a text that is not wholly a number is 0.
 int32_t text_to_int (const std::string &s)
 {
+  return text_to_int_checked (s).value_or (0);
+}
+
+// The standard integer conversion; nothing for a text that is not wholly a number.
+std::optional<int32_t> text_to_int_checked (const std::string &s)
+{
   std::size_t i = 0;
   bool negative = false;
   if (i < s.size () && (s[i] == '+' || s[i] == '-')) {
@@ -67,16 +73,16 @@ int32_t text_to_int (const std::string &s)
     ++i;
   }
   if (i >= s.size ())
-    return 0;
+    return std::nullopt;
   uint64_t value = 0;
   if (s[i] == '$') {
     ++i;
     if (i >= s.size () || s.size () - i > 8)
-      return 0;
+      return std::nullopt;
     for (; i < s.size (); ++i) {
       int d = hex_digit_value (s[i]);
       if (d < 0)
-        return 0;
+        return std::nullopt;
       value = value * 16 + static_cast<uint64_t> (d);
     }
     uint32_t bits = static_cast<uint32_t> (value);
@@ -86,13 +92,13 @@ int32_t text_to_int (const std::string &s)
   }
   for (; i < s.size (); ++i) {
     if (s[i] < '0' || s[i] > '9')
-      return 0;
+      return std::nullopt;
     value = value * 10 + static_cast<uint64_t> (s[i] - '0');
     if (value > 2147483648u)
-      return 0;
+      return std::nullopt;
   }
   if (!negative && value > 2147483647u)
-    return 0;
+    return std::nullopt;
   return negative ? static_cast<int32_t> (-static_cast<int64_t> (value))
                   : static_cast<int32_t> (value);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Decimal text without leading blanks or zeros.
@@ -21,6 +22,9 @@ std::string printable_text (const std::string &s);
 // The standard integer conversion: optional "+" or "-", then decimal digits,
 // or "$" and hexadecimal digits. Anything malformed (or empty) gives 0.
 int32_t text_to_int (const std::string &s);
+// The same conversion, with nothing for a text it reads as 0 because it is
+// malformed (or empty), so that a reader can say so.
+std::optional<int32_t> text_to_int_checked (const std::string &s);
 
 // The value of a hexadecimal digit of either case; -1 for any other
 // character.

@@ -3,6 +3,11 @@
 #include "door/control_file.h"
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/system_log.h"
 
 #include "tests/door/door_test_support.h"
 
@@ -215,6 +220,69 @@ TEST_F (control_file_test, invalid_values_end_the_program_with_code_0)
           read (lines);
         },
         ::testing::ExitedWithCode (0), "ERROR: Invalid parameter");
+  }
+}
+
+// The sysop's warnings of the lines the reader takes as designed (a value
+// that is no number read as 0, a misspelt key ignored, a log that does not
+// open): one each, naming the file as the disk spells it and the line.
+std::vector<std::string> warned;
+
+void keep_warning (bool warning, const std::string &record)
+{
+  if (warning)
+    warned.push_back (record);
+}
+
+struct warning_case {
+  std::vector<std::string> lines;
+  std::vector<std::string> warnings;  // after "node 1: "
+};
+
+const warning_case warning_cases[] = {
+  {{"MAXTIME sixty"}, {"ROLVAN1.CTL:1: MAXTIME sixty: not a number, read as 0"}},
+  {{"MAXTIME"}, {"ROLVAN1.CTL:1: MAXTIME: not a number, read as 0"}},
+  {{"NODIRECT", "lockbaud fast  "}, {"ROLVAN1.CTL:2: lockbaud fast: not a number, read as 0"}},
+  {{"INACTIVITY 6o"}, {"ROLVAN1.CTL:1: INACTIVITY 6o: not a number, read as 0"}},
+  {{"COMPORT $2", "MAXTIME -5", "MAXTIME 60 minutes", "STATFORE +3"}, {}},
+  {{"; a comment", "INACTIVTY 60"}, {"ROLVAN1.CTL:2: INACTIVTY 60: unknown key, ignored"}},
+  {{"MULTINODES"}, {"ROLVAN1.CTL:1: MULTINODES: unknown key, ignored"}},
+  {{"inactivty 60"}, {"ROLVAN1.CTL:1: inactivty 60: unknown key, ignored"}},
+  {{"MAXTIME=60", "43LINES", "X;FOO", " ;FOO", "   ", "", "SIXTY-ONE"}, {}},
+  {{"TURNS twenty", "MONEY 5", "ANSBUL", "ASCBUL x", "BBSPATH C:\\", "MULTINODE"}, {}},
+  {{"LOGFILE nodir/node1.log"},
+   {"ROLVAN1.CTL:1: LOGFILE nodir/node1.log: No such file or directory"}},
+  {{"LOGFILE node1.log"}, {}},
+};
+
+TEST_F (control_file_test, lines_taken_as_designed_are_warned_of)
+{
+  set_system_log_sink (keep_warning);
+  system_log_name_node ("1");
+  for (const warning_case &c : warning_cases) {
+    SCOPED_TRACE (c.lines.front ());
+    warned.clear ();
+    read (c.lines);
+    std::vector<std::string> expected;
+    for (const std::string &w : c.warnings)
+      expected.push_back ("node 1: " + w);
+    EXPECT_EQ (warned, expected);
+  }
+  system_log_forget_node ();
+  set_system_log_sink (nullptr);
+}
+
+// The stop for a value no row has names the file, the line and the key.
+TEST_F (control_file_test, invalid_values_name_the_line)
+{
+  const std::pair<std::vector<std::string>, const char *> cases[] = {
+    {{"NODIRECT", "BBSTYPE NONE"}, "ROLVAN1.CTL:2: BBSTYPE NONE: not a BBS type"},
+    {{"terminal ansi"}, "ROLVAN1.CTL:1: terminal ansi: not a terminal \\(CP437, UTF8 or AUTO\\)"},
+    {{"STATUS MAYBE"}, "ROLVAN1.CTL:1: STATUS MAYBE: neither ON nor OFF"},
+  };
+  for (const auto &[lines, detail] : cases) {
+    SCOPED_TRACE (lines.back ());
+    EXPECT_EXIT (read (lines), ::testing::ExitedWithCode (0), detail);
   }
 }
 

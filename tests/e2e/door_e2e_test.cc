@@ -834,7 +834,8 @@ TEST_F (door_call, caller_bytes_never_act_as_sysop_keys)
 }
 
 // Start-up problems the sysop is told of: on the local screen, one line more
-// that names the file or setting; nothing reaches the caller.
+// that names the file or setting; the caller gets one plain line when his
+// line is open already (the FOSSIL driver's port), else nothing.
 struct start_problem_case {
   const char *name;
   std::vector<std::pair<std::string, std::string>> env;
@@ -843,12 +844,14 @@ struct start_problem_case {
   bool internal = false;            // INTERNAL in the control file
   std::string ctl_extra = "";       // more control-file lines
   std::vector<std::string> rows;    // shown one below the other
+  bool caller_told = false;         // the caller's line was open: he gets the plain line
 };
 
 const start_problem_case start_problems[] = {
   {"no FOSSIL driver resident", {{"ROLVAN_FOSSIL", "none"}}, true, "COM1:", false, "",
    {"", "Fossil was not initialized properly! You should change to INTERNAL", "communications routines.",
-    "ERROR: No FOSSIL driver answers for COM1", "no FOSSIL driver is resident (add INTERNAL to rolvan1.CTL)"}},
+    "ERROR: No FOSSIL driver answers for COM1", "no FOSSIL driver is resident (add INTERNAL to rolvan1.CTL)"},
+   true},
   {"no drop file", {}, false, "COM1:", false, "",
    {"ERROR: Cannot load DOOR.SYS", "NODE1\\DOOR.SYS: No such file or directory"}},
   {"a port beyond the internal driver", {}, true, "COM5:", true, "",
@@ -880,7 +883,8 @@ TEST_F (door_call, start_up_problems_are_reported_locally)
     EXPECT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (console);
     EXPECT_TRUE (shown_rows (*door, console, c.rows)) << door->dump (console);
     EXPECT_FALSE (door->seen (console, "Carrier Dropped"));
-    EXPECT_EQ (door->caller_bytes (), "");
+    EXPECT_EQ (door->caller_bytes (),
+               c.caller_told ? "Rolvan cannot start now; the sysop will find why in the system log.\r\n" : "");
     EXPECT_FALSE (dir.exists ("rvinuse.flg"));
   }
 }

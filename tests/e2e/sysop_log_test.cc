@@ -5,6 +5,8 @@
 // farewell in the call log.
 #include "tests/e2e/harness.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -187,6 +189,120 @@ TEST_F (sysop_log, a_good_call_sends_nothing)
   EXPECT_FALSE (door->seen (caller, caller_told));
   std::vector<record_t> got = records ();
   EXPECT_TRUE (got.empty ()) << listed (got);
+}
+
+// How many of the records are this one.
+long count_of (const std::vector<record_t> &records, const record_t &r)
+{
+  return std::count (records.begin (), records.end (), r);
+}
+
+// Mistakes in the control file that the readers take as designed: one
+// warning each, naming the file as the disk spells it and the line, on
+// standard error, in the call log and in the system log; the call goes on.
+TEST_F (sysop_log, control_file_mistakes_are_warned_of_once)
+{
+  dir.write ("rolvan1.ctl", "SYSOPFIRST Dana\r\nSYSOPLAST Whitlock\r\nBBSNAME Rolvan Demo BBS\r\n"
+                            "BBSTYPE DOORSYS\r\nBBSPATH NODE1\\\r\nLOGFILE node1.log\r\nTURNS twenty\r\n"
+                            "MONEY 500,000\r\nINACTIVTY 60\r\nMULTINODES\r\nMAXTIME sixty\r\n");
+  start_call ();
+  ASSERT_TRUE (door->wait_for_text (caller, "Press ENTER")) << door->dump (caller);
+  door->hang_up ();
+  EXPECT_EQ (door->wait_exit (), exit_t::code (0));
+  const std::string warnings[] = {
+    "rolvan1.ctl:7: TURNS twenty: not a number, read as 0",
+    "rolvan1.ctl:8: MONEY 500,000: not a number, read as 0",
+    "rolvan1.ctl:9: INACTIVTY 60: unknown key, ignored",
+    "rolvan1.ctl:10: MULTINODES: unknown key, ignored",
+    "rolvan1.ctl:11: MAXTIME sixty: not a number, read as 0",
+  };
+  std::vector<record_t> got = records ();
+  std::string log = dir.read ("node1.log").value_or ("");
+  for (const std::string &w : warnings) {
+    EXPECT_EQ (count_of (got, {user_warning, "node 1: " + w}), 1) << w << "\n" << listed (got);
+    EXPECT_NE (door->output ().find (w + "\n"), std::string::npos) << w << "\n" << door->output ();
+    EXPECT_NE (log.find ("  Warning: " + w + "\r\n"), std::string::npos) << w << "\n" << log;
+  }
+  EXPECT_EQ (got.size (), std::size (warnings)) << listed (got);
+}
+
+TEST_F (sysop_log, a_log_file_that_does_not_open_is_warned_of)
+{
+  dir.write ("ROLVAN1.CTL", control_file ("LOGFILE logs/node1.log\r\n"));
+  start_call ();
+  ASSERT_TRUE (door->wait_for_text (caller, "Press ENTER")) << door->dump (caller);
+  door->hang_up ();
+  EXPECT_EQ (door->wait_exit (), exit_t::code (0));
+  const std::string w = "ROLVAN1.CTL:10: LOGFILE logs/node1.log: No such file or directory";
+  std::vector<record_t> got = records ();
+  EXPECT_TRUE (holds (got, {user_warning, "node 1: " + w})) << listed (got);
+  EXPECT_NE (door->output ().find (w), std::string::npos) << door->output ();
+}
+
+// The stop for a value no row has: a line naming the file, the line and the key.
+TEST_F (sysop_log, a_bad_bbstype_names_its_line)
+{
+  dir.write ("ROLVAN1.CTL", control_file ("BBSTYPE NONE\r\n"));
+  start_call ();
+  EXPECT_EQ (door->wait_exit (15), exit_t::code (0));
+  std::vector<record_t> got = records ();
+  EXPECT_TRUE (holds (got, {user_err, "node 1: ERROR: Invalid parameter"})) << listed (got);
+  EXPECT_TRUE (holds (got, {user_err, "node 1: ROLVAN1.CTL:10: BBSTYPE NONE: not a BBS type"})) << listed (got);
+  EXPECT_NE (door->output ().find ("ROLVAN1.CTL:10: BBSTYPE NONE: not a BBS type"), std::string::npos)
+      << door->output ();
+}
+
+// Node 100 reads ROLVAN10.CTL, as designed, and says so.
+TEST_F (sysop_log, node_100_names_its_control_file)
+{
+  dir.write ("ROLVAN10.CTL", control_file ());
+  start_call ({"100"});
+  ASSERT_TRUE (door->wait_for_text (caller, "Press ENTER")) << door->dump (caller);
+  door->hang_up ();
+  EXPECT_EQ (door->wait_exit (), exit_t::code (0));
+  const std::string w = "node 100: the control file is ROLVAN10.CTL (two characters of the node)";
+  std::vector<record_t> got = records ();
+  EXPECT_EQ (count_of (got, {user_warning, w}), 1) << listed (got);
+  EXPECT_NE (door->output ().find (w), std::string::npos) << door->output ();
+}
+
+// rolvan-door refuses a node whose control file the door would not name.
+TEST (door_script, refuses_a_node_above_99)
+{
+  temp_dir_t dir;
+  dir.copy_demo ();
+  for (const char *node : {"100", "0100", "250"}) {
+    launch_t how;
+    how.program = door_script_program ();
+    how.args = {dir.path (), node, dir.path ()};
+    how.console = console_t::none;
+    program_t script (dir, how);
+    EXPECT_EQ (script.wait_exit (), exit_t::code (2)) << node;
+    EXPECT_NE (script.output ().find (std::string ("rolvan-door: node ") + node + ": the node is 1 to 99"),
+               std::string::npos)
+        << script.output ();
+  }
+}
+
+// The in-use farewell is in the call log, with the player and the node
+// that hold the game.
+TEST (in_use_log, the_farewell_names_the_holder)
+{
+  temp_dir_t dir;
+  dir.copy_demo ();
+  dir.write ("ROLVAN1.CTL", control_file ("LOGFILE node1.log\r\n"));
+  dir.write ("node1/door.sys", door_sys ());
+  lock_holder node3 (dir.path ("rvinuse.flg"), "MARY SMITH 3\r\n");
+  ASSERT_TRUE (node3.held ());
+  launch_t how;
+  how.args = {"1"};
+  how.line = line_t::pty;
+  how.console = console_t::none;
+  program_t door (dir, how);
+  ASSERT_TRUE (door.wait_for_seen (caller, "is being used by MARY SMITH on node  3.")) << door.dump (caller);
+  EXPECT_EQ (door.wait_exit (), exit_t::code (0));
+  std::string log = dir.read ("node1.log").value_or ("");
+  EXPECT_NE (log.find ("  Refused: in use by MARY SMITH on node 3\r\n"), std::string::npos) << log;
 }
 
 }  // namespace

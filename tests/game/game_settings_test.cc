@@ -11,12 +11,34 @@
 #include "game/game_values.h"
 #include "platform/crt.h"
 #include "platform/runtime.h"
+#include "platform/system_log.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
 
+// The warnings the reader gave, as the system log's records.
+std::vector<std::string> warned;
+
+void keep_warning (bool warning, const std::string &record)
+{
+  if (warning)
+    warned.push_back (record);
+}
+
 class game_settings_reader : public game_fixture {
  protected:
+  void SetUp () override
+  {
+    game_fixture::SetUp ();
+    warned.clear ();
+    set_system_log_sink (keep_warning);
+  }
+  void TearDown () override
+  {
+    system_log_forget_node ();
+    set_system_log_sink (nullptr);
+    game_fixture::TearDown ();
+  }
   static void set_node_parameter (const char *p)
   {
     const char *argv[] = {"rolvan", p};
@@ -140,6 +162,38 @@ TEST_F (game_settings_reader, game_keys_by_their_columns)
     EXPECT_EQ (game_settings.ascbul, c.want.ascbul) << what;
     EXPECT_EQ (door_state.bbs_path, c.bbs_path) << what;
     EXPECT_EQ (game_settings.multinode, c.want.multinode) << what;
+  }
+}
+
+// A number the game reads as 0 because it is none, and a node parameter of
+// which two characters name the file, are warned of; the reading goes on as
+// designed.
+TEST_F (game_settings_reader, warnings_name_the_file_and_line)
+{
+  const struct {
+    const char *parameter;
+    std::vector<std::string> lines;
+    std::vector<std::string> warnings;
+  } cases[] = {
+    {"4", {"BBSTYPE LOCAL", "TURNS twenty"}, {"node 4: rolvan4.ctl:2: TURNS twenty: not a number, read as 0"}},
+    {"4", {"MONEY 500,000"}, {"node 4: rolvan4.ctl:1: MONEY 500,000: not a number, read as 0"}},
+    {"4", {"TURNS"}, {"node 4: rolvan4.ctl:1: TURNS: not a number, read as 0"}},
+    {"4", {"TURNS 150", "MONEY $FF", "TURNS=20", "turns x", "ANSBUL x"}, {}},
+    {"100", {"TURNS 20"}, {"node 100: the control file is ROLVAN10.CTL (two characters of the node)"}},
+    {"/L", {"TURNS 20"}, {}},
+  };
+  for (const auto &c : cases) {
+    std::string bytes;
+    for (const auto &l : c.lines)
+      bytes += l + "\r\n";
+    std::string node_text = std::string (c.parameter).substr (0, 2);
+    std::string file = node_text == "/L" ? "rolvan1.ctl" : "rolvan" + node_text + ".ctl";
+    write_file (file.c_str (), bytes);
+    warned.clear ();
+    set_node_parameter (c.parameter);
+    read_game_settings ();
+    EXPECT_EQ (warned, c.warnings) << c.lines.front ();
+    std::remove (file.c_str ());
   }
 }
 

@@ -51,6 +51,7 @@ const record_case record_cases[] = {
   {"", false, "no node", {"node (none): no node"}},
   {"1\x1b[2J", true, "a", {"node 1.[2J: a"}},
   {"123456789", true, "a", {"node 12345678: a"}},
+  {"100", true, "node 100: the control file is ROLVAN10.CTL", {"node 100: the control file is ROLVAN10.CTL"}},
 };
 
 TEST_F (system_log, records_of_a_named_node)
