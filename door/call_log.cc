@@ -3,8 +3,6 @@
 // procedure that writes how the call ended (an unfinished visit first).
 #include "door/call_log.h"
 
-#include <vector>
-
 #include "door/door_state.h"
 #include "door/output.h"
 #include "door/utilities.h"
@@ -22,11 +20,6 @@ int game_node = 0;        // the node the host program runs as; 0: the Door stat
 bool warned = false;      // a failed write was shown on the local screen
 bool started = false;     // the start line was written
 exit_proc saved_exit = nullptr;
-
-// Warnings given before a log was named (the game's reader reads the file
-// first), for the log once it is; a few at the most.
-std::vector<std::string> pending_warnings;
-constexpr std::size_t pending_warnings_cap = 32;
 
 bool visit_open = false;
 int32_t visit_money_before = 0, visit_money_now = 0;
@@ -107,6 +100,7 @@ void call_log_name_node (int node)
 // Forgets the log of an earlier start.
 void call_log_reset ()
 {
+  set_sysop_warning_log (nullptr);
   log_name.clear ();
   warned = started = visit_open = false;
 }
@@ -133,9 +127,7 @@ std::string call_log_open (const std::string &dos_name)
   }
   if (log_name.empty ())
     return why;
-  for (const std::string &warning : pending_warnings)
-    call_log_line ("Warning: " + warning);
-  pending_warnings.clear ();
+  set_sysop_warning_log (call_log_warning);
   if (get_exit_proc () == call_log_exit)
     return why;
   // A file the door goes on without (a refused bulletin) is named in the log.
@@ -193,15 +185,10 @@ void call_log_error (const std::string &message)
   call_log_line ("ERROR: " + message);
 }
 
-// A warning: on standard error and in the system log now, in the log now or
-// once one is named.
+// A warning line.
 void call_log_warning (const std::string &text)
 {
-  write_standard_warning (text);
-  if (!log_name.empty ())
-    call_log_line ("Warning: " + text);
-  else if (pending_warnings.size () < pending_warnings_cap)
-    pending_warnings.push_back (text);
+  call_log_line ("Warning: " + text);
 }
 
 // A play visit begins with this much money.

@@ -28,9 +28,7 @@ void call_log_name_node (int node);
 void call_log_start ();
 // An error shown to the sysop.
 void call_log_error (const std::string &message);
-// A warning for the sysop, "Warning: " and the text: on standard error and
-// in the system log, and in the log (one given before the log is named is
-// written once it is).
+// A warning to the sysop (the log named takes the sysop's warnings).
 void call_log_warning (const std::string &text);
 
 // A play visit: its start, each bet settled, its end.

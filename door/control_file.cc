@@ -16,6 +16,7 @@
 #include "door/utilities.h"
 #include "platform/dos_file.h"
 #include "platform/runtime.h"
+#include "platform/sysop_error.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ int32_t number_of (const std::string &line, const std::string &word)
 {
   std::optional<int32_t> number = text_to_int_checked (word);
   if (!number)
-    call_log_warning (line_fault (line, "not a number, read as 0"));
+    sysop_warning (line_fault (line, "not a number, read as 0"));
   return number.value_or (0);
 }
 
@@ -217,7 +218,7 @@ void apply_key (const runtime_key &k, const std::string &line)
       // Named at once, so that a configuration error further down is logged.
       text_field (k) = cut (text, k.limit);
       if (std::string why = call_log_open (text_field (k)); !why.empty ())
-        call_log_warning (line_fault (line, why));
+        sysop_warning (line_fault (line, why));
       break;
     case key_kind::bbs_type:
       if (const bbs_type_row *t = bbs_type_of_word (word)) {
@@ -279,7 +280,7 @@ void apply_line (const std::string &line)
     return;
   const std::string word = config_word (line, 1);
   if (letters_alone (word) && !others_key (word))
-    call_log_warning (line_fault (line, "unknown key, ignored"));
+    sysop_warning (line_fault (line, "unknown key, ignored"));
 }
 
 }  // namespace

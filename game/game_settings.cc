@@ -7,7 +7,6 @@
 #include <iterator>
 #include <string_view>
 
-#include "door/call_log.h"
 #include "door/control_file.h"
 #include "door/door_state.h"
 #include "door/output.h"
@@ -16,6 +15,7 @@
 #include "platform/control_file_words.h"
 #include "platform/dos_file.h"
 #include "platform/runtime.h"
+#include "platform/sysop_error.h"
 #include "platform/system_log.h"
 
 namespace {
@@ -100,7 +100,7 @@ void read_game_settings ()
   game_settings.node_number = node_number;
   const std::string file_name = "ROLVAN" + node_text + ".CTL";
   if (!local && param_str (1).size () > node_text.size ())
-    call_log_warning ("node " + param_str (1) + ": the control file is " + file_name
+    sysop_warning ("node " + param_str (1) + ": the control file is " + file_name
                       + " (two characters of the node)");
 
   // A missing control file stops the program here with the run-time error.
@@ -113,7 +113,7 @@ void read_game_settings ()
     for (const game_key &k : game_keys)
       if (take_line (line, k)) {
         if (k.number && !text_to_int_checked (*k.field))
-          call_log_warning (control_line_fault (disk_name, number, line, "not a number, read as 0"));
+          sysop_warning (control_line_fault (disk_name, number, line, "not a number, read as 0"));
         break;
       }
   }

@@ -1,7 +1,10 @@
 // The sysop's error lines, written once for every stop and warning that names
 // a fault to mend: the local screen and standard error here, the log through
-// the function the program registers.
+// the function the program registers; the warnings, on standard error here
+// and in the log registered for them (kept until one is).
 #include "platform/sysop_error.h"
+
+#include <vector>
 
 #include "platform/crt.h"
 #include "platform/dos_file.h"
@@ -11,6 +14,11 @@
 namespace {
 
 sysop_error_log logged = nullptr;
+sysop_warning_log warnings_logged = nullptr;
+
+// Warnings given before a log for them was named; a few at the most.
+std::vector<std::string> unlogged;
+constexpr std::size_t unlogged_cap = 32;
 
 // One line as shown on the local screen and standard error, and its text as
 // the log writes it (the log marks its error lines itself).
@@ -52,4 +60,25 @@ void sysop_stop (const std::string &message)
 {
   error_lines (message, "");
   run_error (dos_access_denied);
+}
+
+// Names the log the warnings go to, and hands it the ones given before.
+void set_sysop_warning_log (sysop_warning_log log)
+{
+  warnings_logged = log;
+  if (log == nullptr)
+    return;
+  for (const std::string &text : unlogged)
+    log (text);
+  unlogged.clear ();
+}
+
+// Warns the sysop, and goes on.
+void sysop_warning (const std::string &text)
+{
+  write_standard_warning (text);
+  if (warnings_logged != nullptr)
+    warnings_logged (text);
+  else if (unlogged.size () < unlogged_cap)
+    unlogged.push_back (text);
 }

@@ -1,7 +1,9 @@
 // The lines that tell the sysop what to mend: "ERROR: " and the message, and
 // the detail (which file or setting, and why) on a line of its own, on the
 // local screen, on standard error (when that is neither the console nor the
-// caller's line) and in the log the program registers.
+// caller's line) and in the log the program registers; and the warnings of
+// what goes on as designed but is likely a mistake, on standard error and in
+// the log. Both go to the system log too (platform/runtime).
 #pragma once
 
 #include <string>
@@ -17,3 +19,14 @@ void config_error (const std::string &message, const std::string &detail = "");
 
 // A fault the sysop has to mend: the line, then the run-time error stop with 5.
 [[noreturn]] void sysop_stop (const std::string &message);
+
+// The log the warnings go to (the door's call log, which marks them
+// "Warning: " itself); nullptr: none. Warnings given while none is named
+// (the game's reader reads the control file before the door names its log)
+// are handed to the next one named.
+using sysop_warning_log = void (*) (const std::string &text);
+void set_sysop_warning_log (sysop_warning_log log);
+
+// A warning: the line on standard error, in the system log and in the log;
+// the program goes on.
+void sysop_warning (const std::string &text);

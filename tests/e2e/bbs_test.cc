@@ -206,7 +206,7 @@ const start_failure_case start_failures[] = {
   {"a COM port handle without its line", "", false, "1\r\n9\r\n", 0,
    {"ERROR: COM9 has no line", "ROLVAN_COM9 is not set, and its default /dev/ttyS8: No such file or directory"}},
   {"a bad BBS type", "BBSTYPE NONE\r\n", false, "0\r\n0\r\n", 0,
-   {"ERROR: Invalid parameter", "rolvan1.CTL: BBSTYPE NONE: not a BBS type"}},
+   {"ERROR: Invalid parameter", "ROLVAN1.CTL:10: BBSTYPE NONE: not a BBS type"}},
 };
 
 TEST_F (bbs_call, start_up_failures_name_the_file_on_standard_error)

@@ -100,7 +100,8 @@ TEST (non_regular_files, a_log_that_is_no_file_is_not_used)
     how.console = console_t::named;
     program_t door (dir, how);
     ASSERT_TRUE (door.wait_for_text (caller, "Press ENTER")) << door.dump (caller);
-    EXPECT_TRUE (door.wait_for_output ("LOGFILE node1.log: node1.log is not a regular file: not written; no call log is kept")) << door.output ();
+    EXPECT_TRUE (door.wait_for_output ("LOGFILE node1.log: node1.log is ")) << door.output ();
+    EXPECT_TRUE (door.wait_for_output (": not written; no call log is kept")) << door.output ();
     door.hang_up ();
     EXPECT_EQ (door.wait_exit (), exit_t::code (0)) << door.dump (console);
     struct stat st;

@@ -1,6 +1,6 @@
 // The sysop's error lines: written once to the local screen, standard error
 // and the registered log, the configuration error's bells and wait, the stop
-// with error 5.
+// with error 5; the warnings, kept for a log named later.
 #include "platform/sysop_error.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +70,27 @@ TEST_F (sysop_error_test, sysop_stop_names_the_fault_and_stops_with_5)
 {
   EXPECT_EXIT (sysop_stop ("rvdata.lck is not a regular file"), ::testing::ExitedWithCode (5),
                "ERROR: rvdata.lck is not a regular file");
+}
+
+// A warning goes to standard error and the log, not the local screen; one
+// given before a log is named reaches the next one named.
+TEST_F (sysop_error_test, warnings_reach_the_log_named_later)
+{
+  set_sysop_warning_log (nullptr);
+  ::testing::internal::CaptureStderr ();
+  sysop_warning ("ROLVAN1.CTL:7: TURNS twenty: not a number, read as 0");
+  EXPECT_EQ (::testing::internal::GetCapturedStderr (), "ROLVAN1.CTL:7: TURNS twenty: not a number, read as 0\n");
+  EXPECT_EQ (screen_row (1), "");
+  EXPECT_TRUE (logged.empty ());
+  set_sysop_warning_log (log_line);
+  ::testing::internal::CaptureStderr ();
+  sysop_warning ("ROLVAN1.CTL:9: INACTIVTY 60: unknown key, ignored");
+  ::testing::internal::GetCapturedStderr ();
+  set_sysop_warning_log (nullptr);
+  set_sysop_warning_log (log_line);
+  EXPECT_EQ (logged, (std::vector<std::string> {"ROLVAN1.CTL:7: TURNS twenty: not a number, read as 0",
+                                                "ROLVAN1.CTL:9: INACTIVTY 60: unknown key, ignored"}));
+  set_sysop_warning_log (nullptr);
 }
 
 }  // namespace
