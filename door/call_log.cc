@@ -128,12 +128,12 @@ std::string call_log_open (const std::string &dos_name)
   if (log_name.empty ())
     return why;
   set_sysop_warning_log (call_log_warning);
-  if (get_exit_proc () == call_log_exit)
-    return why;
-  // A file the door goes on without (a refused bulletin) is named in the log.
-  dos_set_refusal_notice (call_log_error);
-  saved_exit = get_exit_proc ();
-  set_exit_proc (call_log_exit);
+  if (get_exit_proc () != call_log_exit) {
+    // A file the door goes on without (a refused bulletin) is named in the log.
+    dos_set_refusal_notice (call_log_error);
+    saved_exit = get_exit_proc ();
+    set_exit_proc (call_log_exit);
+  }
   return why;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/runtime.h"
 #include "platform/sysop_error.h"
 #include "platform/system_log.h"
+#include "platform/text_conversions.h"
 
 namespace {
 
@@ -100,8 +101,8 @@ void read_game_settings ()
   game_settings.node_number = node_number;
   const std::string file_name = "ROLVAN" + node_text + ".CTL";
   if (!local && param_str (1).size () > node_text.size ())
-    sysop_warning ("node " + param_str (1) + ": the control file is " + file_name
-                      + " (two characters of the node)");
+    sysop_warning ("node " + printable_text (param_str (1)) + ": the control file is " + file_name
+                   + " (two characters of the node)");
 
   // A missing control file stops the program here with the run-time error.
   config_stop_on_names_clash (file_name);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/text_conversions.h"
+
 namespace {
 
 // Only this much of a word or a value text is looked at.
@@ -133,9 +135,6 @@ bool control_column_value (const std::string &line, std::string_view key, std::s
 std::string control_line_fault (const std::string &file, int number, const std::string &line,
                                 const std::string &what)
 {
-  std::string shown = line.substr (0, line.find_last_not_of (' ') + 1);
-  for (char &c : shown)
-    if (static_cast<unsigned char> (c) < 32 || c == 127)
-      c = '.';
+  std::string shown = printable_text (line.substr (0, line.find_last_not_of (' ') + 1));
   return file + ":" + std::to_string (number) + ": " + shown + ": " + what;
 }

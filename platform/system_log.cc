@@ -3,6 +3,7 @@
 #include "platform/system_log.h"
 
 #include "platform/host/host.h"
+#include "platform/text_conversions.h"
 
 namespace {
 
@@ -16,11 +17,7 @@ std::string node_shown (const std::string &node)
 {
   if (node.empty ())
     return "(none)";
-  std::string shown = node.substr (0, 8);
-  for (char &c : shown)
-    if (static_cast<unsigned char> (c) < 32 || c == 127)
-      c = '.';
-  return shown;
+  return printable_text (node.substr (0, 8));
 }
 
 // Sends each non-empty line of text, leading blanks removed, as a record
