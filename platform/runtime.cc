@@ -67,6 +67,7 @@ void close_lines ()
 int run_program (int argc, char **argv, void (*body) ())
 {
   host_note_inherited_descriptors ();
+  system_log_open ();
   set_params_for_test (argc, argv);
   set_exit_proc (close_lines);
   console_model_start ();

@@ -7,6 +7,7 @@
 
 namespace {
 
+bool opened = false;
 bool node_named = false;
 std::string prefix;
 system_log_sink sink = nullptr;
@@ -39,7 +40,7 @@ void send_lines (bool warning, const std::string &text)
                                                                               : prefix + line.substr (first);
       if (sink != nullptr)
         sink (warning, record);
-      else
+      else if (opened)
         host_system_log (warning, record);
     }
     start = end + 1;
@@ -47,6 +48,11 @@ void send_lines (bool warning, const std::string &text)
 }
 
 }  // namespace
+
+void system_log_open ()
+{
+  opened = true;
+}
 
 void system_log_name_node (const std::string &node)
 {
