@@ -21,7 +21,7 @@ constexpr int user_warning = 8 + 4;  // LOG_USER | LOG_WARNING
 
 const char *const caller_told = "Rolvan cannot start now; the sysop will find why in the system log.";
 
-// A DOOR.SYS call's control file on node n, with extra lines.
+// A DOOR.SYS call's control file, with extra lines.
 std::string control_file (const std::string &extra = "")
 {
   return "SYSOPFIRST Dana\r\nSYSOPLAST Whitlock\r\nBBSNAME Rolvan Demo BBS\r\nBBSTYPE DOORSYS\r\n"
