@@ -8,14 +8,17 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/data/bulletins.h"
 #include "game/data/data_lock.h"
 #include "game/data/dates.h"
 #include "game/data/in_use_flags.h"
+#include "game/data/json_bulletin.h"
 #include "game/data/money_text.h"
 #include "game/data/player_record.h"
 #include "game/data/week_file.h"
 #include "game/data/week_turn.h"
 #include "platform/code_page.h"
+#include "platform/control_file_words.h"
 #include "platform/dos_file.h"
 #include "platform/file_lock.h"
 #include "platform/text_conversions.h"
@@ -36,6 +39,8 @@ const char admin_usage[] =
   "                    players stay, the leader is the best of an earlier week)\n"
   "  unlock            removes the in-use flags (rvinuse.flg, rvinuse.d/*) that no\n"
   "                    running game holds, left by a game that was killed\n"
+  "  bulletins [NODE]  writes every bulletin ROLVAN<NODE>.CTL (node 1 when not\n"
+  "                    given) configures from the files as they are now\n"
   "\n"
   "A change waits for no game: while a node plays it is refused. Every change is\n"
   "one atomic rewrite; a damaged file is reported and left as it is.\n"
@@ -105,27 +110,6 @@ bool write_records (const char *name, const std::vector<std::string> &raw, admin
   r.err += dos_failure_detail () + "\n";
   r.code = 1;
   return false;
-}
-
-// A text for JSON: UTF-8, with quotes, backslashes and control codes escaped.
-std::string json_text (const std::string &cp437)
-{
-  std::string out = "\"";
-  for (char c : cp437_to_utf8 (cp437)) {
-    unsigned char u = static_cast<unsigned char> (c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      static const char hex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += hex[u >> 4];
-      out += hex[u & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
 }
 
 // The records from `first` on, as the listing asks: lines or a JSON array.
@@ -325,6 +309,72 @@ admin_result new_week ()
   return r;
 }
 
+// The bulletins as node `node`'s game would write them after a save: the
+// paths and MULTINODE read as the game reads them, the board's name from
+// BBSNAME as the runtime reads it; under MULTINODE the shared files' lock is
+// held while they are written.
+admin_result bulletins (const std::string &node)
+{
+  admin_result r;
+  const bool node_ok = !node.empty () && node.size () <= 2
+                       && std::all_of (node.begin (), node.end (),
+                                       [] (char c) { return c >= '0' && c <= '9'; })
+                       && text_to_int (node) >= 1;
+  if (!node_ok) {
+    r.err = "No such node: " + node + " (1-99)\n";
+    r.code = 2;
+    return r;
+  }
+  const std::string control = "ROLVAN" + node + ".CTL";
+  text_reader file;
+  if (file.open_checked (control) != dos_ok) {
+    r.err += dos_failure_detail () + "\n";
+    r.code = 1;
+    return r;
+  }
+  bulletin_paths paths;
+  bool multinode = false;
+  std::string bbs_name;
+  constexpr std::size_t bbs_name_cap = 70;
+  while (!file.eof ()) {
+    const std::string line = file.read_line ();
+    if (take_bulletin_key (line, paths))
+      continue;
+    if (control_line_holds (line, "MULTINODE", key_form::alone))
+      multinode = true;
+    else if (control_line_holds (line, "BBSNAME", key_form::word))
+      bbs_name = config_value_text (line).substr (0, bbs_name_cap);
+  }
+  file.close ();
+  if (paths.ansi.empty () && paths.html.empty () && paths.json.empty ()) {
+    r.out = control + " names no bulletin: nothing written\n";
+    return r;
+  }
+
+  dos_lock_file lock;
+  if (multinode) {
+    lock_result result = take_data_lock (lock, admin_flag_text);
+    if (result != lock_result::taken) {
+      r.err += flag_refusal (data_lock_file_name, result, lock) + "; nothing written\n";
+      r.code = 1;
+      return r;
+    }
+  }
+  std::vector<player_record> t;
+  std::vector<std::string> raw;
+  if (read_records (score_file_name, 2, false, t, raw, r)) {
+    write_standings_bulletins (paths, bbs_name, t);
+    // The plain bulletin comes only with the ANSI one.
+    const std::string plain = paths.ansi.empty () ? "" : paths.plain;
+    for (const std::string &p : {paths.ansi, plain, paths.html, paths.json})
+      if (!p.empty ())
+        r.out += "Written: " + cp437_to_utf8 (printable_text (p)) + "\n";
+  }
+  if (multinode)
+    lock.release ();
+  return r;
+}
+
 // The flags no running game holds go; while any is held, none goes.
 admin_result unlock ()
 {
@@ -392,6 +442,8 @@ admin_result admin_run (const std::vector<std::string> &args)
     return new_week ();
   if (command == "unlock" && args.size () == 1)
     return unlock ();
+  if (command == "bulletins" && args.size () <= 2)
+    return bulletins (args.size () == 2 ? args[1] : "1");
   admin_result r;
   r.code = 2;
   r.err = admin_usage;

@@ -1,6 +1,7 @@
 // The game's own reader of the control file: the node of parameter 1 (with
 // its exit code 4 when it names no node) and the game keys TURNS, MONEY,
-// ANSBUL, ASCBUL and BBSPATH, read by their column rules, and MULTINODE, a
+// BBSPATH and the bulletins' paths (ANSBUL, ASCBUL, HTMLBUL, JSONBUL, the
+// game's data's table), read by their column rules, and MULTINODE, a
 // word alone on its line. The runtime's keys are the door's reader's business.
 #include "game/game_settings.h"
 
@@ -36,23 +37,19 @@ struct game_key {
 constexpr game_key game_keys[] = {
   {"TURNS", &game_settings.turns_text, 2, nullptr, true},
   {"MONEY", &game_settings.money_text, 9, nullptr, true},
-  {"ANSBUL", &game_settings.ansbul, 60},
-  {"ASCBUL", &game_settings.ascbul, 60},
   {"BBSPATH", &door_state.bbs_path, bbs_path_cap},
   {"MULTINODE", nullptr, 0, &game_settings.multinode},
 };
 
-// The table's keys are the ones the runtime's reader knows as the game's.
-constexpr bool keys_are_the_game_key_words ()
+// Every key of the table is one the runtime's reader knows as the game's.
+constexpr bool keys_are_game_key_words ()
 {
-  if (std::size (game_keys) != std::size (game_key_words))
-    return false;
-  for (std::size_t i = 0; i < std::size (game_keys); ++i)
-    if (std::string_view (game_keys[i].keyword) != game_key_words[i])
+  for (const game_key &k : game_keys)
+    if (!is_game_key_word (k.keyword))
       return false;
   return true;
 }
-static_assert (keys_are_the_game_key_words ());
+static_assert (keys_are_game_key_words ());
 
 // Takes the line into the key's field or switch when it holds the key.
 bool take_line (const std::string &line, const game_key &k)
@@ -111,6 +108,8 @@ void read_game_settings ()
   const std::string disk_name = dos_name_on_disk (file_name);
   for (int number = 1; !file.eof (); ++number) {
     std::string line = file.read_line ();
+    if (take_bulletin_key (line, game_settings.bulletins))
+      continue;
     for (const game_key &k : game_keys)
       if (take_line (line, k)) {
         if (k.number && !text_to_int_checked (*k.field))

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/data/bulletins.h"
+
 struct play_values_t {
   int32_t bankroll = 0;
   int16_t turns_remaining = 0;
@@ -31,8 +33,7 @@ struct game_settings_t {
   int node_number = 0;       // 1-99
   std::string turns_text;    // at most 2 characters
   std::string money_text;    // at most 9 characters
-  std::string ansbul;        // at most 60 characters
-  std::string ascbul;        // at most 60 characters
+  bulletin_paths bulletins;  // ANSBUL, ASCBUL, HTMLBUL, JSONBUL: at most 60 characters each
   bool multinode = false;    // every node plays at once, the shared files under one lock
 };
 

@@ -10,20 +10,23 @@
 #include "game/game_output.h"
 #include "game/game_values.h"
 #include "game/data/player_record.h"
+#include "game/data/standings_words.h"
 #include "platform/dos_file.h"
 
 namespace {
 
-constexpr int rows_shown = 10;
+constexpr int rows_shown = standings_rows;
+// The headings' indent.
+const std::string indent (15, ' ');
 
 // "name with a score of $money on date" under a heading.
 void score_line (const player_record &r)
 {
   write_colour (0, 12, "          " + printable_text (r.name));
-  write_colour (0, 15, " with a score of");
+  write_colour (0, 15, score_with);
   write_colour (0, 14, " $");
   write_colour (0, 13, money_text (r.money));
-  write_colour (0, 15, " on ");
+  write_colour (0, 15, score_on);
   writeln_colour (0, 14, r.date);
 }
 
@@ -40,7 +43,7 @@ void table_row (const player_record &r)
 
 void column_line ()
 {
-  writeln_colour (0, 11, "          Date:     Name:                              Score:");
+  writeln_colour (0, 11, std::string (10, ' ') + column_line_text);
 }
 
 }  // namespace
@@ -54,13 +57,13 @@ void show_top_scores ()
   player_record last_week = decode_player (file.read ());
 
   door_clear_screen ();
-  writeln_colour (0, 10, "               The all time top Slots score is:");
+  writeln_colour (0, 10, indent + all_time_heading);
   score_line (top);
   door_writeln ("");
-  writeln_colour (0, 10, "               Last weeks top Slots score was:");
+  writeln_colour (0, 10, indent + last_week_heading);
   score_line (last_week);
   door_writeln ("");
-  writeln_colour (0, 10, "               This weeks top ten scores are:");
+  writeln_colour (0, 10, indent + this_week_heading);
   column_line ();
   for (int shown = 0; shown < rows_shown && !file.eof (); ++shown)
     table_row (decode_player (file.read ()));
@@ -83,7 +86,7 @@ void show_weekly_winners ()
 
   write_colour (0, 12, std::string (22, ' ') + printable_text (header.name));
   writeln_colour (0, 14, header.date);
-  writeln_colour (0, 10, "               All Time High Weekly Scores are:");
+  writeln_colour (0, 10, indent + hall_of_fame_heading);
   door_writeln ("");
   column_line ();
   while (!file.eof ())

@@ -32,6 +32,14 @@ dos_time get_time ()
   return dos_time {t.hour, t.minute, t.second, t.nanosecond / 10000000};
 }
 
+local_moment get_local_moment ()
+{
+  host_time t = host_local_time ();
+  return local_moment {dos_date {t.year, t.month, t.day, t.day_of_week},
+                       dos_time {t.hour, t.minute, t.second, t.nanosecond / 10000000},
+                       t.utc_offset_seconds / 60};
+}
+
 uint64_t ticks_ms ()
 {
   return host_monotonic_ms ();

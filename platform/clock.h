@@ -18,6 +18,15 @@ struct dos_time {
 dos_date get_date ();
 dos_time get_time ();
 
+// The local date and time of one moment with the local time's offset from
+// UTC, for time stamps that name their zone.
+struct local_moment {
+  dos_date date;
+  dos_time time;
+  int utc_offset_minutes;  // local time less UTC
+};
+local_moment get_local_moment ();
+
 // Milliseconds on a clock that never goes backwards (for waits and refreshes).
 uint64_t ticks_ms ();
 

@@ -79,9 +79,20 @@ bool control_line_holds (const std::string &line, std::string_view key, key_form
 bool control_column_value (const std::string &line, std::string_view key, std::size_t capacity,
                            std::string &value);
 
-// The game's keys: the game's reader takes them; the runtime's reader knows
-// them as keys of the file that are not its own.
-inline constexpr const char *game_key_words[] = {"TURNS", "MONEY", "ANSBUL", "ASCBUL", "BBSPATH", "MULTINODE"};
+// The game's keys: the game's reader and its bulletins' reader take them; the
+// runtime's reader knows them as keys of the file that are not its own.
+inline constexpr const char *game_key_words[] = {"TURNS",  "MONEY",  "BBSPATH", "MULTINODE",
+                                                 "ANSBUL", "ASCBUL", "HTMLBUL", "JSONBUL"};
+
+// True when key is one of the game's keys (the game's tables check their
+// keys against the list at compile time).
+constexpr bool is_game_key_word (std::string_view key)
+{
+  for (const char *word : game_key_words)
+    if (key == word)
+      return true;
+  return false;
+}
 
 // A line of a control file as the sysop's warnings and errors name it: the
 // file as the disk spells it, the line's number, the line (trailing blanks

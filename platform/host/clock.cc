@@ -1,5 +1,5 @@
-// The host's clocks: local time of day from the real-time clock, the
-// monotonic clock for waits, and nanoseconds for seeding the generator.
+// The host's clocks: local time of day (with its UTC offset) from the
+// real-time clock, the monotonic clock for waits, and nanoseconds for seeding the generator.
 #include <time.h>
 
 #include "platform/host/host.h"
@@ -11,7 +11,8 @@ host_time host_local_time ()
   tm local;
   ::localtime_r (&ts.tv_sec, &local);
   return host_time {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday,
-                    local.tm_hour, local.tm_min, local.tm_sec, static_cast<int> (ts.tv_nsec)};
+                    local.tm_hour, local.tm_min, local.tm_sec, static_cast<int> (ts.tv_nsec),
+                    static_cast<int> (local.tm_gmtoff)};
 }
 
 uint64_t host_monotonic_ms ()

@@ -103,6 +103,7 @@ std::string host_current_directory ();
 // The local date and time of day.
 struct host_time {
   int year, month, day, day_of_week, hour, minute, second, nanosecond;
+  int utc_offset_seconds;  // local time less UTC
 };
 host_time host_local_time ();
 // Milliseconds on the monotonic clock.

@@ -75,8 +75,8 @@ TEST_F (bulletins_test, both_files_line_for_line)
 {
   write_score ({rec ("JOHN SMITH", 250000, 0, "12-21-26"),
                 rec (std::string (35, 'N'), 12, 0, "12-20-26"), rec ("X", 0, 0, "12-19-26")});
-  game_settings.ansbul = "slots.ans";
-  game_settings.ascbul = "slots.asc";
+  game_settings.bulletins.ansi = "slots.ans";
+  game_settings.bulletins.plain = "slots.asc";
   write_bulletins (read_score_file ());
   EXPECT_EQ (read_bytes ("slots.ans"),
              head_ansi ()
@@ -106,8 +106,8 @@ TEST_F (bulletins_test, control_characters_of_stored_names_are_written_as_dots)
     plain_rows += "          12-21-26  " + padded + "$7\r\n";
   }
   write_bytes ("rvscore.dat", encode_all (file));
-  game_settings.ansbul = "slots.ans";
-  game_settings.ascbul = "slots.asc";
+  game_settings.bulletins.ansi = "slots.ans";
+  game_settings.bulletins.plain = "slots.asc";
   write_bulletins (read_score_file ());
 
   auto ansi_score = [] (const std::string &name, const char *money) {
@@ -149,8 +149,8 @@ TEST_F (bulletins_test, rows_listed)
   for (const auto &c : cases) {
     SCOPED_TRACE (c.players);
     write_score (many (c.players));
-    game_settings.ansbul = "slots.ans";
-    game_settings.ascbul = "slots.asc";
+    game_settings.bulletins.ansi = "slots.ans";
+    game_settings.bulletins.plain = "slots.asc";
     write_bulletins (read_score_file ());
     const std::string ansi = read_bytes ("slots.ans");
     const std::string plain = read_bytes ("slots.asc");
@@ -183,8 +183,8 @@ TEST_F (bulletins_test, which_files_are_written)
     for (const auto &e : std::filesystem::directory_iterator ("."))
       std::filesystem::remove (e.path ());
     write_score (many (2));
-    game_settings.ansbul = c.ansbul;
-    game_settings.ascbul = c.ascbul;
+    game_settings.bulletins.ansi = c.ansbul;
+    game_settings.bulletins.plain = c.ascbul;
     write_bulletins (read_score_file ());
     std::vector<std::string> files;
     for (const auto &e : std::filesystem::directory_iterator ("."))
@@ -199,8 +199,8 @@ TEST_F (bulletins_test, an_older_bulletin_is_replaced_completely)
   write_bytes ("b.ans", std::string (5000, 'z'));
   write_bytes ("b.asc", std::string (5000, 'z'));
   write_score (many (1));
-  game_settings.ansbul = "b.ans";
-  game_settings.ascbul = "b.asc";
+  game_settings.bulletins.ansi = "b.ans";
+  game_settings.bulletins.plain = "b.asc";
   write_bulletins (read_score_file ());
   EXPECT_EQ (read_bytes ("b.ans").find ('z'), std::string::npos);
   EXPECT_EQ (read_bytes ("b.asc").find ('z'), std::string::npos);
@@ -212,8 +212,8 @@ TEST_F (bulletins_test, dos_paths_through_the_drive)
   const std::string drive = (std::filesystem::current_path () / "drive").string ();
   setenv ("ROLVAN_DRIVE_C", drive.c_str (), 1);
   write_score (many (1));
-  game_settings.ansbul = "C:\\BBS\\Slots.Ans";
-  game_settings.ascbul = "C:\\BBS\\SLOTS.ASC";
+  game_settings.bulletins.ansi = "C:\\BBS\\Slots.Ans";
+  game_settings.bulletins.plain = "C:\\BBS\\SLOTS.ASC";
   write_bulletins (read_score_file ());
   unsetenv ("ROLVAN_DRIVE_C");
   EXPECT_EQ (read_bytes ("drive/bbs/Slots.Ans").substr (0, head_ansi ().size ()), head_ansi ());
@@ -223,8 +223,8 @@ TEST_F (bulletins_test, dos_paths_through_the_drive)
 TEST_F (bulletins_test, a_missing_directory_stops_with_runtime_error_3)
 {
   write_score (many (1));
-  game_settings.ansbul = "nowhere/b.ans";
-  game_settings.ascbul = "b.asc";
+  game_settings.bulletins.ansi = "nowhere/b.ans";
+  game_settings.bulletins.plain = "b.asc";
   EXPECT_EXIT (write_bulletins (read_score_file ()), ::testing::ExitedWithCode (3), "");
 }
 

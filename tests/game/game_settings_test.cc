@@ -119,9 +119,16 @@ TEST_F (game_settings_exit, missing_control_file_is_runtime_error_2)
 
 TEST_F (game_settings_reader, game_keys_by_their_columns)
 {
+  struct settings {
+    std::string node_text;  // the node fields unused
+    int node_number = 0;
+    std::string turns_text, money_text, ansbul, ascbul;
+    bool multinode = false;
+    std::string htmlbul {}, jsonbul {};
+  };
   const struct {
     std::vector<std::string> lines;
-    game_settings_t want;  // node fields unused
+    settings want;
     const char *bbs_path;
   } cases[] = {
     {{"TURNS 20", "MONEY 500000"}, {"", 0, "20", "500000", "", ""}, ""},
@@ -146,6 +153,12 @@ TEST_F (game_settings_reader, game_keys_by_their_columns)
     {{"multinode"}, {"", 0, "", "", "", ""}, ""},
     {{" MULTINODE"}, {"", 0, "", "", "", ""}, ""},
     {{";MULTINODE"}, {"", 0, "", "", "", ""}, ""},
+    // The web page and JSON bulletins, each by its own key.
+    {{"HTMLBUL C:\\WWW\\SLOTS.HTM", "JSONBUL slots.json "},
+     {"", 0, "", "", "", "", false, "C:\\WWW\\SLOTS.HTM", "slots.json "}, ""},
+    {{"JSONBUL " + std::string (70, 'j'), "htmlbul x"},
+     {"", 0, "", "", "", "", false, "", std::string (60, 'j')}, ""},
+    {{" HTMLBUL x", " JSONBUL x"}, {"", 0, "", "", "", ""}, ""},
   };
   for (const auto &c : cases) {
     std::string bytes;
@@ -158,8 +171,10 @@ TEST_F (game_settings_reader, game_keys_by_their_columns)
     std::string what = c.lines.front ();
     EXPECT_EQ (game_settings.turns_text, c.want.turns_text) << what;
     EXPECT_EQ (game_settings.money_text, c.want.money_text) << what;
-    EXPECT_EQ (game_settings.ansbul, c.want.ansbul) << what;
-    EXPECT_EQ (game_settings.ascbul, c.want.ascbul) << what;
+    EXPECT_EQ (game_settings.bulletins.ansi, c.want.ansbul) << what;
+    EXPECT_EQ (game_settings.bulletins.plain, c.want.ascbul) << what;
+    EXPECT_EQ (game_settings.bulletins.html, c.want.htmlbul) << what;
+    EXPECT_EQ (game_settings.bulletins.json, c.want.jsonbul) << what;
     EXPECT_EQ (door_state.bbs_path, c.bbs_path) << what;
     EXPECT_EQ (game_settings.multinode, c.want.multinode) << what;
   }

@@ -341,8 +341,8 @@ TEST_F (save_player_test, a_save_with_nothing_changed_since_the_last_writes_noth
   for (bool multinode : {false, true}) {
     SCOPED_TRACE (multinode ? "MULTINODE" : "one node");
     game_settings.multinode = multinode;
-    game_settings.ansbul = "b.ans";
-    game_settings.ascbul = "b.asc";
+    game_settings.bulletins.ansi = "b.ans";
+    game_settings.bulletins.plain = "b.asc";
     play = play_values_t ();
     play.turns_remaining = play.turns_today = 10;
     std::vector<player_record> file = specials ();

@@ -31,8 +31,8 @@ void driver_body ()
 {
   game_settings.turns_text = "10";
   game_settings.money_text = "1000";
-  game_settings.ansbul = "slots.ans";
-  game_settings.ascbul = "slots.asc";
+  game_settings.bulletins.ansi = "slots.ans";
+  game_settings.bulletins.plain = "slots.asc";
   if (param_str (1) == "init") {
     create_data_files ();
     return;
