@@ -14,7 +14,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
@@ -23,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace e2e {
@@ -1060,6 +1064,166 @@ TEST_F (multinode_play, a_node_stopped_holding_the_data_lock_costs_no_visit)
     EXPECT_NE (plain.find ("  " + p.name + " "), std::string::npos) << plain;
   }
   EXPECT_TRUE (std::filesystem::is_empty (dir.path ("rvpending.d")));
+}
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// A command's exit status and its output (standard error too).
+std::pair<int, std::string> run_command (const std::string &command)
+{
+  std::string out;
+  FILE *p = ::popen ((command + " 2>&1").c_str (), "r");
+  if (p == nullptr)
+    return {-1, out};
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread (buffer, 1, sizeof buffer, p)) > 0)
+    out.append (buffer, n);
+  const int status = ::pclose (p);
+  return {WIFEXITED (status) ? WEXITSTATUS (status) : -1, out};
+}
+
+// A path quoted for the shell.
+std::string quoted (const std::string &path)
+{
+  return "'" + path + "'";
+}
+
+// The week's names and money of a JSON bulletin, one "name|money" line each,
+// as Python's strict JSON parser reads the file.
+std::pair<int, std::string> json_top (const std::string &path)
+{
+  return run_command ("python3 -c 'import json,sys\n"
+                      "d = json.load(open(sys.argv[1], encoding=\"utf-8\"))\n"
+                      "for t in d[\"top\"]: print(\"%s|%d\" % (t[\"name\"], t[\"money\"]))' "
+                      + quoted (path));
+}
+
+// The demo's control file with every bulletin form.
+const std::string web_ctl = std::string (players_ctl) + "HTMLBUL slots.htm\r\nJSONBUL slots.json\r\n";
+
+class web_bulletins : public players_play {
+protected:
+  void SetUp () override { dir.write ("ROLVAN1.CTL", web_ctl); }
+
+  std::pair<exit_t, std::string> admin (std::vector<std::string> args)
+  {
+    launch_t how;
+    how.program = std::string (ROLVAN_BUILD_DIR) + "/rolvan-admin";
+    how.args = std::move (args);
+    how.console = console_t::none;
+    program_t run (dir, how);
+    exit_t end = run.wait_exit ();
+    return std::make_pair (end, run.output ());
+  }
+};
+
+TEST_F (web_bulletins, the_page_and_json_hold_the_money_shown_and_a_hostile_name_escaped)
+{
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-21 10:00:00", "<script>alert(1)</script> \"&'"));
+  ASSERT_NO_FATAL_FAILURE (play_one_bet ());
+  const std::string money = menu_allowance ().second;
+  ASSERT_FALSE (money.empty ()) << door->dump (console);
+  ASSERT_NO_FATAL_FAILURE (quit ());
+  const std::string name = "<SCRIPT>ALERT(1)</SCRIPT> \"&'";
+
+  std::optional<std::string> page = dir.read ("slots.htm");
+  ASSERT_TRUE (page.has_value ());
+  EXPECT_EQ (page->find ("<SCRIPT"), std::string::npos) << *page;
+  EXPECT_NE (page->find ("<td class=\"c12\">&lt;SCRIPT&gt;ALERT(1)&lt;/SCRIPT&gt; &quot;&amp;&#39;</td><td class=\"money\">"
+                         "<span class=\"c14\">$</span><span class=\"c13\">" + money + "</span>"),
+             std::string::npos) << *page;
+  EXPECT_NE (page->find ("Rolvan Demo BBS"), std::string::npos);
+  auto [tidy_code, tidy_out] = run_command ("tidy -e -q " + quoted (dir.path ("slots.htm")));
+  EXPECT_EQ (tidy_code, 0) << tidy_out;
+
+  std::string digits = money;
+  std::erase (digits, ',');
+  auto [json_code, top] = json_top (dir.path ("slots.json"));
+  EXPECT_EQ (json_code, 0) << top;
+  EXPECT_EQ (top, name + "|" + digits + "\n");
+
+  // rolvan-admin writes them again after a removal: the week's list is empty.
+  EXPECT_EQ (admin ({"remove", "<script>alert(1)</script>", "\"&'"}).first, exit_t::code (0));
+  std::filesystem::remove (dir.path ("slots.htm"));
+  auto written = admin ({"bulletins"});
+  EXPECT_EQ (written.first, exit_t::code (0)) << written.second;
+  EXPECT_EQ (written.second, "Written: slots.ans\nWritten: slots.asc\nWritten: slots.htm\n"
+                             "Written: slots.json\n");
+  page = dir.read ("slots.htm");
+  ASSERT_TRUE (page.has_value ());
+  // He stays the all-time top, off the week's table.
+  const std::size_t top_table = page->find ("<table id=\"top\">");
+  ASSERT_NE (top_table, std::string::npos) << *page;
+  EXPECT_EQ (page->substr (top_table, page->find ("</table>", top_table) - top_table).find ("SCRIPT"),
+             std::string::npos) << *page;
+  EXPECT_NE (page->find ("<p id=\"all-time\"><span class=\"c12\">&lt;SCRIPT&gt;"), std::string::npos);
+  EXPECT_EQ (json_top (dir.path ("slots.json")), std::make_pair (0, std::string ()));
+  std::optional<std::string> plain = dir.read ("slots.asc");
+  ASSERT_TRUE (plain.has_value ());
+  EXPECT_EQ (plain->find ("12-21-26  <SCRIPT"), std::string::npos) << *plain;
+}
+
+// The page in Debian's chromium: the top ten rows of the browser's DOM, in
+// order, are rvscore.dat's first ten players with their money; a screenshot
+// stays in the test's output directory.
+TEST_F (web_bulletins, the_page_in_a_browser_shows_the_top_ten_in_order)
+{
+  if (run_command ("command -v chromium").first != 0)
+    GTEST_SKIP () << "chromium is not installed (scripts/deps.sh test installs it)";
+  std::vector<record_t> file = {{0, "05-06-93", "ACE", 0, 0, 1234567, 0},
+                                {0, "10-10-92", "BEE", 0, 0, 500, 0}};
+  for (int i = 0; i < 12; ++i)
+    file.push_back ({week_of (2026, 12, 21), "12-2" + std::to_string (i % 8) + "-26",
+                     "PLAYER \x89" + std::to_string (i), 0, 0, 90000 - 1000 * i * i, 0});
+  dir.write ("rvscore.dat", records_bytes (file));
+  dir.write ("rvhof.dat", records_bytes ({{0, "10-10-92", "Game Began on: ", 0, 0, 0, 0}}));
+  ASSERT_EQ (admin ({"bulletins"}).first, exit_t::code (0));
+
+  const std::string profile = dir.path ("chromium-profile");
+  const std::string output = std::string (ROLVAN_TEST_OUTPUT_DIR);
+  std::filesystem::create_directories (output);
+  const std::string browser = std::string ("chromium --headless ")
+                              + (::geteuid () == 0 ? "--no-sandbox " : "")
+                              + "--disable-gpu --no-first-run --disable-background-networking "
+                                "--disable-component-update --disable-sync --user-data-dir="
+                              + quoted (profile) + " ";
+  const std::string url = quoted ("file://" + dir.path ("slots.htm"));
+  auto [dom_code, dom] = run_command (browser + "--dump-dom " + url + " 2>/dev/null");
+  ASSERT_EQ (dom_code, 0) << dom;
+
+  // The rows of the table "top" as their text: date, name, money.
+  const std::size_t from = dom.find ("<table id=\"top\">");
+  ASSERT_NE (from, std::string::npos) << dom;
+  const std::string table = dom.substr (from, dom.find ("</table>", from) - from);
+  std::vector<std::string> rows;
+  static const std::regex row ("<tr[^>]*>(.*?)</tr>");
+  static const std::regex tag ("<[^>]*>");
+  for (auto it = std::sregex_iterator (table.begin (), table.end (), row); it != std::sregex_iterator (); ++it)
+    rows.push_back (std::regex_replace ((*it)[1].str (), tag, "|"));
+  ASSERT_EQ (rows.size (), 11u) << table;
+  EXPECT_EQ (rows[0], "|Date:||Name:||Score:|");
+  for (std::size_t i = 0; i < 10; ++i) {
+    const record_t &r = file[i + 2];
+    EXPECT_EQ (rows[i + 1], "|" + r.date + "||" + "PLAYER \u00eb" + std::to_string (i) + "|||$||"
+                              + with_commas (r.money) + "||")
+      << i;
+  }
+
+  auto [shot_code, shot_out] = run_command (browser + "--screenshot=" + quoted (output + "/standings.png")
+                                            + " --window-size=800,900 " + url);
+  EXPECT_EQ (shot_code, 0) << shot_out;
+  std::optional<std::string> png;
+  {
+    std::ifstream in (output + "/standings.png", std::ios::binary);
+    png = std::string (std::istreambuf_iterator<char> (in), {});
+  }
+  ASSERT_GT (png->size (), 8u);
+  EXPECT_EQ (png->substr (1, 3), "PNG");
 }
 
 }  // namespace
