@@ -2,12 +2,12 @@
 # Installs the Debian packages Rolvan needs to build and test, when missing.
 # Needs root, or sudo for apt-get; says so plainly otherwise.
 # Usage: sh scripts/deps.sh [test]   ("test" adds what the fuzz targets and
-# the man-page check need)
+# the man-page check and the web bulletin tests need)
 set -eu
 
 packages="cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest libvterm-dev faketime telnet"
 if [ "${1:-}" = test ]; then
-  packages="$packages clang libclang-rt-14-dev man-db groff-base"
+  packages="$packages clang libclang-rt-14-dev man-db groff-base tidy chromium"
 fi
 
 missing=""
