@@ -136,6 +136,18 @@ std::string with_commas (int32_t n)
   return s + r;
 }
 
+// rolvan-admin run in the door directory: how it ended and what it wrote.
+std::pair<exit_t, std::string> run_admin (const temp_dir_t &dir, std::vector<std::string> args)
+{
+  launch_t how;
+  how.program = std::string (ROLVAN_BUILD_DIR) + "/rolvan-admin";
+  how.args = std::move (args);
+  how.console = console_t::none;
+  program_t run (dir, how);
+  exit_t end = run.wait_exit ();
+  return std::make_pair (end, run.output ());
+}
+
 class players_play : public testing::Test {
 protected:
   temp_dir_t dir;
@@ -647,15 +659,7 @@ TEST_F (players_play, after_a_kill_during_play_the_next_caller_plays_at_once)
 // removal on what the game saved, the flag of a killed game removed.
 TEST_F (players_play, rolvan_admin_beside_the_game)
 {
-  auto admin = [this] (std::vector<std::string> args) {
-    launch_t how;
-    how.program = std::string (ROLVAN_BUILD_DIR) + "/rolvan-admin";
-    how.args = std::move (args);
-    how.console = console_t::none;
-    program_t run (dir, how);
-    exit_t end = run.wait_exit ();
-    return std::make_pair (end, run.output ());
-  };
+  auto admin = [this] (std::vector<std::string> args) { return run_admin (dir, std::move (args)); };
   ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-21 10:00:00"));
   ASSERT_NO_FATAL_FAILURE (play_one_bet ());
   // A win gives the turn back: the listing shows what the menu showed.
@@ -1112,13 +1116,7 @@ protected:
 
   std::pair<exit_t, std::string> admin (std::vector<std::string> args)
   {
-    launch_t how;
-    how.program = std::string (ROLVAN_BUILD_DIR) + "/rolvan-admin";
-    how.args = std::move (args);
-    how.console = console_t::none;
-    program_t run (dir, how);
-    exit_t end = run.wait_exit ();
-    return std::make_pair (end, run.output ());
+    return run_admin (dir, std::move (args));
   }
 };
 

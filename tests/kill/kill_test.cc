@@ -98,6 +98,22 @@ void check_bulletin (const std::string &name, const std::string &row_start, cons
   EXPECT_EQ (lines.back (), last) << name;
 }
 
+// The web page and the JSON, when there: each whole, from its first line to
+// its last.
+void check_web_bulletins ()
+{
+  if (std::filesystem::exists ("slots.htm")) {
+    const std::string page = read_bytes ("slots.htm");
+    EXPECT_TRUE (page.starts_with ("<!DOCTYPE html>\n")) << page;
+    EXPECT_TRUE (page.ends_with ("</table>\n</body>\n</html>\n")) << page;
+  }
+  if (std::filesystem::exists ("slots.json")) {
+    const std::string json = read_bytes ("slots.json");
+    EXPECT_TRUE (json.starts_with ("{\n  \"bbs\": ")) << json;
+    EXPECT_TRUE (json.ends_with ("]\n}\n")) << json;
+  }
+}
+
 int kill_runs ()
 {
   const char *v = std::getenv ("ROLVAN_KILL_RUNS");
@@ -161,6 +177,7 @@ TEST (save_kill, files_stay_whole_and_no_flag_locks_anyone_out_through_the_kills
     check_hall_of_fame ();
     check_bulletin ("slots.ans", "\x1b[33m          ", "\x1b[0m");
     check_bulletin ("slots.asc", "          ", "");
+    check_web_bulletins ();
     const std::string now = read_bytes ("rvscore.dat");
     changed += now != previous;
     previous = now;
@@ -296,6 +313,7 @@ TEST (multinode, nodes_saving_at_once_lose_no_save)
   EXPECT_EQ (decode_player (bytes.substr (0, player_record_size)).money, 1000 + visits * nodes);
   check_bulletin ("slots.ans", "\x1b[33m          ", "\x1b[0m");
   check_bulletin ("slots.asc", "          ", "");
+  check_web_bulletins ();
   EXPECT_TRUE (std::filesystem::is_empty ("rvinuse.d"));
   EXPECT_FALSE (std::filesystem::exists ("rvinuse.flg"));
 }

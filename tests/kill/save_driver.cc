@@ -33,6 +33,8 @@ void driver_body ()
   game_settings.money_text = "1000";
   game_settings.bulletins.ansi = "slots.ans";
   game_settings.bulletins.plain = "slots.asc";
+  game_settings.bulletins.html = "slots.htm";
+  game_settings.bulletins.json = "slots.json";
   if (param_str (1) == "init") {
     create_data_files ();
     return;
