@@ -363,12 +363,14 @@ admin_result bulletins (const std::string &node)
   std::vector<player_record> t;
   std::vector<std::string> raw;
   if (read_records (score_file_name, 2, false, t, raw, r)) {
-    write_standings_bulletins (paths, bbs_name, t);
-    // The plain bulletin comes only with the ANSI one.
-    const std::string plain = paths.ansi.empty () ? "" : paths.plain;
-    for (const std::string &p : {paths.ansi, plain, paths.html, paths.json})
-      if (!p.empty ())
-        r.out += "Written: " + cp437_to_utf8 (printable_text (p)) + "\n";
+    // A refused bulletin has been named on standard error.
+    const std::vector<std::string> written = write_standings_bulletins (paths, bbs_name, t);
+    const std::size_t configured = (paths.ansi.empty () ? 0 : paths.plain.empty () ? 1 : 2)
+                                   + !paths.html.empty () + !paths.json.empty ();
+    for (const std::string &p : written)
+      r.out += "Written: " + cp437_to_utf8 (printable_text (p)) + "\n";
+    if (written.size () != configured)
+      r.code = 1;
   }
   if (multinode)
     lock.release ();

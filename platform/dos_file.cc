@@ -431,16 +431,17 @@ void text_writer::close ()
   check (close_checked ());
 }
 
-void text_writer::close_unless_refused ()
+bool text_writer::close_unless_refused ()
 {
   int code = close_checked ();
   if (code == dos_ok || !last_refused) {
     check (code);
-    return;
+    return true;
   }
   write_standard_warning (last_failure);
   if (refusal_notice != nullptr)
     refusal_notice (last_failure);
+  return false;
 }
 
 // Record files.

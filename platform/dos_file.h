@@ -133,8 +133,8 @@ class text_writer {
   void close ();
   // Closes as close does, except that a name the write rule refuses is only
   // named, on standard error and to the refusal notice, and the program goes
-  // on without the file.
-  void close_unless_refused ();
+  // on without the file: false then, true when the file was written.
+  bool close_unless_refused ();
 
  private:
   std::string name_;

@@ -75,8 +75,10 @@ std::string plain_row (const player_record &r)
          + money_text (r.money);
 }
 
-// Both text bulletins; no plain bulletin without its own path.
-void write_text_bulletins (const bulletin_paths &paths, const standings &s)
+// Both text bulletins; no plain bulletin without its own path. The paths
+// written go into `written`.
+void write_text_bulletins (const bulletin_paths &paths, const standings &s,
+                           std::vector<std::string> &written)
 {
   const bool plain = !paths.plain.empty ();
   text_writer ansi, text;
@@ -110,18 +112,21 @@ void write_text_bulletins (const bulletin_paths &paths, const standings &s)
     line (ansi_row (r), plain_row (r));
   line (esc + "[0m", "");
 
-  ansi.close_unless_refused ();
-  if (plain)
-    text.close_unless_refused ();
+  if (ansi.close_unless_refused ())
+    written.push_back (paths.ansi);
+  if (plain && text.close_unless_refused ())
+    written.push_back (paths.plain);
 }
 
 // A whole file in one rewrite, a refused one only named.
-void write_whole (const std::string &path, const std::string &bytes)
+void write_whole (const std::string &path, const std::string &bytes,
+                  std::vector<std::string> &written)
 {
   text_writer file;
   file.create (path);
   file.write (bytes);
-  file.close_unless_refused ();
+  if (file.close_unless_refused ())
+    written.push_back (path);
 }
 
 }  // namespace
@@ -134,9 +139,11 @@ bool take_bulletin_key (const std::string &line, bulletin_paths &paths)
   return false;
 }
 
-void write_standings_bulletins (const bulletin_paths &paths, const std::string &bbs_name,
-                                const std::vector<player_record> &table)
+std::vector<std::string> write_standings_bulletins (const bulletin_paths &paths,
+                                                    const std::string &bbs_name,
+                                                    const std::vector<player_record> &table)
 {
+  std::vector<std::string> written;
   std::vector<player_record> hof;
   if (!paths.html.empty () || !paths.json.empty ()) {
     std::string bytes;
@@ -146,9 +153,10 @@ void write_standings_bulletins (const bulletin_paths &paths, const std::string &
   }
   const standings s = standings_of (bbs_name, table, hof);
   if (!paths.ansi.empty ())
-    write_text_bulletins (paths, s);
+    write_text_bulletins (paths, s, written);
   if (!paths.html.empty ())
-    write_whole (paths.html, html_bulletin (s));
+    write_whole (paths.html, html_bulletin (s), written);
   if (!paths.json.empty ())
-    write_whole (paths.json, json_bulletin (s, get_local_moment ()));
+    write_whole (paths.json, json_bulletin (s, get_local_moment ()), written);
+  return written;
 }

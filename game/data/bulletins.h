@@ -24,6 +24,7 @@ struct bulletin_paths {
 bool take_bulletin_key (const std::string &line, bulletin_paths &paths);
 
 // Writes every bulletin that has a path; the hall of fame is read from
-// rvhof.dat only for the forms that show it.
-void write_standings_bulletins (const bulletin_paths &paths, const std::string &bbs_name,
+// rvhof.dat only for the forms that show it. The paths written, in the
+// order above; one the write rule refused is left out.
+std::vector<std::string> write_standings_bulletins (const bulletin_paths &paths, const std::string &bbs_name,
                                 const std::vector<player_record> &table);

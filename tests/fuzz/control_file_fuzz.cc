@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t *data, std::size_t size)
   game_settings = game_settings_t ();
   fuzz::expect_exit_code (fuzz::run_contained ([] { read_game_settings (); }), {});
   if (game_settings.turns_text.size () > 2 || game_settings.money_text.size () > 9
-      || game_settings.bulletins.ansi.size () > 60 || game_settings.bulletins.plain.size () > 60)
+      || game_settings.bulletins.ansi.size () > 60 || game_settings.bulletins.plain.size () > 60
+      || game_settings.bulletins.html.size () > 60 || game_settings.bulletins.json.size () > 60)
     std::abort ();
   return 0;
 }

@@ -290,7 +290,8 @@ TEST_F (web_bulletins_test, each_form_by_its_own_path)
   for (const auto &c : cases) {
     for (const char *n : {"b.ans", "b.asc", "b.htm", "b.jsn"})
       std::filesystem::remove (n);
-    write_standings_bulletins (c.paths, "BBS", table);
+    const std::vector<std::string> written = write_standings_bulletins (c.paths, "BBS", table);
+    EXPECT_EQ (written, std::vector<std::string> (c.written.begin (), c.written.end ()));
     std::vector<std::string> got;
     for (const char *n : {"b.ans", "b.asc", "b.htm", "b.jsn"})
       if (exists (n))
@@ -299,6 +300,26 @@ TEST_F (web_bulletins_test, each_form_by_its_own_path)
   }
   EXPECT_NE (read_bytes ("b.htm").find (">CAT<"), std::string::npos);
   EXPECT_NE (read_bytes ("b.jsn").find ("\"name\": \"CAT\""), std::string::npos);
+}
+
+// A page planted as a link out of the directory is named and left; the JSON
+// beside it is written and the program goes on.
+TEST_F (web_bulletins_test, a_refused_page_is_named_and_the_rest_written)
+{
+  test_support::temp_dir outside ("outside", test_support::temp_dir::cwd::stay);
+  const std::string target = outside.path () + "/page";
+  write_bytes (target, "someone else's");
+  std::filesystem::create_symlink (target, "b.htm");
+  const std::vector<player_record> table = {rec ("ACE", 10), rec ("BEE", 5), rec ("CAT", 3)};
+  testing::internal::CaptureStderr ();
+  const std::vector<std::string> written =
+    write_standings_bulletins ({"", "", "b.htm", "b.jsn"}, "BBS", table);
+  const std::string err = testing::internal::GetCapturedStderr ();
+  EXPECT_EQ (written, std::vector<std::string> {"b.jsn"});
+  EXPECT_NE (err.find ("not written"), std::string::npos) << err;
+  EXPECT_EQ (read_bytes (target), "someone else's");
+  EXPECT_TRUE (std::filesystem::is_symlink ("b.htm"));
+  EXPECT_NE (read_bytes ("b.jsn").find ("\"CAT\""), std::string::npos);
 }
 
 }  // namespace
