@@ -137,9 +137,10 @@ std::string with_commas (int32_t n)
 }
 
 // rolvan-admin run in the door directory: how it ended and what it wrote.
-std::pair<exit_t, std::string> run_admin (const temp_dir_t &dir, std::vector<std::string> args)
+// (its clock and environment as `how` gives them).
+std::pair<exit_t, std::string> run_admin (const temp_dir_t &dir, std::vector<std::string> args,
+                                          launch_t how = {})
 {
-  launch_t how;
   how.program = std::string (ROLVAN_BUILD_DIR) + "/rolvan-admin";
   how.args = std::move (args);
   how.console = console_t::none;
@@ -1114,9 +1115,9 @@ class web_bulletins : public players_play {
 protected:
   void SetUp () override { dir.write ("ROLVAN1.CTL", web_ctl); }
 
-  std::pair<exit_t, std::string> admin (std::vector<std::string> args)
+  std::pair<exit_t, std::string> admin (std::vector<std::string> args, launch_t how = {})
   {
-    return run_admin (dir, std::move (args));
+    return run_admin (dir, std::move (args), std::move (how));
   }
 };
 
@@ -1144,11 +1145,21 @@ TEST_F (web_bulletins, the_page_and_json_hold_the_money_shown_and_a_hostile_name
   auto [json_code, top] = json_top (dir.path ("slots.json"));
   EXPECT_EQ (json_code, 0) << top;
   EXPECT_EQ (top, name + "|" + digits + "\n");
+  // The week of the game, its Monday, and the time written with its offset.
+  std::optional<std::string> json = dir.read ("slots.json");
+  ASSERT_TRUE (json.has_value ());
+  EXPECT_NE (json->find ("\"week\": " + std::to_string (week_of (2026, 12, 21)) + ",\n"
+                         "  \"week_of\": \"2026-12-21\",\n  \"updated\": \"2026-12-21T10:0"),
+             std::string::npos) << *json;
+  EXPECT_NE (json->find ("+00:00\",\n"), std::string::npos) << *json;
 
   // rolvan-admin writes them again after a removal: the week's list is empty.
   EXPECT_EQ (admin ({"remove", "<script>alert(1)</script>", "\"&'"}).first, exit_t::code (0));
   std::filesystem::remove (dir.path ("slots.htm"));
-  auto written = admin ({"bulletins"});
+  launch_t india;
+  india.faketime = "@2026-12-22 10:00:00";
+  india.env = {{"TZ", "Asia/Kolkata"}};
+  auto written = admin ({"bulletins"}, india);
   EXPECT_EQ (written.first, exit_t::code (0)) << written.second;
   EXPECT_EQ (written.second, "Written: slots.ans\nWritten: slots.asc\nWritten: slots.htm\n"
                              "Written: slots.json\n");
@@ -1161,6 +1172,10 @@ TEST_F (web_bulletins, the_page_and_json_hold_the_money_shown_and_a_hostile_name
              std::string::npos) << *page;
   EXPECT_NE (page->find ("<p id=\"all-time\"><span class=\"c12\">&lt;SCRIPT&gt;"), std::string::npos);
   EXPECT_EQ (json_top (dir.path ("slots.json")), std::make_pair (0, std::string ()));
+  json = dir.read ("slots.json");
+  ASSERT_TRUE (json.has_value ());
+  EXPECT_NE (json->find ("\"updated\": \"2026-12-22T10:0"), std::string::npos) << *json;
+  EXPECT_NE (json->find ("+05:30\",\n"), std::string::npos) << *json;
   std::optional<std::string> plain = dir.read ("slots.asc");
   ASSERT_TRUE (plain.has_value ());
   EXPECT_EQ (plain->find ("12-21-26  <SCRIPT"), std::string::npos) << *plain;
