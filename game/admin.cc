@@ -326,6 +326,13 @@ admin_result bulletins (const std::string &node)
     return r;
   }
   const std::string control = "ROLVAN" + node + ".CTL";
+  // Two control files of the node's name in different cases: the game
+  // would not start, and neither is read here.
+  if (const std::string clash = dos_names_clash (control); !clash.empty ()) {
+    r.err = clash + "\n";
+    r.code = 1;
+    return r;
+  }
   text_reader file;
   if (file.open_checked (control) != dos_ok) {
     r.err += dos_failure_detail () + "\n";

@@ -1,6 +1,6 @@
 // rolvan-admin, the sysop's tool for the door's data files in the current
-// directory: the week's players, the hall of fame, removing a player and
-// turning the week now. It reads and
+// directory: the week's players, the hall of fame, removing a player,
+// turning the week now and writing the bulletins. It reads and
 // writes the files with the game's own record code, each change one atomic
 // rewrite, and changes nothing while a game holds the in-use flag.
 #pragma once

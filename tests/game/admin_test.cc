@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include "game/admin.h"
+#include "game/bulletins.h"
 #include "game/data/pending_saves.h"
+#include "game/game_values.h"
 #include "game/rollover.h"
 #include "tests/game/players_fixture.h"
 #include "tests/support/lock_holder.h"
@@ -211,6 +213,61 @@ TEST_P (admin_refusal_test, leaves_every_file_as_it_was)
 
 INSTANTIATE_TEST_SUITE_P (cases, admin_refusal_test, ::testing::ValuesIn (refusal_cases),
                           [] (const auto &info) { return std::string (info.param.name); });
+
+// rolvan-admin bulletins: the node's control file read as the game reads
+// it, the bulletins the game's save would write.
+TEST_F (admin_test, bulletins_writes_what_the_node_names)
+{
+  put_files (2);
+  write_bytes ("ROLVAN1.CTL", "BBSNAME Night Owl\r\nANSBUL g.ans\r\nASCBUL g.asc\r\n");
+  write_bytes ("ROLVAN3.CTL", "BBSNAME Night Owl\r\nANSBUL a.ans\r\nHTMLBUL a.htm\r\nJSONBUL a.jsn\r\n"
+                              "MULTINODE\r\n");
+  write_bytes ("ROLVAN4.CTL", "ASCBUL b.asc\r\n");
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    std::string out;
+    std::string err;
+  } cases[] = {
+    {{"bulletins"}, 0, "Written: g.ans\nWritten: g.asc\n", ""},
+    {{"bulletins", "3"}, 0, "Written: a.ans\nWritten: a.htm\nWritten: a.jsn\n", ""},
+    {{"bulletins", "4"}, 0, "ROLVAN4.CTL names no bulletin: nothing written\n", ""},
+    {{"bulletins", "0"}, 2, "", "No such node: 0 (1-99)\n"},
+    {{"bulletins", "1x"}, 2, "", "No such node: 1x (1-99)\n"},
+    {{"bulletins", "3", "4"}, 2, "", admin_usage},
+  };
+  for (const auto &c : cases) {
+    admin_result r = admin_run (c.args);
+    EXPECT_EQ (r.code, c.code) << c.args.back ();
+    EXPECT_EQ (r.out, c.out) << c.args.back ();
+    EXPECT_EQ (r.err, c.err) << c.args.back ();
+  }
+  EXPECT_FALSE (exists ("b.asc"));
+  EXPECT_NE (read_bytes ("a.htm").find ("Night Owl"), std::string::npos);
+  EXPECT_NE (read_bytes ("a.jsn").find ("\"bbs\": \"Night Owl\""), std::string::npos);
+  EXPECT_NE (read_bytes ("a.htm").find ("WINNER 2"), std::string::npos);
+
+  // The ANSI bulletin is the one the game's save writes.
+  const std::string from_admin = read_bytes ("a.ans");
+  game_settings.bulletins = {"a.ans", "", "", ""};
+  write_bulletins (read_score_file ());
+  EXPECT_EQ (read_bytes ("a.ans"), from_admin);
+
+  // A node without a control file.
+  admin_result r = admin_run ({"bulletins", "7"});
+  EXPECT_EQ (r.code, 1);
+  EXPECT_NE (r.err.find ("ROLVAN7.CTL"), std::string::npos) << r.err;
+
+  // The installer's name, in another case, is the node's file; two of them
+  // are refused.
+  write_bytes ("ROLVAN5.ctl", "ANSBUL c.ans\r\n");
+  EXPECT_EQ (admin_run ({"bulletins", "5"}).out, "Written: c.ans\n");
+  write_bytes ("ROLVAN5.CTL", "ANSBUL d.ans\r\n");
+  r = admin_run ({"bulletins", "5"});
+  EXPECT_EQ (r.code, 1);
+  EXPECT_NE (r.err.find ("differ only in case"), std::string::npos) << r.err;
+  EXPECT_FALSE (exists ("d.ans"));
+}
 
 TEST_F (admin_test, a_flag_left_by_a_killed_game_does_not_hold_a_change_up)
 {
