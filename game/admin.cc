@@ -360,9 +360,12 @@ admin_result bulletins (const std::string &node)
 
   dos_lock_file lock;
   if (multinode) {
-    lock_result result = take_data_lock (lock, admin_flag_text);
+    // Taken, the pending saves are in rvscore.dat before it is read.
+    lock_result result = take_data_lock (lock, admin_flag_text, data_lock_wait_ms);
     if (result != lock_result::taken) {
-      r.err += flag_refusal (data_lock_file_name, result, lock) + "; nothing written\n";
+      r.err += (result == lock_result::held ? std::string (data_lock_file_name) + " is held by another game"
+                                            : flag_refusal (data_lock_file_name, result, lock))
+               + "; nothing written\n";
       r.code = 1;
       return r;
     }
