@@ -98,10 +98,11 @@ void check_bulletin (const std::string &name, const std::string &row_start, cons
   EXPECT_EQ (lines.back (), last) << name;
 }
 
-// The web page and the JSON, when there: each whole, from its first line to
-// its last.
-void check_web_bulletins ()
+// The web page and the JSON, when there (or wherever `written`): each whole,
+// from its first line to its last.
+void check_web_bulletins (bool written = false)
 {
+  EXPECT_TRUE (!written || (std::filesystem::exists ("slots.htm") && std::filesystem::exists ("slots.json")));
   if (std::filesystem::exists ("slots.htm")) {
     const std::string page = read_bytes ("slots.htm");
     EXPECT_TRUE (page.starts_with ("<!DOCTYPE html>\n")) << page;
@@ -313,7 +314,7 @@ TEST (multinode, nodes_saving_at_once_lose_no_save)
   EXPECT_EQ (decode_player (bytes.substr (0, player_record_size)).money, 1000 + visits * nodes);
   check_bulletin ("slots.ans", "\x1b[33m          ", "\x1b[0m");
   check_bulletin ("slots.asc", "          ", "");
-  check_web_bulletins ();
+  check_web_bulletins (true);
   EXPECT_TRUE (std::filesystem::is_empty ("rvinuse.d"));
   EXPECT_FALSE (std::filesystem::exists ("rvinuse.flg"));
 }
