@@ -165,19 +165,23 @@ TEST (non_regular_files, a_data_file_linked_out_of_the_directory_is_never_writte
   }
 }
 
-// The bulletins planted as a link out of the door's directory and as a pipe:
-// each save names them on standard error and in the call log, writes
-// neither, and the caller plays on and leaves as usual.
+// The bulletins (the web page and JSON too) planted as a link out of the
+// door's directory and as a pipe: each save names them on standard error and
+// in the call log, writes none, and the caller plays on and leaves as usual.
 TEST (non_regular_files, a_bulletin_that_leaves_the_directory_is_named_and_the_game_goes_on)
 {
   temp_dir_t dir, outside;
   dir.copy_demo ();
   dir.write ("ROLVAN1.CTL",
-             control () + "ANSBUL slotbul.ans\r\nASCBUL slotbul.asc\r\nLOGFILE node1.log\r\n");
+             control () + "ANSBUL slotbul.ans\r\nASCBUL slotbul.asc\r\nHTMLBUL slotbul.htm\r\n"
+                          "JSONBUL slotbul.json\r\nLOGFILE node1.log\r\n");
   dir.write ("DOOR.SYS", door_sys);
   outside.write ("bulletin", "someone else's");
   ASSERT_EQ (symlink (outside.path ("bulletin").c_str (), dir.path ("slotbul.ans").c_str ()), 0);
   ASSERT_EQ (mkfifo (dir.path ("slotbul.asc").c_str (), 0644), 0);
+  outside.write ("page", "someone else's page");
+  ASSERT_EQ (symlink (outside.path ("page").c_str (), dir.path ("slotbul.htm").c_str ()), 0);
+  ASSERT_EQ (mkfifo (dir.path ("slotbul.json").c_str (), 0644), 0);
   launch_t how;
   how.args = {"1"};
   how.line = line_t::pty;
@@ -186,7 +190,9 @@ TEST (non_regular_files, a_bulletin_that_leaves_the_directory_is_named_and_the_g
   ASSERT_NO_FATAL_FAILURE (play_a_spin (door));
   ASSERT_TRUE (door.wait_for_text (caller, "turns left today")) << door.dump (caller);
   const char *const named[] = {"slotbul.ans is a symbolic link out of this directory: not written",
-                               "slotbul.asc is not a regular file: not written"};
+                               "slotbul.asc is not a regular file: not written",
+                               "slotbul.htm is a symbolic link out of this directory: not written",
+                               "slotbul.json is not a regular file: not written"};
   for (const char *words : named)
     EXPECT_TRUE (door.wait_for_output (words)) << door.output ();
   door.type (caller, "q");
@@ -201,9 +207,12 @@ TEST (non_regular_files, a_bulletin_that_leaves_the_directory_is_named_and_the_g
   for (const char *words : named)
     EXPECT_NE (log.find (std::string ("ERROR: ") + words), std::string::npos) << log;
   EXPECT_EQ (outside.read ("bulletin"), "someone else's");
-  EXPECT_EQ (outside.list (), std::vector<std::string> {"bulletin"});
+  EXPECT_EQ (outside.read ("page"), "someone else's page");
+  EXPECT_EQ (outside.list (), (std::vector<std::string> {"bulletin", "page"}));
   struct stat st;
   ASSERT_EQ (lstat (dir.path ("slotbul.asc").c_str (), &st), 0);
+  EXPECT_TRUE (S_ISFIFO (st.st_mode));
+  ASSERT_EQ (lstat (dir.path ("slotbul.json").c_str (), &st), 0);
   EXPECT_TRUE (S_ISFIFO (st.st_mode));
   EXPECT_EQ (dir.read ("rvscore.dat").value_or ("").size (), 3 * 63u);
 }
