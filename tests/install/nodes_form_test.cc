@@ -236,7 +236,12 @@ TEST_F (nodes_form_test, a_refused_file_is_named_and_nothing_written)
      [] { put_file ("ROLVAN2.ctl", "A\r\n"); put_file ("ROLVAN2.CTL", "B\r\n"); },
      "ERROR: ROLVAN2.CTL and ROLVAN2.ctl differ only in case: keep one of them\n"},
     {"link_out", {"--nodes", "1-2"},
-     [] { ASSERT_EQ (symlink ("/etc/passwd", "ROLVAN2.ctl"), 0); },
+     // A stand-in for a system file: never a link to the machine's own.
+     [] {
+       std::filesystem::create_directory ("elsewhere");
+       put_file ("elsewhere/passwd", "root:x:0:0\n");
+       ASSERT_EQ (symlink ("elsewhere/passwd", "ROLVAN2.ctl"), 0);
+     },
      "ERROR: ROLVAN2.ctl is a symbolic link out of this directory: not written\n"},
     {"script_not_regular", {"--nodes", "1"},
      [] { ASSERT_EQ (mkfifo ("rolvan.sh", 0644), 0); },
@@ -247,7 +252,7 @@ TEST_F (nodes_form_test, a_refused_file_is_named_and_nothing_written)
   for (const auto &c : cases) {
     SCOPED_TRACE (c.name);
     for (const auto &e : std::filesystem::directory_iterator ("."))
-      std::filesystem::remove (e.path ());
+      std::filesystem::remove_all (e.path ());
     c.plant ();
     std::vector<std::string> before;
     for (const auto &e : std::filesystem::directory_iterator ("."))

@@ -101,7 +101,7 @@ TEST_F (write_rule_test, links_that_leave_the_directory_and_names_that_are_no_fi
   } cases[] = {
       {"OUT.DAT", outside.path ("target"), link_out},             // a file out of the directory
       {"BELOW.DAT", "data/score.dat", link_out},                  // a file in a directory below
-      {"DEVICE.DAT", "/dev/null", link_out},                      // a device elsewhere
+      {"FIFO.DAT", outside.path ("fifo"), link_out},              // a pipe elsewhere
       {"DANGLING.DAT", outside.path ("gone"), link_out},          // nothing, out of the directory
       {"GONE.DAT", "gone", not_regular},                          // nothing, beside it
       {"CHAIN.DAT", "OUT.DAT", link_out},                         // a link beside that leaves
@@ -111,6 +111,9 @@ TEST_F (write_rule_test, links_that_leave_the_directory_and_names_that_are_no_fi
       {"DIR.DAT", "", not_regular},
       {"SOCKET", "", not_regular},
   };
+  // Never a link to the machine's own devices: a fault of the rule would
+  // replace them.
+  ASSERT_EQ (mkfifo (outside.path ("fifo").c_str (), 0644), 0);
   ASSERT_EQ (mkfifo (dir.path ("PIPE.DAT").c_str (), 0644), 0);
   ASSERT_EQ (mkdir (dir.path ("DIR.DAT").c_str (), 0755), 0);
   for (const auto &c : cases) {
