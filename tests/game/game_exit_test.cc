@@ -279,6 +279,14 @@ TEST_F (game_exit_test, a_flag_that_cannot_be_removed_is_named_by_its_own_name)
           game_exit ();
         },
         ::testing::ExitedWithCode (5), c.message);
+    // The child (in a directory of its own below this one when the death
+    // test runs the program again) left its directory read-only: every
+    // directory writable again for the next case and the clean-up.
+    ASSERT_EQ (chmod (".", 0755), 0);
+    for (const auto &e : std::filesystem::recursive_directory_iterator ("."))
+      if (e.is_directory ()) {
+        ASSERT_EQ (chmod (e.path ().c_str (), 0755), 0) << e.path ();
+      }
   }
 }
 
