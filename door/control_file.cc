@@ -339,10 +339,9 @@ void apply_command_line_options ()
         break;
       case 'P':
         // The path keeps the case it was given in, so that of two
-        // directories whose names differ only in case the one named is read.
-        if (value.empty () || value.back () != '\\')
-          value += '\\';
-        door_state.bbs_path = cut (value, bbs_path_cap);
+        // directories whose names differ only in case the one named is read;
+        // a Linux path is ended with a slash, a DOS one with a backslash.
+        door_state.bbs_path = cut (dos_directory_prefix (value), bbs_path_cap);
         break;
       case 'S':
         choice = bbs_sysop;

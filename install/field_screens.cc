@@ -10,6 +10,7 @@
 #include "install/screen.h"
 #include "install/settings.h"
 #include "platform/crt.h"
+#include "platform/dos_file.h"
 
 namespace {
 
@@ -190,12 +191,7 @@ void ask_bbs_type ()
 
 std::string finish_bbs_path (const std::string &path)
 {
-  std::string p = path;
-  if (!p.empty () && p.back () != '\\' && p.back () != '/') {
-    bool slashes = p.find ('/') != std::string::npos && p.find ('\\') == std::string::npos;
-    p += slashes ? '/' : '\\';
-  }
-  return p.substr (0, path_length);
+  return (path.empty () ? path : dos_directory_prefix (path)).substr (0, path_length);
 }
 
 void ask_bbs_path ()

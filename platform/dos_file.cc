@@ -265,6 +265,13 @@ int dos_delete_checked (const std::string &dos_name)
   return noted (dos_name, code != dos_ok ? code : dos_error_of (host_delete (path)));
 }
 
+int dos_change_directory_checked (const std::string &dos_name)
+{
+  std::string path;
+  int code = dos_resolve (dos_name, path);
+  return noted (dos_name, code != dos_ok ? code : dos_error_of (host_change_directory (path)));
+}
+
 int dos_make_directory_checked (const std::string &dos_name)
 {
   std::string path;
@@ -565,4 +572,17 @@ std::string get_pstring (const std::string &rec, int offset, int cap)
 std::string dos_failure_detail ()
 {
   return last_failure;
+}
+
+std::string dos_directory_prefix (const std::string &dir)
+{
+  if (!dir.empty () && (dir.back () == '/' || dir.back () == '\\'))
+    return dir;
+  const bool slashes = dir.find ('/') != std::string::npos && dir.find ('\\') == std::string::npos;
+  return dir + (slashes ? '/' : '\\');
+}
+
+int dos_note_failure (const std::string &dos_name, int code)
+{
+  return noted (dos_name, code);
 }

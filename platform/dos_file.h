@@ -47,6 +47,15 @@ std::string dos_name_on_disk (const std::string &dos_name);
 // The latest failed operation's file and why, in the system's words:
 // "ROLVAN1.CTL: No such file or directory".
 std::string dos_failure_detail ();
+// A directory's name ready for a file's name to follow: as it is when it
+// ends in either separator, else with the one it uses ("/" when it holds a
+// slash and no backslash, else a backslash).
+std::string dos_directory_prefix (const std::string &dir);
+
+// Remembers a failed operation of another part of the platform (a lock
+// file's) as the latest failure, in the host's words where it gave them;
+// returns code.
+int dos_note_failure (const std::string &dos_name, int code);
 
 // True when the name opens as a file for reading; never stops the program.
 bool dos_file_exists (const std::string &dos_name);
@@ -60,6 +69,9 @@ int dos_delete_checked (const std::string &dos_name);
 // Makes a directory (not its parents); one that is there already is fine,
 // anything else of that name (a link among them) is refused with 5.
 int dos_make_directory_checked (const std::string &dos_name);
+
+// Makes a directory the current one.
+int dos_change_directory_checked (const std::string &dos_name);
 
 // The most a small file (a control file, a drop file, a text read by lines)
 // may hold; a longer one is refused with dos_access_denied.

@@ -1,5 +1,6 @@
 // Lock files by DOS name over the host's record locks: the name resolved as
-// every DOS name is, the host's errors turned into DOS error codes.
+// every DOS name is, the host's errors turned into DOS error codes and a
+// failure's words kept as every DOS file operation's are.
 #include "platform/file_lock.h"
 
 #include "platform/dos_file.h"
@@ -15,12 +16,15 @@ lock_result dos_lock_file::take (const std::string &dos_name, const std::string 
   release ();
   holder_text_.clear ();
   std::string path;
-  if ((error_ = dos_resolve (dos_name, path)) != dos_ok)
+  if ((error_ = dos_resolve (dos_name, path)) != dos_ok) {
+    dos_note_failure (dos_name, error_);
     return lock_result::failed;
+  }
   host_error error = host_error::none;
   switch (host_take_lock (path, text, wait_ms, fd_, holder_text_, error)) {
   case host_lock::taken:
     path_ = path;
+    name_ = dos_name;
     return lock_result::taken;
   case host_lock::held:
     return lock_result::held;
@@ -29,7 +33,7 @@ lock_result dos_lock_file::take (const std::string &dos_name, const std::string 
   case host_lock::failed:
     break;
   }
-  error_ = dos_error_of (error);
+  error_ = dos_note_failure (dos_name, dos_error_of (error));
   return lock_result::failed;
 }
 
@@ -38,6 +42,8 @@ int dos_lock_file::remove ()
   if (fd_ < 0)
     return dos_ok;
   int code = dos_error_of (host_remove_lock (path_, fd_));
+  if (code != dos_ok)
+    dos_note_failure (name_, code);
   fd_ = -1;
   path_.clear ();
   return code;

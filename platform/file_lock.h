@@ -34,9 +34,11 @@ class dos_lock_file {
   bool held () const { return fd_ >= 0; }
   // The file's text when take found it held.
   const std::string &holder_text () const { return holder_text_; }
-  // The DOS error code when take failed.
+  // The DOS error code when take failed; dos_failure_detail names the file
+  // and says why in the host's words.
   int error () const { return error_; }
-  // Deletes the file and gives the lock up. Returns 0 or a DOS error code.
+  // Deletes the file and gives the lock up. Returns 0 or a DOS error code
+  // (with dos_failure_detail set).
   int remove ();
   // Gives the lock up and leaves the file.
   void release ();
@@ -44,6 +46,7 @@ class dos_lock_file {
  private:
   int fd_ = -1;
   std::string path_;
+  std::string name_;  // the DOS name taken
   std::string holder_text_;
   int error_ = 0;
 };

@@ -235,6 +235,13 @@ std::string host_take_error_text ()
   return text;
 }
 
+host_error host_change_directory (const std::string &path)
+{
+  if (::chdir (path.c_str ()) != 0)
+    return host_error_of (errno, false);
+  return host_error::none;
+}
+
 host_error host_make_directory (const std::string &path)
 {
   if (::mkdir (path.c_str (), 0777) == 0) {

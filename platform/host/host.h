@@ -67,6 +67,8 @@ host_error host_delete (const std::string &path);
 // Makes a directory (as root given its parent's owner and group); one that is
 // there already is fine.
 host_error host_make_directory (const std::string &path);
+// Makes a directory the current one.
+host_error host_change_directory (const std::string &path);
 // Appends bytes to a regular file in one write, creating it when it is
 // missing; opening never waits. Where it writes is host_write_target's.
 host_error host_append_file (const std::string &path, const std::string &bytes);

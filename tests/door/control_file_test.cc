@@ -177,12 +177,13 @@ TEST_F (control_file_test, command_line_options_override_the_file)
   }
 }
 
-TEST_F (control_file_test, path_option_keeps_its_case_and_gains_a_backslash)
+TEST_F (control_file_test, path_option_keeps_its_case_and_gains_its_own_separator)
 {
   const std::pair<const char *, const char *> cases[] = {
     { "/Pc:\\bbs", "c:\\bbs\\" },
     { "/pC:\\Bbs\\", "C:\\Bbs\\" },
-    { "/P/srv/bbs/node1/", "/srv/bbs/node1/\\" },
+    { "/P/srv/bbs/node1/", "/srv/bbs/node1/" },
+    { "/P/srv/bbs/node1", "/srv/bbs/node1/" },
     { "/P", "\\" },
   };
   for (const auto &[option, path] : cases) {

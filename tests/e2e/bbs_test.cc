@@ -237,6 +237,34 @@ TEST_F (bbs_call, start_up_failures_name_the_file_on_standard_error)
   }
 }
 
+// A drop file missing where rolvan-door points the door (a directory, or a
+// drop file's name that is not there): the file is named in the path's own
+// form, a slash before the file's name.
+TEST_F (bbs_call, a_missing_drop_file_is_named_as_a_linux_path)
+{
+  const struct {
+    const char *bbs_type, *drop, *named;
+  } cases[] = {
+    {"DOOR32", "empty", "empty/DOOR32.SYS: No such file or directory"},
+    {"WWIV", "chain.txt", "chain.txt/chain.txt: No such file or directory"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE (c.drop);
+    temp_dir_t bbs;
+    bbs.write ("door/ROLVAN1.CTL", door32_ctl (std::string ("BBSTYPE ") + c.bbs_type + "\r\n"));
+    bbs.write ("empty/.keep", "");
+    launch_t how;
+    how.program = door_script_program ();
+    how.args = {bbs.path ("door"), "1", bbs.path (c.drop)};
+    how.console = console_t::none;
+    program_t run (bbs, how);
+    EXPECT_EQ (run.wait_exit (20), exit_t::code (0));
+    const std::string out = run.output ();
+    EXPECT_NE (out.find (bbs.path (c.named)), std::string::npos) << out;
+    EXPECT_EQ (out.find ("\\"), std::string::npos) << out;
+  }
+}
+
 // The picture rows of a screen, as Unicode text.
 std::vector<std::string> picture (const screen_t &s)
 {
