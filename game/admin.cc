@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "game/data/bulletins.h"
 #include "game/data/data_lock.h"
@@ -21,16 +22,26 @@
 #include "platform/control_file_words.h"
 #include "platform/dos_file.h"
 #include "platform/file_lock.h"
+#include "platform/installer_host.h"
 #include "platform/text_conversions.h"
 
 const char admin_usage[] =
-  "Usage: rolvan-admin COMMAND [--json]\n"
+  "Usage: rolvan-admin [-C DIR] [--json] COMMAND [ARGUMENT...]\n"
   "       rolvan-admin --help | -h | --version\n"
   "\n"
-  "The sysop's tool for a Rolvan door's data files; run it in the door directory.\n"
+  "The sysop's tool for a Rolvan door's data files; run it in the door directory\n"
+  "or name that directory with -C.\n"
+  "\n"
+  "Options (before or after the command):\n"
+  "  -C DIR            works in DIR, as if started there (before the command; a\n"
+  "                    second -C is taken from the first)\n"
+  "  --json            players and hof as a JSON array\n"
+  "  --                ends the options: remove -- --help removes a player called\n"
+  "                    --help\n"
   "\n"
   "Commands:\n"
-  "  players [--json]  this week's players: name, money, turns left, date, week\n"
+  "  players [--json]  this week's players: name, money, turns left, the date of\n"
+  "                    the last visit, the week (as the date of its Monday)\n"
   "  hof [--json]      the hall of fame: the day the game began, the weekly winners\n"
   "  remove NAME       removes a player from this week's list\n"
   "  new-week          turns the week now: the leader goes into the hall of fame\n"
@@ -50,7 +61,8 @@ const char admin_usage[] =
   "\n"
   "Exit status:\n"
   "  0  done\n"
-  "  1  refused (a game is playing, no such player) or a file damaged or unreadable\n"
+  "  1  refused (a game is playing, no such player), not a door directory (no\n"
+  "     rvscore.dat), or a file damaged or unreadable\n"
   "  2  the command was not understood\n"
   "\n"
   "See rolvan-admin(8) and rolvan(6).\n";
@@ -64,7 +76,7 @@ const std::string admin_flag_text = holder_text ("rolvan-admin", 0);
 // A player's flag as the listings name it.
 std::string listed_flag_name (const std::string &file)
 {
-  return std::string (player_flag_directory) + "\\" + file;
+  return std::string (player_flag_directory) + "/" + file;
 }
 
 // A data file's records, read whole; false (with the reason in err) when it
@@ -112,7 +124,16 @@ bool write_records (const char *name, const std::vector<std::string> &raw, admin
   return false;
 }
 
+// A stored date as YYYY-MM-DD; one that is no date as it is.
+std::string shown_date (const std::string &stored)
+{
+  std::string iso = iso_date (stored);
+  return iso.empty () ? stored : iso;
+}
+
 // The records from `first` on, as the listing asks: lines or a JSON array.
+// Dates are ISO dates, the week the date of its Monday (in JSON also the
+// stored number).
 std::string listing (const std::vector<player_record> &records, std::size_t first, bool json)
 {
   std::string out = json ? "[" : "";
@@ -121,16 +142,17 @@ std::string listing (const std::vector<player_record> &records, std::size_t firs
     if (json) {
       out += std::string (i > first ? ",\n " : "") + "{\"name\": " + json_text (p.name)
              + ", \"money\": " + std::to_string (p.money) + ", \"turns_left\": "
-             + std::to_string (p.turns_left) + ", \"date\": " + json_text (p.date)
-             + ", \"week\": " + std::to_string (p.week_number) + "}";
+             + std::to_string (p.turns_left) + ", \"date\": " + json_text (shown_date (p.date))
+             + ", \"week\": " + std::to_string (p.week_number) + ", \"week_of\": \""
+             + iso_monday_of_week (p.week_number) + "\"}";
     } else {
       std::string name = cp437_to_utf8 (printable_text (p.name));
       std::string money = "$" + money_text (p.money);
       out += name + std::string (p.name.size () < 36 ? 36 - p.name.size () : 1, ' ')
              + std::string (money.size () < 14 ? 14 - money.size () : 1, ' ') + money
              + std::string (6 - std::min<std::size_t> (5, std::to_string (p.turns_left).size ()), ' ')
-             + std::to_string (p.turns_left) + "  " + printable_text (p.date) + "  "
-             + std::to_string (p.week_number) + "\n";
+             + std::to_string (p.turns_left) + "  " + printable_text (shown_date (p.date))
+             + "  week of " + iso_monday_of_week (p.week_number) + "\n";
     }
   }
   return json ? out + "]\n" : out;
@@ -146,7 +168,7 @@ std::string flag_refusal (const std::string &name, lock_result result, const dos
   case lock_result::not_a_file:
     return name + ": not a regular file";
   default:
-    return name + ": cannot be taken (DOS error " + std::to_string (lock.error ()) + ")";
+    return dos_failure_detail ();
   }
 }
 
@@ -158,7 +180,6 @@ struct change_locks {
   bool shared = false;  // rvinuse.d/ is there: the nodes play at once
   dos_lock_file flag, data;
   std::vector<std::unique_ptr<dos_lock_file>> players;
-  std::vector<std::string> player_names;
 };
 
 // Takes every flag and the data lock for a change; false (with the reason)
@@ -195,7 +216,6 @@ bool take_flags_and_data_lock (change_locks &locks, admin_result &r)
     if (result != lock_result::taken)
       return refuse (name, *lock);
     locks.players.push_back (std::move (lock));
-    locks.player_names.push_back (name);
   }
   result = take_data_lock (locks.data, admin_flag_text, data_lock_wait_ms);
   if (result != lock_result::taken)
@@ -211,11 +231,11 @@ void give_back_flags_and_data_lock (change_locks &locks, admin_result &r)
   locks.data.release ();
   for (std::size_t i = 0; i < locks.players.size (); i++)
     if (locks.players[i]->remove () != dos_ok) {
-      r.err += locks.player_names[i] + ": cannot be removed\n";
+      r.err += dos_failure_detail () + "\n";
       r.code = 1;
     }
   if (locks.flag.remove () != dos_ok) {
-    r.err += std::string (in_use_flag_file) + ": cannot be removed\n";
+    r.err += dos_failure_detail () + "\n";
     r.code = 1;
   }
 }
@@ -226,7 +246,7 @@ admin_result players (bool json)
   std::vector<player_record> t;
   std::vector<std::string> raw;
   if (read_records (score_file_name, 2, true, t, raw, r))
-    r.out = listing (t, 2, json);
+    r.out = t.size () <= 2 && !json ? "No players this week.\n" : listing (t, 2, json);
   return r;
 }
 
@@ -238,7 +258,7 @@ admin_result hall_of_fame (bool json)
   if (!read_records (hof_file_name, 1, true, hof, raw, r))
     return r;
   if (!json && !hof.empty ())
-    r.out = cp437_to_utf8 (printable_text (hof[0].name + hof[0].date)) + "\n";
+    r.out = cp437_to_utf8 (printable_text (hof[0].name + shown_date (hof[0].date))) + "\n";
   r.out += listing (hof, 1, json);
   return r;
 }
@@ -425,7 +445,7 @@ admin_result unlock ()
   }
   for (std::size_t i = 0; i < taken.size (); i++) {
     if (taken[i]->remove () != dos_ok) {
-      r.err += taken_names[i] + ": cannot be removed\n";
+      r.err += dos_failure_detail () + "\n";
       r.code = 1;
     } else {
       r.out += "Removed " + taken_names[i] + (was[i].empty () ? "" : " (" + cp437_to_utf8 (was[i]) + ")") + "\n";
@@ -438,26 +458,124 @@ admin_result unlock ()
 
 }  // namespace
 
-admin_result admin_run (const std::vector<std::string> &args)
+namespace {
+
+// A command line not understood: what is wrong, exit 2.
+admin_result not_understood (const std::string &why)
 {
-  std::string command = args.empty () ? "" : args[0];
-  bool json = args.size () == 2 && args[1] == "--json";
-  if ((command == "players" || command == "hof") && (args.size () == 1 || json))
-    return command == "players" ? players (json) : hall_of_fame (json);
-  if (command == "remove" && args.size () >= 2) {
-    std::string name = args[1];
-    for (std::size_t i = 2; i < args.size (); i++)
-      name += " " + args[i];
-    return remove_player (name);
-  }
-  if (command == "new-week" && args.size () == 1)
-    return new_week ();
-  if (command == "unlock" && args.size () == 1)
-    return unlock ();
-  if (command == "bulletins" && args.size () <= 2)
-    return bulletins (args.size () == 2 ? args[1] : "1");
   admin_result r;
   r.code = 2;
-  r.err = admin_usage;
+  r.err = "rolvan-admin: " + why + "; see --help\n";
   return r;
+}
+
+// The command line read as Linux tools read theirs: options before the
+// command (-C DIR, --json, --help) and after it (--json), -- ending them.
+struct command_line {
+  std::vector<std::string> directories;  // -C, in order
+  bool json = false;
+  bool help = false;
+  std::string command;
+  std::vector<std::string> operands;
+};
+
+// Reads the words; empty with the refusal in r when they are not understood.
+std::optional<command_line> read_command_line (const std::vector<std::string> &args,
+                                               admin_result &r)
+{
+  command_line c;
+  bool options = true, have_command = false;
+  for (std::size_t i = 0; i < args.size (); i++) {
+    const std::string &a = args[i];
+    if (options && a == "--") {
+      options = false;
+    } else if (options && a == "--json") {
+      c.json = true;
+    } else if (options && !have_command && (a == "--help" || a == "-h")) {
+      c.help = true;
+    } else if (options && !have_command && a.rfind ("-C", 0) == 0) {
+      if (a.size () == 2 && i + 1 == args.size ()) {
+        r = not_understood ("-C needs a directory");
+        return std::nullopt;
+      }
+      c.directories.push_back (a.size () > 2 ? a.substr (2) : args[++i]);
+    } else if (options && a.size () > 1 && a[0] == '-') {
+      r = not_understood ("'" + a + "' is not an option");
+      return std::nullopt;
+    } else if (!have_command) {
+      c.command = a;
+      have_command = true;
+    } else {
+      c.operands.push_back (a);
+    }
+  }
+  return c;
+}
+
+// Whether a command takes that many words after it.
+bool operands_fit (const command_line &c)
+{
+  if (c.command == "remove")
+    return !c.operands.empty ();
+  if (c.command == "bulletins")
+    return c.operands.size () <= 1;
+  return c.operands.empty ();
+}
+
+}  // namespace
+
+admin_result admin_run (const std::vector<std::string> &args)
+{
+  admin_result r;
+  std::optional<command_line> read = read_command_line (args, r);
+  if (!read)
+    return r;
+  const command_line &c = *read;
+  if (c.help) {
+    r.out = admin_usage;
+    return r;
+  }
+  static const char *const commands[] = {"players", "hof", "remove", "new-week", "unlock",
+                                         "bulletins"};
+  if (c.command.empty ()) {
+    r.code = 2;
+    r.err = admin_usage;
+    return r;
+  }
+  if (std::find (std::begin (commands), std::end (commands), c.command) == std::end (commands))
+    return not_understood ("'" + c.command + "' is not a command");
+  const bool listing_command = c.command == "players" || c.command == "hof";
+  if ((c.json && !listing_command) || !operands_fit (c)) {
+    r.code = 2;
+    r.err = admin_usage;
+    return r;
+  }
+  for (const std::string &dir : c.directories)
+    if (dos_change_directory_checked (dir) != dos_ok) {
+      r.code = 1;
+      r.err = "rolvan-admin: " + dos_failure_detail () + "\n";
+      return r;
+    }
+  // The door's player file makes a door directory; the game writes it at
+  // its first start.
+  std::string bytes;
+  const int score = dos_read_file_checked (score_file_name, bytes);
+  if (score == dos_file_not_found || score == dos_path_not_found) {
+    r.code = 1;
+    const std::string here = current_directory ();
+    r.err = "rolvan-admin: " + (here.empty () ? std::string (".") : here)
+            + ": not a door directory (no " + score_file_name + ")\n";
+    return r;
+  }
+  if (listing_command)
+    return c.command == "players" ? players (c.json) : hall_of_fame (c.json);
+  if (c.command == "remove") {
+    std::string name = c.operands[0];
+    for (std::size_t i = 1; i < c.operands.size (); i++)
+      name += " " + c.operands[i];
+    return remove_player (name);
+  }
+  if (c.command == "bulletins")
+    return bulletins (c.operands.empty () ? "1" : c.operands[0]);
+  return c.command == "new-week" ? new_week () : unlock ();
 }

@@ -1,6 +1,6 @@
 // rolvan-admin, the sysop's tool for the door's data files in the current
-// directory: the week's players, the hall of fame, removing a player,
-// turning the week now and writing the bulletins. It reads and
+// directory (or the one -C names): the week's players, the hall of fame,
+// removing a player, turning the week now and writing the bulletins. It reads and
 // writes the files with the game's own record code, each change one atomic
 // rewrite, and changes nothing while a game holds the in-use flag.
 #pragma once
@@ -15,7 +15,8 @@ struct admin_result {
   std::string err;   // for standard error
 };
 
-// Runs one command: its words as given after the program's name.
+// Runs one command: its words as given after the program's name (options
+// before and after the command, -- ending them).
 admin_result admin_run (const std::vector<std::string> &args);
 
 // The usage text, for --help and for a command not understood.

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -137,12 +138,19 @@ std::string with_commas (int32_t n)
 }
 
 // rolvan-admin run in the door directory: how it ended and what it wrote.
-// (its clock and environment as `how` gives them).
+// (its clock and environment as `how` gives them; as_user, when given, is
+// setpriv's words for the user it runs as).
 std::pair<exit_t, std::string> run_admin (const temp_dir_t &dir, std::vector<std::string> args,
-                                          launch_t how = {})
+                                          launch_t how = {},
+                                          const std::vector<std::string> &as_user = {})
 {
   how.program = std::string (ROLVAN_BUILD_DIR) + "/rolvan-admin";
   how.args = std::move (args);
+  if (!as_user.empty ()) {
+    how.args.insert (how.args.begin (), how.program);
+    how.args.insert (how.args.begin (), as_user.begin (), as_user.end ());
+    how.program = "/usr/bin/setpriv";
+  }
   how.console = console_t::none;
   program_t run (dir, how);
   exit_t end = run.wait_exit ();
@@ -157,6 +165,8 @@ protected:
   std::string node_parameter = "/L";
   // When set, the clock of every door started: a file set_clock rewrites.
   std::string clock_file;
+  // When set, setpriv's words for the user every door is started as.
+  std::vector<std::string> run_as;
 
   void set_clock (const std::string &when)
   {
@@ -167,13 +177,19 @@ protected:
 
   void SetUp () override { dir.write ("ROLVAN1.CTL", players_ctl); }
 
-  // Starts the door at a fixed time and logs on; stops at the title's
-  // "Press ENTER: ", after the player has been loaded.
+  // Starts the door at a fixed time (when empty: the real clock's) and logs
+  // on; stops at the title's "Press ENTER: ", after the player has been
+  // loaded.
   void start (const std::string &when, const std::string &name = "mary smith")
   {
     launch_t how;
     how.args = {node_parameter};
-    if (clock_file.empty ())
+    if (!run_as.empty ()) {
+      how.args.insert (how.args.begin (), door_program ());
+      how.args.insert (how.args.begin (), run_as.begin (), run_as.end ());
+      how.program = "/usr/bin/setpriv";
+    }
+    if (clock_file.empty () && !when.empty ())
       how.faketime = "@" + when;
     else
       how.faketime_file = clock_file;
@@ -674,7 +690,9 @@ TEST_F (players_play, rolvan_admin_beside_the_game)
   auto listed = admin ({"players"});
   EXPECT_EQ (listed.first, exit_t::code (0));
   EXPECT_EQ (listed.second.rfind ("MARY SMITH ", 0), 0u) << listed.second;
-  EXPECT_NE (listed.second.find ("$" + money + "    " + std::to_string (turns) + "  12-21-26"), std::string::npos) << listed.second;
+  EXPECT_NE (listed.second.find ("$" + money + "    " + std::to_string (turns)
+                                 + "  2026-12-21  week of 2026-12-21\n"),
+             std::string::npos) << listed.second;
   EXPECT_EQ (admin ({"remove", "mary", "smith"}).first, exit_t::code (0));
   ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-21 11:00:00"));
   EXPECT_EQ (menu_allowance ().second, "500,000");
@@ -686,6 +704,77 @@ TEST_F (players_play, rolvan_admin_beside_the_game)
   EXPECT_EQ (unlocked.first, exit_t::code (0));
   EXPECT_EQ (unlocked.second, "Removed rvinuse.flg (MARY SMITH 0)\n");
   EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+}
+
+// setpriv's words for running a program as nobody (uid and gid 65534).
+const std::vector<std::string> as_nobody = {"--reuid=65534", "--regid=65534", "--clear-groups"};
+
+// rolvan-admin's command line as Linux tools read theirs: -C, --json before
+// or after the command, -- ending the options, an unknown command named, a
+// directory without rvscore.dat refused; ISO dates and the week as its
+// Monday; flags named with a slash.
+TEST_F (players_play, rolvan_admin_command_lines)
+{
+  const record_t nobody {0, "10-10-92", "No One"};
+  // Saturday 2 January 2027, in the week of Monday 28 December 2026.
+  const int week = week_of (2027, 1, 2);
+  dir.write ("door/rvscore.dat",
+             records_bytes ({nobody, nobody, {week, "01-02-27", "MARY SMITH", 0, 0, 500000, 7},
+                             {week, "01-01-27", "--HELP", 0, 0, 900, 1}}));
+  dir.write ("door/rvinuse.d/4D41525920534D495448", "MARY SMITH 1\r\n");
+  dir.write ("empty/rvscore.dat", records_bytes ({nobody, nobody}));
+  const std::string mary_json =
+    "{\"name\": \"MARY SMITH\", \"money\": 500000, \"turns_left\": 7, \"date\": \"2027-01-02\", "
+    "\"week\": " + std::to_string (week) + ", \"week_of\": \"2026-12-28\"}";
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    std::string output;  // all of it; ending in "..." a beginning
+  } cases[] = {
+    {{"-C", "door", "players"}, 0,
+     "MARY SMITH                                $500,000     7  2027-01-02  week of 2026-12-28\n"
+     "--HELP                                        $900     1  2027-01-01  week of 2026-12-28\n"},
+    {{"-Cdoor", "--json", "players"}, 0, "[" + mary_json + ",..."},
+    {{"-C", "door", "players", "--json"}, 0, "[" + mary_json + ",..."},
+    {{"-C", "empty", "players"}, 0, "No players this week.\n"},
+    {{"-C", "empty", "players", "--json"}, 0, "[]\n"},
+    {{"players"}, 1, "rolvan-admin: " + std::filesystem::canonical (dir.path ()).string ()
+                         + ": not a door directory (no rvscore.dat)\n"},
+    {{"-C", "nowhere", "players"}, 1, "rolvan-admin: nowhere: No such file or directory\n"},
+    {{"frobnicate"}, 2, "rolvan-admin: 'frobnicate' is not a command; see --help\n"},
+    {{"-C", "door", "unlock"}, 0, "Removed rvinuse.d/4D41525920534D495448 (MARY SMITH 1)\n"},
+    {{"-C", "door", "remove", "--help"}, 2, "rolvan-admin: '--help' is not an option; see --help\n"},
+    {{"-C", "door", "remove", "--", "--help"}, 0, "--help removed from this week's players\n"},
+    {{"-C", "door", "--json", "players"}, 0, "[" + mary_json + "]\n"},
+  };
+  for (const auto &c : cases) {
+    std::string line;
+    for (const std::string &a : c.args)
+      line += " " + a;
+    SCOPED_TRACE ("rolvan-admin" + line);
+    auto [end, output] = run_admin (dir, c.args);
+    EXPECT_EQ (end, exit_t::code (c.code)) << output;
+    if (c.output.ends_with ("..."))
+      EXPECT_EQ (output.substr (0, c.output.size () - 3), c.output.substr (0, c.output.size () - 3));
+    else
+      EXPECT_EQ (output, c.output);
+  }
+}
+
+// A file rolvan-admin cannot write is named with the system's words.
+TEST_F (players_play, rolvan_admin_says_why_in_the_systems_words)
+{
+  dir.write ("rvscore.dat", records_bytes ({{0, "10-10-92", "No One"}, {0, "10-10-92", "No One"},
+                                            {0, "01-02-27", "MARY SMITH", 0, 0, 500000, 7}}));
+  // A directory its user may not write in: as root, nobody's view of one
+  // that is root's.
+  std::filesystem::permissions (dir.path (), std::filesystem::perms (0555));
+  auto [end, output] = run_admin (dir, {"remove", "mary", "smith"}, {},
+                                  geteuid () == 0 ? as_nobody : std::vector<std::string> {});
+  std::filesystem::permissions (dir.path (), std::filesystem::perms (0700));
+  EXPECT_EQ (end, exit_t::code (1));
+  EXPECT_EQ (output, "rvinuse.flg: Permission denied; nothing changed\n");
+  EXPECT_EQ (records (dir, "rvscore.dat").size (), 3u);
 }
 
 TEST_F (players_play, a_link_planted_as_the_flag_is_neither_followed_nor_shown)
@@ -871,6 +960,64 @@ TEST_F (multinode_play, two_callers_play_at_once_and_every_save_stays)
       EXPECT_NE (plain.find ("  " + std::string (name) + " "), std::string::npos) << plain;
   }
   EXPECT_FALSE (dir.exists ("rvinuse.flg"));
+}
+
+// Root's game and rolvan-admin in a door directory of another user (nobody):
+// every file they make is the directory's owner's, so that user's next
+// MULTINODE call plays and ends as it should.
+TEST_F (multinode_play, files_root_makes_in_another_users_door_directory_are_that_users)
+{
+  if (geteuid () != 0)
+    GTEST_SKIP () << "needs root";
+  const uid_t user = 65534;
+  const gid_t group = 65534;
+  ASSERT_EQ (chown (dir.path ().c_str (), user, group), 0);
+  auto owned = [&] (const std::string &name) {
+    struct stat st;
+    ASSERT_EQ (lstat (dir.path (name).c_str (), &st), 0) << name;
+    EXPECT_EQ (st.st_uid, user) << name;
+    EXPECT_EQ (st.st_gid, group) << name;
+  };
+  // Root's calls make the data files, the flags' directory, a player's flag
+  // (while he plays) and the bulletins.
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-22 10:00:00", "joe bloggs"));
+  owned ("rvinuse.d/4A4F4520424C4F474753");
+  ASSERT_NO_FATAL_FAILURE (play_one_bet ());
+  ASSERT_NO_FATAL_FAILURE (quit ());
+  ASSERT_NO_FATAL_FAILURE (to_menu ("2026-12-22 10:30:00", "mary smith"));
+  ASSERT_NO_FATAL_FAILURE (play_one_bet ());
+  ASSERT_NO_FATAL_FAILURE (quit ());
+  // rolvan-admin as root, with no rvdata.lck yet; then the week turned
+  // (today is after that week), which writes rvweek.dat.
+  dir.remove ("rvdata.lck");
+  auto removed = run_admin (dir, {"remove", "mary", "smith"});
+  ASSERT_EQ (removed.first, exit_t::code (0)) << removed.second;
+  auto turned = run_admin (dir, {"new-week"});
+  ASSERT_EQ (turned.first, exit_t::code (0)) << turned.second;
+  EXPECT_NE (turned.second.find ("JOE BLOGGS"), std::string::npos) << turned.second;
+
+  std::vector<std::string> made;
+  for (const auto &e : std::filesystem::recursive_directory_iterator (dir.path ())) {
+    const std::string name = std::filesystem::relative (e.path (), dir.path ()).string ();
+    if (name == "ROLVAN1.CTL" || name == "ROLVAN2.CTL")
+      continue;  // the test's own
+    made.push_back (name);
+    owned (name);
+  }
+  for (const char *name : {"rvdata.lck", "rvinuse.d", "rvscore.dat", "rvhof.dat", "rvweek.dat",
+                           "slots.ans", "slots.asc"})
+    EXPECT_NE (std::find (made.begin (), made.end (), name), made.end ()) << name;
+
+  // The directory's user plays a MULTINODE call to its end, on the real
+  // clock as rolvan-admin's turn was (the fake clock's shared memory, left
+  // by root's programs of the same process number, may be root's).
+  run_as = as_nobody;
+  ASSERT_NO_FATAL_FAILURE (to_menu ("", "mary smith"));
+  ASSERT_NO_FATAL_FAILURE (play_one_bet ());
+  ASSERT_NO_FATAL_FAILURE (quit ());
+  std::vector<record_t> score = records (dir, "rvscore.dat");
+  ASSERT_EQ (score.size (), 3u);
+  EXPECT_EQ (score[2].name, "MARY SMITH");
 }
 
 TEST_F (multinode_play, the_same_player_on_a_second_node_is_kept_out_until_the_first_is_gone)

@@ -1,12 +1,14 @@
 // rolvan-admin's commands on fixture files: listings with the records'
 // values, the week turned as the game turns it, a player removed, refusals
-// while a game holds the flag, damaged files reported and left alone.
+// while a game holds the flag, damaged files reported and left alone; the
+// command line read as Linux tools read theirs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "game/admin.h"
 #include "game/bulletins.h"
+#include "game/data/dates.h"
 #include "game/data/pending_saves.h"
 #include "game/game_values.h"
 #include "game/rollover.h"
@@ -15,11 +17,16 @@
 
 namespace {
 
+// The week of the fixtures' players (Monday 2026-12-21), and of the first
+// winner in the hall of fame (Monday 2026-11-02).
+const int16_t this_week = week_of_date (12, 21, 2026);
+const int16_t first_winners_week = week_of_date (11, 2, 2026);
+
 class admin_test : public players_test {
  protected:
   // A record with totals of its own, so that whole records are compared.
   static player_record player (const std::string &name, int32_t money, int16_t turns = 7,
-                               const std::string &date = "12-21-26", int16_t week = 1234)
+                               const std::string &date = "12-21-26", int16_t week = this_week)
   {
     player_record r = rec (name, money, week, date, turns);
     r.total_won = money / 2;
@@ -41,7 +48,8 @@ class admin_test : public players_test {
     std::vector<player_record> h = {player ("Game Began on: ", 0, 0, "10-10-92", 0)};
     for (int i = 1; i <= n; i++)
       h.push_back (player ("WINNER " + std::to_string (i), 1000 * i, 0,
-                           "11-0" + std::to_string (i % 10) + "-26", static_cast<int16_t> (1220 + i)));
+                           "11-0" + std::to_string (i % 10) + "-26",
+                           static_cast<int16_t> (first_winners_week + i - 1)));
     return h;
   }
 
@@ -62,20 +70,24 @@ void PrintTo (const listing_case &c, std::ostream *os) { *os << c.name; }
 
 const listing_case listing_cases[] = {
   {"players", {"players"},
-   "MARY SMITH                                $123,456     3  12-21-26  1234\n"
-   "JOHN \"JJ\" DOE                               $5,000    20  12-20-26  1234\n"
-   "ZO\xc3\xa4 .X                                         $-5     0  12-21-26  1234\n"},
+   "MARY SMITH                                $123,456     3  2026-12-21  week of 2026-12-21\n"
+   "JOHN \"JJ\" DOE                               $5,000    20  2026-12-20  week of 2026-12-21\n"
+   "ZO\xc3\xa4 .X                                         $-5     0  2026-12-21  week of 2026-12-21\n"},
   {"players_json", {"players", "--json"},
-   "[{\"name\": \"MARY SMITH\", \"money\": 123456, \"turns_left\": 3, \"date\": \"12-21-26\", \"week\": 1234},\n"
-   " {\"name\": \"JOHN \\\"JJ\\\" DOE\", \"money\": 5000, \"turns_left\": 20, \"date\": \"12-20-26\", \"week\": 1234},\n"
-   " {\"name\": \"ZO\xc3\xa4 \\u0001X\", \"money\": -5, \"turns_left\": 0, \"date\": \"12-21-26\", \"week\": 1234}]\n"},
+   "[{\"name\": \"MARY SMITH\", \"money\": 123456, \"turns_left\": 3, \"date\": \"2026-12-21\", \"week\": -25362, \"week_of\": \"2026-12-21\"},\n"
+   " {\"name\": \"JOHN \\\"JJ\\\" DOE\", \"money\": 5000, \"turns_left\": 20, \"date\": \"2026-12-20\", \"week\": -25362, \"week_of\": \"2026-12-21\"},\n"
+   " {\"name\": \"ZO\xc3\xa4 \\u0001X\", \"money\": -5, \"turns_left\": 0, \"date\": \"2026-12-21\", \"week\": -25362, \"week_of\": \"2026-12-21\"}]\n"},
+  {"json_before_the_command", {"--json", "players"},
+   "[{\"name\": \"MARY SMITH\", \"money\": 123456, \"turns_left\": 3, \"date\": \"2026-12-21\", \"week\": -25362, \"week_of\": \"2026-12-21\"},\n"
+   " {\"name\": \"JOHN \\\"JJ\\\" DOE\", \"money\": 5000, \"turns_left\": 20, \"date\": \"2026-12-20\", \"week\": -25362, \"week_of\": \"2026-12-21\"},\n"
+   " {\"name\": \"ZO\xc3\xa4 \\u0001X\", \"money\": -5, \"turns_left\": 0, \"date\": \"2026-12-21\", \"week\": -25362, \"week_of\": \"2026-12-21\"}]\n"},
   {"hof", {"hof"},
-   "Game Began on: 10-10-92\n"
-   "WINNER 1                                    $1,000     0  11-01-26  1221\n"
-   "WINNER 2                                    $2,000     0  11-02-26  1222\n"},
+   "Game Began on: 1992-10-10\n"
+   "WINNER 1                                    $1,000     0  2026-11-01  week of 2026-11-02\n"
+   "WINNER 2                                    $2,000     0  2026-11-02  week of 2026-11-09\n"},
   {"hof_json", {"hof", "--json"},
-   "[{\"name\": \"WINNER 1\", \"money\": 1000, \"turns_left\": 0, \"date\": \"11-01-26\", \"week\": 1221},\n"
-   " {\"name\": \"WINNER 2\", \"money\": 2000, \"turns_left\": 0, \"date\": \"11-02-26\", \"week\": 1222}]\n"},
+   "[{\"name\": \"WINNER 1\", \"money\": 1000, \"turns_left\": 0, \"date\": \"2026-11-01\", \"week\": -25369, \"week_of\": \"2026-11-02\"},\n"
+   " {\"name\": \"WINNER 2\", \"money\": 2000, \"turns_left\": 0, \"date\": \"2026-11-02\", \"week\": -25368, \"week_of\": \"2026-11-09\"}]\n"},
 };
 
 class admin_listing_test : public admin_test, public ::testing::WithParamInterface<listing_case> {};
@@ -94,11 +106,26 @@ TEST_P (admin_listing_test, shows_the_records_values)
 INSTANTIATE_TEST_SUITE_P (commands, admin_listing_test, ::testing::ValuesIn (listing_cases),
                           [] (const auto &info) { return std::string (info.param.name); });
 
-TEST_F (admin_test, listings_of_a_door_not_yet_played_are_empty)
+TEST_F (admin_test, a_directory_without_the_player_file_is_no_door_directory)
 {
-  EXPECT_EQ (admin_run ({"players"}).out, "");
+  for (const char *command : {"players", "hof", "remove", "new-week", "unlock"}) {
+    std::vector<std::string> args = {command};
+    if (args[0] == "remove")
+      args.push_back ("MARY");
+    admin_result r = admin_run (args);
+    EXPECT_EQ (r.code, 1) << command;
+    EXPECT_NE (r.err.find (": not a door directory (no rvscore.dat)\n"), std::string::npos) << r.err;
+    EXPECT_EQ (r.out, "") << command;
+  }
+  EXPECT_TRUE (std::filesystem::is_empty ("."));
+}
+
+TEST_F (admin_test, listings_of_an_empty_week_and_hall_of_fame)
+{
+  write_bytes (score_file_name, encode_all ({week ()[0], week ()[1]}));
+  EXPECT_EQ (admin_run ({"players"}).out, "No players this week.\n");
+  EXPECT_EQ (admin_run ({"players", "--json"}).out, "[]\n");
   EXPECT_EQ (admin_run ({"hof", "--json"}).out, "[]\n");
-  EXPECT_FALSE (exists (score_file_name));
 }
 
 // The week turned by rolvan-admin and by the game's own roll-over, for halls
@@ -290,7 +317,7 @@ TEST_F (admin_test, where_nodes_play_at_once_a_change_waits_for_no_player_of_any
   const struct {
     const char *held, *err;
   } refusals[] = {
-      {"rvinuse.d/4A4F45", "rvinuse.d\\4A4F45: a game is being played (JOE 4); nothing changed\n"},
+      {"rvinuse.d/4A4F45", "rvinuse.d/4A4F45: a game is being played (JOE 4); nothing changed\n"},
       {"rvdata.lck", "rvdata.lck is held by another game; nothing changed\n"},
   };
   for (const auto &c : refusals) {
@@ -340,12 +367,12 @@ const unlock_case unlock_cases[] = {
   {"a_killed_games_flag", {{"rvinuse.flg", "JOHN SMITH 3\r\n"}}, {}, 0,
    "Removed rvinuse.flg (JOHN SMITH 3)\n", "", {}},
   {"per_player_flags", {{"rvinuse.flg", ""}, {"rvinuse.d/a", "MARY 1\r\n"}, {"rvinuse.d/b", "ZOE 2\r\n"}},
-   {}, 0, "Removed rvinuse.flg\nRemoved rvinuse.d\\a (MARY 1)\nRemoved rvinuse.d\\b (ZOE 2)\n", "", {}},
+   {}, 0, "Removed rvinuse.flg\nRemoved rvinuse.d/a (MARY 1)\nRemoved rvinuse.d/b (ZOE 2)\n", "", {}},
   {"a_node_plays", {}, {{"rvinuse.flg", "JOHN SMITH 3\r\n"}}, 1, "",
    "rvinuse.flg: a game is being played (JOHN SMITH 3)\nA game is being played: no flag removed\n",
    {"rvinuse.flg"}},
   {"a_node_plays_beside_a_stale_flag", {{"rvinuse.d/a", "MARY 1\r\n"}}, {{"rvinuse.d/b", "ZOE 2\r\n"}}, 1,
-   "", "rvinuse.d\\b: a game is being played (ZOE 2)\nA game is being played: no flag removed\n",
+   "", "rvinuse.d/b: a game is being played (ZOE 2)\nA game is being played: no flag removed\n",
    {"rvinuse.d/a", "rvinuse.d/b"}},
 };
 
@@ -354,6 +381,7 @@ class admin_unlock_test : public admin_test, public ::testing::WithParamInterfac
 TEST_P (admin_unlock_test, removes_only_flags_no_game_holds)
 {
   const unlock_case &c = GetParam ();
+  put_files (1);
   std::filesystem::create_directory ("rvinuse.d");
   for (const auto &[name, text] : c.stale)
     write_bytes (name, text);
@@ -379,15 +407,47 @@ TEST_P (admin_unlock_test, removes_only_flags_no_game_holds)
 INSTANTIATE_TEST_SUITE_P (flags, admin_unlock_test, ::testing::ValuesIn (unlock_cases),
                           [] (const auto &info) { return std::string (info.param.name); });
 
+// Command lines not understood: exit 2, what is wrong on standard error,
+// nothing changed.
 TEST_F (admin_test, commands_not_understood)
 {
-  for (const std::vector<std::string> &args :
-       {std::vector<std::string> {}, {"list"}, {"players", "--xml"}, {"remove"}, {"new-week", "now"},
-        {"unlock", "all"}}) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+    {{}, "Usage: rolvan-admin"},
+    {{"frobnicate"}, "rolvan-admin: 'frobnicate' is not a command; see --help\n"},
+    {{"--json", "list"}, "rolvan-admin: 'list' is not a command; see --help\n"},
+    {{"players", "--xml"}, "rolvan-admin: '--xml' is not an option; see --help\n"},
+    {{"-x", "players"}, "rolvan-admin: '-x' is not an option; see --help\n"},
+    {{"remove", "--help"}, "rolvan-admin: '--help' is not an option; see --help\n"},
+    {{"-C"}, "rolvan-admin: -C needs a directory; see --help\n"},
+    {{"players", "-C", "."}, "rolvan-admin: '-C' is not an option; see --help\n"},
+    {{"remove"}, "Usage: rolvan-admin"},
+    {{"remove", "--"}, "Usage: rolvan-admin"},
+    {{"remove", "--json", "MARY"}, "Usage: rolvan-admin"},
+    {{"new-week", "now"}, "Usage: rolvan-admin"},
+    {{"unlock", "all"}, "Usage: rolvan-admin"},
+  };
+  put_files (1);
+  const std::string score = read_bytes (score_file_name);
+  for (const auto &[args, err] : cases) {
     admin_result r = admin_run (args);
-    EXPECT_EQ (r.code, 2);
-    EXPECT_NE (r.err.find ("Usage: rolvan-admin"), std::string::npos);
+    EXPECT_EQ (r.code, 2) << r.err;
+    EXPECT_EQ (r.err.substr (0, err.size ()), err);
+    EXPECT_EQ (r.out, "");
   }
+  EXPECT_EQ (read_bytes (score_file_name), score);
+}
+
+TEST_F (admin_test, dash_dash_ends_the_options)
+{
+  std::vector<player_record> w = week ();
+  w[3] = player ("--HELP", 5000);
+  write_bytes (score_file_name, encode_all (w));
+  admin_result r = admin_run ({"remove", "--", "--help"});
+  EXPECT_EQ (r.code, 0) << r.err;
+  EXPECT_EQ (r.out, "--help removed from this week's players\n");
+  EXPECT_EQ (read_bytes (score_file_name), encode_all ({w[0], w[1], w[2], w[4]}));
+  EXPECT_EQ (admin_run ({"--", "players"}).code, 0);
+  EXPECT_EQ (admin_run ({"--help"}).out.substr (0, 19), "Usage: rolvan-admin");
 }
 
 }  // namespace
