@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dos_file.h"
 #include "tests/support/files.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/temp_dir.h"
@@ -142,6 +143,7 @@ TEST_F (file_lock_test, names_that_are_no_regular_file_are_neither_followed_nor_
   dos_lock_file lock;
   EXPECT_EQ (lock.take ("C:NODIR\\NODE.LCK", "MINE 1\r\n"), lock_result::failed);
   EXPECT_EQ (lock.error (), 3);
+  EXPECT_EQ (dos_failure_detail (), "C:NODIR\\NODE.LCK: No such file or directory");
 }
 
 }  // namespace
