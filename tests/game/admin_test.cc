@@ -39,7 +39,7 @@ class admin_test : public players_test {
   {
     return {player ("ALL TIME", 900000, 0, "01-02-25"), player ("LAST WEEK", 80000, 0, "12-14-26"),
             player ("MARY SMITH", 123456, 3), player ("JOHN \"JJ\" DOE", 5000, 20, "12-20-26"),
-            player ("ZO\x84 \x01X", -5, 0)};
+            player ("ZO\x84 \x01X", -5, 0, "12-21-2\x01")};
   }
 
   // The hall of fame: its header and n winners.
@@ -72,15 +72,15 @@ const listing_case listing_cases[] = {
   {"players", {"players"},
    "MARY SMITH                                $123,456     3  2026-12-21  week of 2026-12-21\n"
    "JOHN \"JJ\" DOE                               $5,000    20  2026-12-20  week of 2026-12-21\n"
-   "ZO\xc3\xa4 .X                                         $-5     0  2026-12-21  week of 2026-12-21\n"},
+   "ZO\xc3\xa4 .X                                         $-5     0  12-21-2.  week of 2026-12-21\n"},
   {"players_json", {"players", "--json"},
    "[{\"name\": \"MARY SMITH\", \"money\": 123456, \"turns_left\": 3, \"date\": \"2026-12-21\", \"week\": -25362, \"week_of\": \"2026-12-21\"},\n"
    " {\"name\": \"JOHN \\\"JJ\\\" DOE\", \"money\": 5000, \"turns_left\": 20, \"date\": \"2026-12-20\", \"week\": -25362, \"week_of\": \"2026-12-21\"},\n"
-   " {\"name\": \"ZO\xc3\xa4 \\u0001X\", \"money\": -5, \"turns_left\": 0, \"date\": \"2026-12-21\", \"week\": -25362, \"week_of\": \"2026-12-21\"}]\n"},
+   " {\"name\": \"ZO\xc3\xa4 \\u0001X\", \"money\": -5, \"turns_left\": 0, \"date\": \"12-21-2\\u0001\", \"week\": -25362, \"week_of\": \"2026-12-21\"}]\n"},
   {"json_before_the_command", {"--json", "players"},
    "[{\"name\": \"MARY SMITH\", \"money\": 123456, \"turns_left\": 3, \"date\": \"2026-12-21\", \"week\": -25362, \"week_of\": \"2026-12-21\"},\n"
    " {\"name\": \"JOHN \\\"JJ\\\" DOE\", \"money\": 5000, \"turns_left\": 20, \"date\": \"2026-12-20\", \"week\": -25362, \"week_of\": \"2026-12-21\"},\n"
-   " {\"name\": \"ZO\xc3\xa4 \\u0001X\", \"money\": -5, \"turns_left\": 0, \"date\": \"2026-12-21\", \"week\": -25362, \"week_of\": \"2026-12-21\"}]\n"},
+   " {\"name\": \"ZO\xc3\xa4 \\u0001X\", \"money\": -5, \"turns_left\": 0, \"date\": \"12-21-2\\u0001\", \"week\": -25362, \"week_of\": \"2026-12-21\"}]\n"},
   {"hof", {"hof"},
    "Game Began on: 1992-10-10\n"
    "WINNER 1                                    $1,000     0  2026-11-01  week of 2026-11-02\n"
