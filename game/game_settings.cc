@@ -42,14 +42,7 @@ constexpr game_key game_keys[] = {
 };
 
 // Every key of the table is one the runtime's reader knows as the game's.
-constexpr bool keys_are_game_key_words ()
-{
-  for (const game_key &k : game_keys)
-    if (!is_game_key_word (k.keyword))
-      return false;
-  return true;
-}
-static_assert (keys_are_game_key_words ());
+static_assert (keys_are_game_key_words (game_keys));
 
 // Takes the line into the key's field or switch when it holds the key.
 bool take_line (const std::string &line, const game_key &k)

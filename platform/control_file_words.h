@@ -84,14 +84,19 @@ bool control_column_value (const std::string &line, std::string_view key, std::s
 inline constexpr const char *game_key_words[] = {"TURNS",  "MONEY",  "BBSPATH", "MULTINODE",
                                                  "ANSBUL", "ASCBUL", "HTMLBUL", "JSONBUL"};
 
-// True when key is one of the game's keys (the game's tables check their
-// keys against the list at compile time).
-constexpr bool is_game_key_word (std::string_view key)
+// True when every keyword of a table of the game's readers is one of the
+// game's keys (the tables check themselves at compile time).
+template <typename Table>
+constexpr bool keys_are_game_key_words (const Table &table)
 {
-  for (const char *word : game_key_words)
-    if (key == word)
-      return true;
-  return false;
+  for (const auto &row : table) {
+    bool known = false;
+    for (const char *word : game_key_words)
+      known = known || std::string_view (row.keyword) == word;
+    if (!known)
+      return false;
+  }
+  return true;
 }
 
 // A line of a control file as the sysop's warnings and errors name it: the

@@ -31,15 +31,8 @@ constexpr bulletin_key bulletin_keys[] = {
   {"JSONBUL", &bulletin_paths::json, 60},
 };
 
-// Every bulletin key is one the runtime's reader knows as the game's.
-constexpr bool keys_are_game_key_words ()
-{
-  for (const bulletin_key &k : bulletin_keys)
-    if (!is_game_key_word (k.keyword))
-      return false;
-  return true;
-}
-static_assert (keys_are_game_key_words ());
+// Every key of the table is one the runtime's reader knows as the game's.
+static_assert (keys_are_game_key_words (bulletin_keys));
 
 const std::string esc = "\x1b";
 const std::string ten = "          ";
