@@ -1,5 +1,8 @@
 // The door program's main: --help, -h and --version are answered before
 // anything starts; everything else is the game.
+#include <cstring>
+
+#include "game/door_check.h"
 #include "game/main_menu.h"
 #include "platform/program_info.h"
 #include "platform/runtime.h"
@@ -9,6 +12,7 @@ namespace {
 const char usage[] =
   "Usage: rolvan NODE [OPTION...]\n"
   "       rolvan /L [OPTION...]\n"
+  "       rolvan --check NODE [/Ppath]\n"
   "       rolvan --help | -h | --version\n"
   "\n"
   "Rolvan, a slot-machine door for bulletin-board systems. Run it in the door\n"
@@ -18,6 +22,10 @@ const char usage[] =
   "Parameters:\n"
   "  NODE         the node, 1 to 99: the control file is ROLVAN<NODE>.CTL\n"
   "  /L           local play on the console, as node 1 (ROLVAN1.CTL)\n"
+  "\n"
+  "  --check NODE reads what a call of the node would read and checks it: one\n"
+  "               line per finding, ok:, warning: or error:; nothing is written,\n"
+  "               no call starts; exit 0 with no error, 1 with any\n"
   "\n"
   "Options (a slash and a letter, in either case, the value right after it):\n"
   "  /Bn          the line's speed is locked at n bits per second\n"
@@ -37,6 +45,7 @@ const char usage[] =
   "\n"
   "Exit status:\n"
   "  0      every ordinary end of a call, and a control-file or drop-file error\n"
+  "  1      --check found an error\n"
   "  4      the node parameter is missing or bad\n"
   "  2 3 5 100 101\n"
   "         a file error (file not found, path not found, access denied, read\n"
@@ -50,5 +59,10 @@ int main (int argc, char **argv)
 {
   if (std::optional<int> done = program_info_answer (argc, argv, "rolvan", usage))
     return *done;
+  if (argc >= 2 && std::strcmp (argv[1], "--check") == 0) {
+    // The node and the options after --check are the check's parameters.
+    set_params_for_test (argc - 1, argv + 1);
+    return check_door_directory ();
+  }
   return run_program (argc, argv, game_main);
 }

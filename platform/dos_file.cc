@@ -279,6 +279,20 @@ int dos_make_directory_checked (const std::string &dos_name)
   return code != dos_ok ? code : dos_error_of (host_make_directory (path));
 }
 
+int dos_may_write_checked (const std::string &dos_name)
+{
+  std::string path;
+  int code = dos_resolve (dos_name, path);
+  return noted (dos_name, code != dos_ok ? code : dos_error_of (host_may_write (path)));
+}
+
+int dos_may_write_directory_checked (const std::string &dos_name)
+{
+  std::string path;
+  int code = dos_resolve (dos_name, path);
+  return noted (dos_name, code != dos_ok ? code : dos_error_of (host_may_write_directory (path)));
+}
+
 int dos_read_file_checked (const std::string &dos_name, std::string &bytes, std::size_t limit)
 {
   std::string path;

@@ -60,6 +60,13 @@ int dos_note_failure (const std::string &dos_name, int code);
 // True when the name opens as a file for reading; never stops the program.
 bool dos_file_exists (const std::string &dos_name);
 
+// Whether this program may write the file (or make it, when it is missing),
+// as the rewrite and append functions would, without opening or making
+// anything: 0, or the DOS error code with dos_failure_detail set.
+int dos_may_write_checked (const std::string &dos_name);
+// Whether this program may make and delete files in the directory.
+int dos_may_write_directory_checked (const std::string &dos_name);
+
 // The names in a directory, sorted (without "." and "..").
 int dos_list_directory_checked (const std::string &dos_name, std::vector<std::string> &names);
 

@@ -15,6 +15,7 @@ namespace {
 
 sysop_error_log logged = nullptr;
 sysop_warning_log warnings_logged = nullptr;
+bool warnings_logged_alone = false;
 
 // Warnings given before a log for them was named; a few at the most.
 std::vector<std::string> unlogged;
@@ -73,10 +74,17 @@ void set_sysop_warning_log (sysop_warning_log log)
   unlogged.clear ();
 }
 
+void sysop_warnings_only_to (sysop_warning_log log)
+{
+  set_sysop_warning_log (log);
+  warnings_logged_alone = true;
+}
+
 // Warns the sysop, and goes on.
 void sysop_warning (const std::string &text)
 {
-  write_standard_warning (text);
+  if (!warnings_logged_alone)
+    write_standard_warning (text);
   if (warnings_logged != nullptr)
     warnings_logged (text);
   else if (unlogged.size () < unlogged_cap)

@@ -27,6 +27,10 @@ void config_error (const std::string &message, const std::string &detail = "");
 using sysop_warning_log = void (*) (const std::string &text);
 void set_sysop_warning_log (sysop_warning_log log);
 
+// The check's: every warning from now on goes to this log alone (not to
+// standard error or the system log), those given before included.
+void sysop_warnings_only_to (sysop_warning_log log);
+
 // A warning: the line on standard error, in the system log and in the log;
 // the program goes on.
 void sysop_warning (const std::string &text);

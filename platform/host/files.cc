@@ -242,6 +242,25 @@ host_error host_change_directory (const std::string &path)
   return host_error::none;
 }
 
+host_error host_may_write_directory (const std::string &path)
+{
+  if (::access (path.empty () ? "." : path.c_str (), W_OK | X_OK) == 0)
+    return host_error::none;
+  return host_error_of (errno, false);
+}
+
+host_error host_may_write (const std::string &path)
+{
+  std::string target;
+  if (host_error e = host_write_target (path, target); e != host_error::none)
+    return e;
+  struct stat st;
+  if (::lstat (target.c_str (), &st) == 0)
+    return ::access (target.c_str (), W_OK) == 0 ? host_error::none : host_error_of (errno, false);
+  const std::size_t slash = target.rfind ('/');
+  return host_may_write_directory (slash == std::string::npos ? "" : target.substr (0, slash + 1));
+}
+
 host_error host_make_directory (const std::string &path)
 {
   if (::mkdir (path.c_str (), 0777) == 0) {

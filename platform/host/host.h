@@ -62,6 +62,12 @@ host_error host_write_target (const std::string &path, std::string &target);
 // file made beside it and renamed over it; as root a new file gets the
 // directory's owner and group, a rewritten one keeps its own.
 host_error host_rewrite_file (const std::string &path, const std::string &bytes);
+// Whether this process may write where host_write_target says (and make
+// the file there when it is missing: its directory writable), looked at
+// with access(2) only: nothing is opened or made.
+host_error host_may_write (const std::string &path);
+// Whether this process may make and delete entries in a directory.
+host_error host_may_write_directory (const std::string &path);
 // Deletes a file.
 host_error host_delete (const std::string &path);
 // Makes a directory (as root given its parent's owner and group); one that is

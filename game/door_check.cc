@@ -1,0 +1,205 @@
+// The check reads the control file with the game's and the runtime's own
+// readers, every warning of theirs counted as an error; then it asks whether
+// this user may write each file a call writes, whether the data files hold
+// whole records, and whether the other nodes' control files agree on
+// MULTINODE.
+#include "game/door_check.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "door/control_file.h"
+#include "door/door_state.h"
+#include "game/data/data_lock.h"
+#include "game/data/in_use_flags.h"
+#include "game/data/player_record.h"
+#include "game/data/week_file.h"
+#include "game/game_settings.h"
+#include "game/game_values.h"
+#include "platform/control_file_words.h"
+#include "platform/dos_file.h"
+#include "platform/runtime.h"
+#include "platform/sysop_error.h"
+#include "platform/text_conversions.h"
+
+namespace {
+
+int errors = 0;
+bool under_way = false;
+exit_proc saved_exit = nullptr;
+
+void finding (const char *kind, const std::string &text)
+{
+  std::string line = std::string (kind) + ": " + printable_text (text) + "\n";
+  std::fputs (line.c_str (), stdout);
+  std::fflush (stdout);
+}
+
+void ok (const std::string &text)
+{
+  finding ("ok", text);
+}
+
+void error (const std::string &text)
+{
+  ++errors;
+  finding ("error", text);
+}
+
+// Every warning of the readers is an error here.
+void warning_found (const std::string &text)
+{
+  error (text);
+}
+
+// A reader's stop (a bad TERMINAL or BBSTYPE value) ends the check as an
+// error, the stop's lines above it.
+void check_exit ()
+{
+  set_exit_proc (saved_exit);
+  if (under_way) {
+    error ("the control file stops every call (the lines above)");
+    halt (1);
+  }
+}
+
+// The file may be written, or made where it is missing.
+void check_writable (const std::string &name, const std::string &what)
+{
+  if (dos_may_write_checked (name) == dos_ok)
+    ok (name + ": " + what + ", may be written");
+  else
+    error (dos_failure_detail () + " (" + what + ")");
+}
+
+// A directory of flags: files may be made in it, or it made where missing.
+void check_directory_writable (const std::string &name, const std::string &what)
+{
+  std::vector<std::string> names;
+  int code = dos_list_directory_checked (name, names) == dos_ok ? dos_may_write_directory_checked (name)
+                                                                : dos_may_write_checked (name);
+  if (code == dos_ok)
+    ok (name + ": " + what + ", may be written");
+  else
+    error (dos_failure_detail () + " (" + what + ")");
+}
+
+void check_records (const std::string &name)
+{
+  if (!dos_file_exists (name)) {
+    ok (name + ": not there yet, the first save makes it");
+    return;
+  }
+  std::string bytes;
+  if (dos_read_file_checked (name, bytes) != dos_ok) {
+    error (dos_failure_detail ());
+    return;
+  }
+  if (bytes.size () % player_record_size != 0)
+    error (name + ": " + std::to_string (bytes.size ()) + " bytes, not whole records of "
+           + std::to_string (player_record_size));
+  else
+    ok (name + ": " + std::to_string (bytes.size () / player_record_size) + " records");
+}
+
+// Whether a control file holds the MULTINODE switch as the game reads it.
+bool holds_multinode (const std::string &name)
+{
+  text_reader file;
+  if (file.open_checked (name) != dos_ok)
+    return false;
+  bool found = false;
+  while (!file.eof ())
+    if (control_line_holds (file.read_line (), "MULTINODE", key_form::alone))
+      found = true;
+  file.close ();
+  return found;
+}
+
+// A control file's name: ROLVAN, one or two digits, .CTL, in any case.
+bool is_control_file_name (const std::string &name)
+{
+  const std::string up = upper_text (name);
+  if (up.size () < 11 || up.size () > 12 || up.compare (0, 6, "ROLVAN") != 0
+      || up.compare (up.size () - 4, 4, ".CTL") != 0)
+    return false;
+  for (std::size_t i = 6; i < up.size () - 4; ++i)
+    if (up[i] < '0' || up[i] > '9')
+      return false;
+  return true;
+}
+
+void check_multinode_agrees (const std::string &own)
+{
+  std::vector<std::string> names;
+  if (dos_list_directory_checked (".", names) != dos_ok)
+    return;
+  for (const std::string &name : names)
+    if (is_control_file_name (name) && upper_text (name) != upper_text (own)
+        && holds_multinode (name) != game_settings.multinode)
+      error (name + ": MULTINODE " + (game_settings.multinode ? "missing" : "set")
+             + ", while " + own + (game_settings.multinode ? " sets it" : " does not")
+             + ": every node of the directory needs the same");
+}
+
+}  // namespace
+
+int check_door_directory ()
+{
+  std::string node_text = param_str (1).substr (0, 2);
+  if (node_text == "/L" || node_text == "/l")
+    node_text = "1";
+  const int node = text_to_int (node_text);
+  if (node < 1 || node > 99) {
+    error ("node " + param_str (1) + ": not a node from 1 to 99");
+    return 1;
+  }
+  const std::string control = "ROLVAN" + node_text + ".CTL";
+  const std::vector<std::string> files = dos_files_named (control);
+  if (files.empty ()) {
+    error (control + ": No such file or directory");
+    return 1;
+  }
+  if (files.size () > 1) {
+    error (control + ": " + dos_names_clash (control));
+    return 1;
+  }
+  const std::string own = dos_name_on_disk (control);
+
+  sysop_warnings_only_to (warning_found);
+  saved_exit = get_exit_proc ();
+  set_exit_proc (check_exit);
+  under_way = true;
+  const int before = errors;
+  read_game_settings ();
+  read_control_file (control);
+  // The runtime's reader forgets the log its warnings go to (a call names the
+  // call log next): the ones it kept are handed over here.
+  sysop_warnings_only_to (warning_found);
+  under_way = false;
+  if (errors == before)
+    ok (own + ": every key read");
+
+  if (game_settings.multinode)
+    check_directory_writable (player_flag_directory, "the players' in-use flags");
+  else
+    check_writable (in_use_flag_file, "the in-use flag");
+  check_writable (data_lock_file_name, "the data lock");
+  check_writable (score_file_name, "the players");
+  check_writable (hof_file_name, "the hall of fame");
+  if (game_settings.multinode)
+    check_writable (week_file_name, "the week");
+  const bulletin_paths &b = game_settings.bulletins;
+  // The plain bulletin is written only beside the ANSI one.
+  for (const std::string *path : {&b.ansi, b.ansi.empty () ? &b.ansi : &b.plain, &b.html, &b.json})
+    if (!path->empty ())
+      check_writable (*path, "a bulletin");
+  if (!door_state.log_file.empty ())
+    check_writable (door_state.log_file, "LOGFILE");
+
+  check_records (score_file_name);
+  check_records (hof_file_name);
+  check_multinode_agrees (own);
+  return errors == 0 ? 0 : 1;
+}
