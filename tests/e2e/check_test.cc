@@ -1,0 +1,162 @@
+// rolvan --check and rolvan-door --check on door directories good and bad:
+// one line per finding, exit 0 with no error and 1 with any, and nothing in
+// the directory changed by the check.
+#include "tests/e2e/harness.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/system_log_socket.h"
+
+namespace e2e {
+namespace {
+
+struct check_run {
+  exit_t end;
+  std::string output;
+};
+
+// Runs rolvan --check with the arguments in the directory, no console, no line.
+check_run run_check (const temp_dir_t &dir, std::vector<std::string> args,
+                     const test_support::system_log_socket *log = nullptr, bool read_only = false)
+{
+  launch_t how;
+  how.args = std::move (args);
+  how.console = console_t::none;
+  how.system_log = log;
+  how.read_only_directory = read_only;
+  program_t check (dir, how);
+  check_run run;
+  run.end = check.wait_exit ();
+  run.output = check.output ();
+  return run;
+}
+
+// Every file of the directory and its bytes.
+std::map<std::string, std::string> contents (const temp_dir_t &dir)
+{
+  std::map<std::string, std::string> files;
+  for (const std::string &name : dir.list ())
+    files[name] = std::filesystem::is_regular_file (dir.path (name)) ? dir.read (name).value_or ("")
+                                                                     : "(not a file)";
+  return files;
+}
+
+// The control file of the demo with one line replaced (or added at the end).
+std::string demo_control_with (const temp_dir_t &dir, const std::string &key, const std::string &line)
+{
+  std::string text = *dir.read ("ROLVAN1.CTL");
+  std::size_t at = text.find ("\n" + key + " ");
+  if (at == std::string::npos)
+    return text + line + "\r\n";
+  std::size_t end = text.find ('\n', at + 1);
+  return text.substr (0, at + 1) + line + "\r" + text.substr (end);
+}
+
+TEST (door_check, a_good_door_directory_is_all_ok_and_left_as_it_was)
+{
+  temp_dir_t dir;
+  dir.copy_demo ();
+  dir.write ("rvscore.dat", std::string (2 * 63, 'x'));
+  const auto before = contents (dir);
+  check_run run = run_check (dir, {"--check", "1"});
+  EXPECT_EQ (run.end, exit_t::code (0)) << run.output;
+  EXPECT_NE (run.output.find ("ok: ROLVAN1.CTL: every key read\n"), std::string::npos) << run.output;
+  EXPECT_NE (run.output.find ("ok: rvscore.dat: 2 records\n"), std::string::npos) << run.output;
+  EXPECT_NE (run.output.find ("ok: rvinuse.flg: "), std::string::npos) << run.output;
+  EXPECT_EQ (run.output.find ("error: "), std::string::npos) << run.output;
+  EXPECT_EQ (contents (dir), before);
+}
+
+// Each fault of a door directory named on an error line, exit 1, and the
+// directory unchanged.
+TEST (door_check, each_fault_is_an_error_line_and_exit_1)
+{
+  struct fault_case {
+    const char *what;
+    void (*make) (const temp_dir_t &dir);
+    const char *line;
+  };
+  const fault_case cases[] = {
+    {"a number that is none",
+     [] (const temp_dir_t &d) { d.write ("ROLVAN1.CTL", demo_control_with (d, "TURNS", "TURNS twenty")); },
+     "error: ROLVAN1.CTL:"},
+    {"an unknown key",
+     [] (const temp_dir_t &d) { d.write ("ROLVAN1.CTL", demo_control_with (d, "INACTIVTY", "INACTIVTY 60")); },
+     ": INACTIVTY 60: unknown key, ignored\n"},
+    {"a short rvscore.dat",
+     [] (const temp_dir_t &d) { d.write ("rvscore.dat", std::string (100, 'x')); },
+     "error: rvscore.dat: 100 bytes, not whole records of 63\n"},
+    {"a torn rvhof.dat",
+     [] (const temp_dir_t &d) { d.write ("rvhof.dat", std::string (64, 'x')); },
+     "error: rvhof.dat: 64 bytes, not whole records of 63\n"},
+    {"two control files differing in case",
+     [] (const temp_dir_t &d) { d.write ("ROLVAN1.ctl", *d.read ("ROLVAN1.CTL")); },
+     " differ only in case"},
+    {"no control file",
+     [] (const temp_dir_t &d) { d.remove ("ROLVAN1.CTL"); },
+     "error: ROLVAN1.CTL: No such file or directory\n"},
+    {"MULTINODE on another node only",
+     [] (const temp_dir_t &d) { d.write ("ROLVAN2.CTL", *d.read ("ROLVAN1.CTL") + "MULTINODE\r\n"); },
+     "error: ROLVAN2.CTL: MULTINODE set, while ROLVAN1.CTL does not"},
+    {"a bulletin the program may not write (a directory)",
+     [] (const temp_dir_t &d) {
+       d.write ("ROLVAN1.CTL", demo_control_with (d, "JSONBUL", "JSONBUL standings"));
+       d.write ("standings/x", "");
+     },
+     "error: standings: "},
+  };
+  for (const fault_case &c : cases) {
+    SCOPED_TRACE (c.what);
+    temp_dir_t dir;
+    dir.copy_demo ();
+    c.make (dir);
+    const auto before = contents (dir);
+    check_run run = run_check (dir, {"--check", "1"});
+    EXPECT_EQ (run.end, exit_t::code (1)) << run.output;
+    EXPECT_NE (run.output.find (c.line), std::string::npos) << run.output;
+    EXPECT_EQ (contents (dir), before);
+  }
+}
+
+// A directory the BBS's user may not write: every file a call writes named.
+TEST (door_check, an_unwritable_directory_names_each_file)
+{
+  if (!test_support::system_log_socket::available ())
+    GTEST_SKIP () << "a read-only directory of the test's own needs root";
+  temp_dir_t dir;
+  dir.copy_demo ();
+  test_support::system_log_socket log (dir.path ());
+  check_run run = run_check (dir, {"--check", "1"}, &log, true);
+  EXPECT_EQ (run.end, exit_t::code (1)) << run.output;
+  for (const char *name : {"rvinuse.flg", "rvdata.lck", "rvscore.dat", "rvhof.dat"})
+    EXPECT_NE (run.output.find (std::string ("error: ") + name + ": "), std::string::npos)
+        << name << "\n" << run.output;
+}
+
+TEST (door_check, rolvan_door_checks_in_the_door_directory)
+{
+  temp_dir_t dir;
+  dir.copy_demo ();
+  temp_dir_t elsewhere;
+  launch_t how;
+  how.program = door_script_program ();
+  how.args = {"--check", dir.path (), "1"};
+  how.console = console_t::none;
+  how.env = {{"ROLVAN", door_program ()}};
+  program_t check (elsewhere, how);
+  EXPECT_EQ (check.wait_exit (), exit_t::code (0)) << check.output ();
+  EXPECT_NE (check.output ().find ("ok: ROLVAN1.CTL: every key read\n"), std::string::npos)
+      << check.output ();
+
+  dir.write ("rvscore.dat", "short");
+  program_t bad (elsewhere, how);
+  EXPECT_EQ (bad.wait_exit (), exit_t::code (1)) << bad.output ();
+}
+
+}  // namespace
+}  // namespace e2e
