@@ -11,6 +11,7 @@
 
 #include "door/control_file.h"
 #include "door/door_state.h"
+#include "door/drop_file.h"
 #include "game/data/data_lock.h"
 #include "game/data/in_use_flags.h"
 #include "game/data/player_record.h"
@@ -26,7 +27,8 @@
 namespace {
 
 int errors = 0;
-bool under_way = false;
+// What a reader under way reads (empty: none), for its stop.
+std::string under_way;
 exit_proc saved_exit = nullptr;
 
 void finding (const char *kind, const std::string &text)
@@ -53,15 +55,33 @@ void warning_found (const std::string &text)
   error (text);
 }
 
-// A reader's stop (a bad TERMINAL or BBSTYPE value) ends the check as an
-// error, the stop's lines above it.
+// A reader's stop (a bad TERMINAL or BBSTYPE value, a drop file missing)
+// ends the check as an error, the stop's lines above it.
 void check_exit ()
 {
   set_exit_proc (saved_exit);
-  if (under_way) {
-    error ("the control file stops every call (the lines above)");
+  if (!under_way.empty ()) {
+    error (under_way + ": a call stops here (the lines above)");
     halt (1);
   }
+}
+
+// With /P given, the drop file of the control file's BBS type, read as a
+// call reads it (the logons of LOCAL, SYSOP and maintenance ask the console
+// and are left alone).
+void check_drop_file ()
+{
+  bool drop_given = false;
+  for (int i = 2; i <= param_count (); ++i)
+    drop_given = drop_given || upper_text (param_str (i).substr (0, 2)) == "/P";
+  const int type = door_state.bbs_type;
+  if (!drop_given || type == bbs_maint || type == bbs_local || type == bbs_sysop)
+    return;
+  const std::string name = bbs_drop_file_name (type, door_state.node);
+  under_way = name;
+  read_drop_file ();
+  under_way.clear ();
+  ok (name + ": read, the caller " + door_state.user_first_name + " " + door_state.user_last_name);
 }
 
 // The file may be written, or made where it is missing.
@@ -170,14 +190,14 @@ int check_door_directory ()
   sysop_warnings_only_to (warning_found);
   saved_exit = get_exit_proc ();
   set_exit_proc (check_exit);
-  under_way = true;
+  under_way = own;
   const int before = errors;
   read_game_settings ();
   read_control_file (control);
   // The runtime's reader forgets the log its warnings go to (a call names the
   // call log next): the ones it kept are handed over here.
   sysop_warnings_only_to (warning_found);
-  under_way = false;
+  under_way.clear ();
   if (errors == before)
     ok (own + ": every key read");
 
@@ -201,5 +221,6 @@ int check_door_directory ()
   check_records (score_file_name);
   check_records (hof_file_name);
   check_multinode_agrees (own);
+  check_drop_file ();
   return errors == 0 ? 0 : 1;
 }

@@ -158,5 +158,29 @@ TEST (door_check, rolvan_door_checks_in_the_door_directory)
   EXPECT_EQ (bad.wait_exit (), exit_t::code (1)) << bad.output ();
 }
 
+// With a drop file given, it is read as a call reads it; a missing one is an error.
+TEST (door_check, the_drop_file_given_is_read)
+{
+  temp_dir_t dir;
+  dir.copy_demo ();
+  dir.write ("ROLVAN1.CTL", demo_control_with (dir, "BBSTYPE", "BBSTYPE DOOR32"));
+  temp_dir_t drop;
+  drop.write ("DOOR32.SYS", *dir.read ("samples/DOOR32.SYS"));
+  temp_dir_t empty;
+  launch_t how;
+  how.program = door_script_program ();
+  how.console = console_t::none;
+  how.env = {{"ROLVAN", door_program ()}};
+  how.args = {"--check", dir.path (), "1", drop.path ()};
+  program_t good (dir, how);
+  EXPECT_EQ (good.wait_exit (), exit_t::code (0)) << good.output ();
+  EXPECT_NE (good.output ().find ("ok: DOOR32.SYS: read"), std::string::npos) << good.output ();
+
+  how.args = {"--check", dir.path (), "1", empty.path ()};
+  program_t missing (dir, how);
+  EXPECT_EQ (missing.wait_exit (), exit_t::code (1)) << missing.output ();
+  EXPECT_NE (missing.output ().find ("error: DOOR32.SYS: "), std::string::npos) << missing.output ();
+}
+
 }  // namespace
 }  // namespace e2e
