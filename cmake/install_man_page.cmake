@@ -7,6 +7,8 @@
 #   rolvan_BINDIR, rolvan_DATADIR, rolvan_MANDIR
 #                     the GNUInstallDirs directories, relative or absolute,
 #                     that the page's @CMAKE_INSTALL_FULL_<DIR>@ name
+#   rolvan_GAMEDIR    the game's directory (ROLVAN_GAME_DIR), that the page's
+#                     @ROLVAN_GAME_FULL_DIR@ names
 # The full path of a directory given relative to the prefix or absolute.
 function(rolvan_full_dir out dir)
   if(IS_ABSOLUTE "${dir}")
@@ -19,6 +21,7 @@ endfunction()
 rolvan_full_dir(CMAKE_INSTALL_FULL_BINDIR "${rolvan_BINDIR}")
 rolvan_full_dir(CMAKE_INSTALL_FULL_DATADIR "${rolvan_DATADIR}")
 rolvan_full_dir(CMAKE_INSTALL_FULL_MANDIR "${rolvan_MANDIR}")
+rolvan_full_dir(ROLVAN_GAME_FULL_DIR "${rolvan_GAMEDIR}")
 rolvan_full_dir(rolvan_page_full_dir "${rolvan_page_dir}")
 get_filename_component(name "${rolvan_page}" NAME)
 set(target "$ENV{DESTDIR}${rolvan_page_full_dir}/${name}")

@@ -1,14 +1,26 @@
 #!/bin/sh
 # Installs the Debian packages Rolvan needs to build and test, when missing.
 # Needs root, or sudo for apt-get; says so plainly otherwise.
-# Usage: sh scripts/deps.sh [test]   ("test" adds what the fuzz targets and
-# the man-page check and the web bulletin tests need)
+# Usage: sh scripts/deps.sh [test | package | arm64]
+#   test     adds what the fuzz targets, the man-page check and the web
+#            bulletin tests need
+#   package  adds what builds and checks the Debian package (debhelper, lintian)
+#   arm64    adds to that the arm64 cross build: Debian's cross toolchain, the
+#            arm64 libraries through multiarch (dpkg --add-architecture arm64
+#            first) and qemu-user-static to run the arm64 unit tests
 set -eu
 
 packages="cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest libvterm-dev faketime telnet"
-if [ "${1:-}" = test ]; then
-  packages="$packages clang libclang-rt-14-dev man-db groff-base tidy chromium"
-fi
+foreign=""
+case ${1:-} in
+  test) packages="$packages clang libclang-rt-14-dev man-db groff-base tidy chromium" ;;
+  package) packages="$packages dpkg-dev debhelper lintian" ;;
+  arm64)
+    packages="$packages dpkg-dev debhelper lintian crossbuild-essential-arm64 qemu-user-static"
+    packages="$packages libncurses-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64"
+    foreign=arm64
+    ;;
+esac
 
 missing=""
 for p in $packages; do
@@ -42,6 +54,10 @@ fail () {
   echo "ERROR: apt-get could not install:$missing" >&2
   exit 1
 }
+if [ -n "$foreign" ] && ! dpkg --print-foreign-architectures | grep -qx "$foreign"; then
+  echo "Adding the $foreign architecture to dpkg (dpkg --add-architecture $foreign) for its libraries."
+  $run dpkg --add-architecture "$foreign" || fail
+fi
 $run apt-get update -q || fail
 # shellcheck disable=SC2086
 $run apt-get install -y -q --no-install-recommends $missing || fail

@@ -4,11 +4,14 @@
 // programs, the demo door with its sample drop files, and the man pages,
 // whose paths are the prefix's, also when staged under DESTDIR; and what
 // scripts/play builds is all the install needs.
+// The Debian package that `sh scripts/package` built, unpacked with dpkg -x
+// and run from there too.
 #include "tests/e2e/harness.h"
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "rolvan/version.h"
+#include "tests/support/files.h"
 
 namespace e2e {
 namespace {
@@ -136,12 +140,12 @@ TEST (program_info, help_and_version_go_to_standard_output_and_exit_0)
   }
 }
 
-// The version in the man pages' title lines is the programs' own.
-std::string man_page_title (const fs::path &page)
+// The title line of a man page's text, which carries the version.
+std::string man_page_title (const std::string &text)
 {
-  std::ifstream f (page);
+  std::istringstream lines (text);
   std::string line;
-  while (std::getline (f, line))
+  while (std::getline (lines, line))
     if (line.rfind (".TH ", 0) == 0)
       return line;
   return "";
@@ -160,6 +164,32 @@ void play_to_the_end (program_t &p)
   EXPECT_EQ (p.wait_exit (), exit_t::code (0)) << p.dump (console);
 }
 
+// A door directory made from an installed demo door directory, with a
+// control file unless it is empty.
+void make_door (const fs::path &demo, const temp_dir_t &door, const std::string &control)
+{
+  for (const auto &e : fs::directory_iterator (demo))
+    if (e.is_regular_file ())
+      fs::copy_file (e.path (), fs::path (door.path ()) / e.path ().filename ());
+  if (!control.empty ())
+    door.write ("ROLVAN1.CTL", control);
+}
+
+// A local call of the demo door by the given program, to its normal end.
+void play_demo_locally (const fs::path &demo, const std::string &program)
+{
+  temp_dir_t door;
+  make_door (demo, door, "");
+  launch_t how;
+  how.program = program;
+  how.args = {"/L"};
+  program_t p (door, how);
+  ASSERT_TRUE (p.wait_for_text (console, "Local Logon")) << p.dump (console);
+  ASSERT_TRUE (p.wait_for_text (console, ">")) << p.dump (console);
+  p.type (console, "mary smith\r");
+  play_to_the_end (p);
+}
+
 class installed_tree : public testing::Test {
 protected:
   temp_dir_t prefix;
@@ -173,16 +203,6 @@ protected:
 
   std::string bin (const std::string &name) const { return prefix.path ("bin/" + name); }
   fs::path share () const { return fs::path (prefix.path ("share/rolvan")); }
-
-  // A door directory made from the installed demo, with a control file.
-  void make_door (const temp_dir_t &door, const std::string &control) const
-  {
-    for (const auto &e : fs::directory_iterator (share ()))
-      if (e.is_regular_file ())
-        fs::copy_file (e.path (), fs::path (door.path ()) / e.path ().filename ());
-    if (!control.empty ())
-      door.write ("ROLVAN1.CTL", control);
-  }
 };
 
 TEST_F (installed_tree, programs_answer_from_the_prefix)
@@ -197,16 +217,7 @@ TEST_F (installed_tree, programs_answer_from_the_prefix)
 
 TEST_F (installed_tree, demo_door_plays_locally)
 {
-  temp_dir_t door;
-  make_door (door, "");
-  launch_t how;
-  how.program = bin ("rolvan");
-  how.args = {"/L"};
-  program_t p (door, how);
-  ASSERT_TRUE (p.wait_for_text (console, "Local Logon")) << p.dump (console);
-  ASSERT_TRUE (p.wait_for_text (console, ">")) << p.dump (console);
-  p.type (console, "mary smith\r");
-  play_to_the_end (p);
+  play_demo_locally (share (), bin ("rolvan"));
 }
 
 TEST_F (installed_tree, rolvan_door_runs_the_installed_door_on_the_sample_drop_files)
@@ -219,7 +230,7 @@ TEST_F (installed_tree, rolvan_door_runs_the_installed_door_on_the_sample_drop_f
   for (const auto &[type, drop] : cases) {
     SCOPED_TRACE (drop);
     temp_dir_t door;
-    make_door (door, std::string ("SYSOPFIRST Dana\r\nSYSOPLAST Whitlock\r\nBBSNAME Rolvan Demo BBS\r\n"
+    make_door (share (), door, std::string ("SYSOPFIRST Dana\r\nSYSOPLAST Whitlock\r\nBBSNAME Rolvan Demo BBS\r\n"
                                   "BBSTYPE ") + type + "\r\nTURNS 20\r\nMONEY 500000\r\n");
     launch_t how;
     how.program = bin ("rolvan-door");
@@ -244,7 +255,7 @@ TEST_F (installed_tree, every_man_page_renders_without_warnings)
     if (!e.is_regular_file ())
       continue;
     SCOPED_TRACE (e.path ().string ());
-    EXPECT_NE (man_page_title (e.path ()).find (std::string ("Rolvan ") + ROLVAN_VERSION),
+    EXPECT_NE (man_page_title (test_support::read_file (e.path ())).find (std::string ("Rolvan ") + ROLVAN_VERSION),
                std::string::npos);
     captured_t man = run_captured ({"/usr/bin/man", "--warnings", "-l", e.path ().string ()},
                                    {"MANWIDTH=80", "LANG=C.UTF-8", "MAN_DISABLE_SECCOMP=1"});
@@ -333,6 +344,109 @@ TEST_F (installed_tree, what_scripts_play_builds_is_what_the_install_needs)
     EXPECT_NE (query.out.find ("\n    " + name + "\n"), std::string::npos) << name << "\n" << query.out;
   }
   EXPECT_EQ (programs, 3);
+}
+
+// The Debian package's version, from the first line of debian/changelog:
+// "rolvan (1.0.0-1) unstable; urgency=medium" gives "1.0.0-1".
+std::string debian_version ()
+{
+  std::ifstream f (std::string (ROLVAN_SOURCE_DIR) + "/debian/changelog");
+  std::string line;
+  std::getline (f, line);
+  size_t open = line.find (" ("), close = line.find (')');
+  if (line.rfind ("rolvan (", 0) != 0 || close == std::string::npos)
+    return "";
+  return line.substr (open + 2, close - open - 2);
+}
+
+TEST (debian_package, changelog_carries_the_programs_version)
+{
+  std::string version = debian_version ();
+  ASSERT_NE (version.rfind ('-'), std::string::npos) << "debian/changelog: " << version;
+  EXPECT_EQ (version.substr (0, version.rfind ('-')), ROLVAN_VERSION)
+      << "debian/changelog needs an entry for the version in CMakeLists.txt";
+}
+
+// The package that `sh scripts/package` built for this machine, unpacked with
+// dpkg -x. ROLVAN_DEB names the package; without it the test looks in
+// build-deb/ and is skipped when no package is there.
+class unpacked_package : public testing::Test {
+protected:
+  temp_dir_t root;
+
+  void SetUp () override
+  {
+    std::string deb;
+    if (const char *named = getenv ("ROLVAN_DEB"); named != nullptr && *named != '\0') {
+      deb = named;
+    } else {
+      captured_t arch = run_captured ({"/usr/bin/dpkg", "--print-architecture"});
+      if (arch.end != exit_t::code (0))
+        GTEST_SKIP () << "no dpkg here to unpack a Debian package with";
+      while (!arch.out.empty () && arch.out.back () == '\n')
+        arch.out.pop_back ();
+      deb = std::string (ROLVAN_SOURCE_DIR) + "/build-deb/rolvan_" + debian_version () + "_" +
+            arch.out + ".deb";
+      if (!fs::exists (deb))
+        GTEST_SKIP () << "no Debian package built: sh scripts/package builds " << deb;
+    }
+    captured_t x = run_captured ({"/usr/bin/dpkg", "-x", deb, root.path ()});
+    ASSERT_EQ (x.end, exit_t::code (0)) << deb << "\n" << x.out << x.err;
+  }
+
+  // A man page of the package, uncompressed.
+  std::string man_page (const std::string &page) const
+  {
+    captured_t text = run_captured ({"/bin/gzip", "-dc", root.path ("usr/share/man/" + page + ".gz")});
+    EXPECT_EQ (text.end, exit_t::code (0)) << page << "\n" << text.err;
+    return text.out;
+  }
+};
+
+TEST_F (unpacked_package, programs_answer_from_where_debian_puts_them)
+{
+  const std::pair<const char *, const char *> programs[] = {
+    {"rolvan", "usr/games/rolvan"},
+    {"rolvan-admin", "usr/bin/rolvan-admin"},
+    {"rolvan-install", "usr/bin/rolvan-install"},
+    {"rolvan-door", "usr/bin/rolvan-door"},
+  };
+  for (const auto &[name, path] : programs) {
+    SCOPED_TRACE (path);
+    captured_t version = run_captured ({root.path (path), "--version"});
+    EXPECT_EQ (version.end, exit_t::code (0)) << version.err;
+    EXPECT_EQ (version.out, std::string (name) + " " + ROLVAN_VERSION + "\n");
+    captured_t help = run_captured ({root.path (path), "--help"});
+    EXPECT_EQ (help.end, exit_t::code (0)) << help.err;
+    EXPECT_EQ (help.out.rfind (std::string ("Usage: ") + name, 0), 0u) << help.out;
+  }
+  // rolvan-door looks for the game in /usr/games, which a BBS's PATH may lack.
+  captured_t door_help = run_captured ({root.path ("usr/bin/rolvan-door"), "--help"});
+  EXPECT_NE (door_help.out.find ("/usr/games/rolvan"), std::string::npos) << door_help.out;
+}
+
+TEST_F (unpacked_package, demo_door_plays_locally)
+{
+  play_demo_locally (root.path ("usr/share/rolvan"), root.path ("usr/games/rolvan"));
+}
+
+TEST_F (unpacked_package, man_pages_name_the_packages_paths)
+{
+  const std::pair<const char *, std::vector<std::string>> pages[] = {
+    {"man6/rolvan.6", {"/usr/share/rolvan/", "cp \\-r /usr/share/rolvan ~/rolvan"}},
+    {"man8/rolvan-door.8", {"/usr/share/rolvan/samples/DOOR32.SYS", "/usr/games/rolvan"}},
+    {"man8/rolvan-admin.8", {}},
+    {"man8/rolvan-install.8", {}},
+  };
+  for (const auto &[page, paths] : pages) {
+    SCOPED_TRACE (page);
+    std::string text = man_page (page);
+    EXPECT_NE (man_page_title (text).find (std::string ("Rolvan ") + ROLVAN_VERSION),
+               std::string::npos);
+    EXPECT_EQ (text.find ('@'), std::string::npos) << "a name the build did not put in";
+    for (const std::string &path : paths)
+      EXPECT_NE (text.find (path), std::string::npos) << path;
+  }
 }
 
 }  // namespace
