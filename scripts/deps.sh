@@ -17,7 +17,7 @@ case ${1:-} in
   package) packages="$packages dpkg-dev debhelper lintian" ;;
   arm64)
     packages="$packages dpkg-dev debhelper lintian crossbuild-essential-arm64 qemu-user-static"
-    packages="$packages libncurses-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64"
+    packages="$packages libstdc++6:arm64 pkgconf:arm64 libncurses-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64"
     foreign=arm64
     ;;
 esac
