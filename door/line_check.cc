@@ -24,19 +24,28 @@ constexpr int internal_highest_port = 4;
 
 }  // namespace
 
-// Ends the call at start-up when its port has no line the driver can reach.
-void door_check_line (const std::string &control_file_name)
+line_problem door_line_problem (const std::string &control_file_name,
+                                const std::function<std::string ()> &line_fault)
 {
   const door_state_t &d = door_state;
   std::string port = "COM" + number_text (d.com_port);
   if (!d.use_fossil && (d.com_port < 1 || d.com_port > internal_highest_port))
-    dead_line (port + " is beyond the internal driver",
-               "INTERNAL in " + control_file_name + " reaches COM1-COM4 only (remove it for FOSSIL)");
-  std::string fault = com_line_fault (d.com_port);
+    return {port + " is beyond the internal driver",
+            "INTERNAL in " + control_file_name + " reaches COM1-COM4 only (remove it for FOSSIL)"};
+  std::string fault = line_fault ();
   if (fault.empty ())
-    return;
-  dead_line (port + " has no line", (d.line_setting.empty () ? "" : "LINE ") + fault + " (set ROLVAN_COM"
-                                         + number_text (d.com_port) + " or LINE)");
+    return {};
+  return {port + " has no line", (d.line_setting.empty () ? "" : "LINE ") + fault + " (set ROLVAN_COM"
+                                     + number_text (d.com_port) + " or LINE)"};
+}
+
+// Ends the call at start-up when its port has no line the driver can reach.
+void door_check_line (const std::string &control_file_name)
+{
+  line_problem problem
+      = door_line_problem (control_file_name, [] { return com_line_fault (door_state.com_port); });
+  if (!problem.message.empty ())
+    dead_line (problem.message, problem.detail);
 }
 
 // Ends the call when no FOSSIL driver answered for the caller's port.

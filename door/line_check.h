@@ -4,7 +4,19 @@
 // before anything is sent.
 #pragma once
 
+#include <functional>
 #include <string>
+
+// Why the caller's port cannot carry a call: the configuration error's
+// message and detail; an empty message when it can.
+struct line_problem {
+  std::string message, detail;
+};
+// The decision door_check_line makes: the chosen driver must reach the port,
+// and the port must have a line. line_fault gives the line's fault (empty
+// when it has a line) and is asked only when the driver reaches the port.
+line_problem door_line_problem (const std::string &control_file_name,
+                                const std::function<std::string ()> &line_fault);
 
 // Ends the program (exit code 0) when the caller's port cannot carry the
 // call: the internal driver and a port beyond COM4, or no line for the port.

@@ -1,8 +1,9 @@
 // The check reads the control file with the game's and the runtime's own
 // readers, every warning of theirs counted as an error; then it asks whether
 // this user may write each file a call writes, whether the data files hold
-// whole records, and whether the other nodes' control files agree on
-// MULTINODE.
+// whole records, whether the other nodes' control files agree on MULTINODE,
+// and, with a drop file of a call that is not local, whether the caller's
+// port has a line.
 #include "game/door_check.h"
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "door/control_file.h"
 #include "door/door_state.h"
 #include "door/drop_file.h"
+#include "door/line_check.h"
 #include "game/data/data_lock.h"
 #include "game/data/in_use_flags.h"
 #include "game/data/player_record.h"
@@ -20,6 +22,7 @@
 #include "game/game_values.h"
 #include "platform/control_file_words.h"
 #include "platform/dos_file.h"
+#include "platform/line_options.h"
 #include "platform/runtime.h"
 #include "platform/sysop_error.h"
 #include "platform/text_conversions.h"
@@ -68,20 +71,43 @@ void check_exit ()
 
 // With /P given, the drop file of the control file's BBS type, read as a
 // call reads it (the logons of LOCAL, SYSOP and maintenance ask the console
-// and are left alone).
-void check_drop_file ()
+// and are left alone); true when it was read.
+bool check_drop_file ()
 {
   bool drop_given = false;
   for (int i = 2; i <= param_count (); ++i)
     drop_given = drop_given || upper_text (param_str (i).substr (0, 2)) == "/P";
   const int type = door_state.bbs_type;
   if (!drop_given || type == bbs_maint || type == bbs_local || type == bbs_sysop)
-    return;
+    return false;
   const std::string name = bbs_drop_file_name (type, door_state.node);
   under_way = name;
   read_drop_file ();
   under_way.clear ();
   ok (name + ": read, the caller " + door_state.user_first_name + " " + door_state.user_last_name);
+  return true;
+}
+
+// A call that is not local: the caller's port as the call would find it,
+// looked at without opening it. A setting given is named with why it gives
+// no line; without one the call's own decision on the port is reported.
+void check_caller_line (const std::string &own)
+{
+  const door_state_t &d = door_state;
+  if (d.local_mode)
+    return;
+  const com_line_look look = com_look_at_line (d.com_port, d.line_setting);
+  bool line_asked = false;
+  const line_problem problem = door_line_problem (own, [&] {
+    line_asked = true;
+    return look.fault;
+  });
+  if (problem.message.empty ())
+    ok (look.what);
+  else if (line_asked && look.set)
+    error (look.fault);
+  else
+    error (problem.message + ": " + problem.detail);
 }
 
 // The file may be written, or made where it is missing.
@@ -221,6 +247,7 @@ int check_door_directory ()
   check_records (score_file_name);
   check_records (hof_file_name);
   check_multinode_agrees (own);
-  check_drop_file ();
+  if (check_drop_file ())
+    check_caller_line (own);
   return errors == 0 ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/host/host.h"
 #include "platform/host/line.h"
+#include "platform/host/line_connect.h"
 #include "platform/host/line_options.h"
 
 std::string com_line_for_telnet_handle (long handle)
@@ -68,4 +69,47 @@ std::string com_line_fault (int n)
   if (host_getenv (variable, nullptr))
     return variable + "=" + fault;
   return variable + " is not set, and its default " + fault;
+}
+
+com_line_look com_look_at_line (int n, const std::string &given)
+{
+  com_line_look look;
+  const std::string port = "COM" + std::to_string (n);
+  if (n < 1 || n > 9) {
+    look.fault = port + " is no port (COM1-COM9)";
+    return look;
+  }
+  const std::string variable = "ROLVAN_COM" + std::to_string (n);
+  look.set = !given.empty () || host_getenv (variable, nullptr);
+  const std::string setting = given.empty () ? line_setting_for (n) : given;
+  const std::string named = !given.empty () ? "LINE " + setting
+                            : look.set      ? variable + "=" + setting
+                                            : variable + " is not set, and its default " + setting;
+  const line_form form = line_parse_setting (setting);
+  const std::string telnet = form.telnet ? ", speaking telnet" : "";
+  std::string fault = form.fault;
+  switch (form.kind) {
+  case line_kind::device:
+    if (fault.empty ())
+      fault = host_character_device_fault (form.device);
+    look.what = port + ": " + form.device + telnet;
+    break;
+  case line_kind::descriptor:
+    if (fault.empty () && !host_descriptor_open (int (form.number)))
+      fault = "descriptor " + std::to_string (form.number) + " is not open (the BBS must pass it to the door)";
+    look.what = port + ": descriptor " + std::to_string (form.number) + telnet
+                + ", open now (the BBS must pass it to the door)";
+    break;
+  case line_kind::listen:
+    look.what = port + ": the first caller on loopback port " + std::to_string (form.number) + ", speaking telnet";
+    break;
+  case line_kind::stdio:
+    look.what = port + ": standard input and output" + telnet;
+    break;
+  case line_kind::none:
+    break;
+  }
+  if (!fault.empty ())
+    look.fault = named + ": " + fault;
+  return look;
 }

@@ -46,3 +46,17 @@ bool com_handle_is_socket (long handle);
 // set, and its default /dev/ttyS1: ...", or, for a setting the door gave,
 // "fd:7: descriptor 7 was not open when the door started".
 std::string com_line_fault (int n);
+
+// COM n's line looked at as a call would find it, without opening it: the
+// setting given (a LINE value), else ROLVAN_COM<n>, else its default device.
+// what says what the line is ("COM1: /dev/ttyS0"); fault, when not empty,
+// names the setting and why it gives no line ("ROLVAN_COM1=/dev/ttyUSB0: No
+// such file or directory", "ROLVAN_COM1 is not set, and its default
+// /dev/ttyS0: ..."). A device is there when its path is a character device;
+// a descriptor when it is open now, as the door is started.
+struct com_line_look {
+  bool set = false;  // a setting was given or ROLVAN_COM<n> is set
+  std::string what;
+  std::string fault;
+};
+com_line_look com_look_at_line (int n, const std::string &given);

@@ -132,6 +132,14 @@ host_error host_kind_of (const std::string &path, host_kind &kind)
   return host_error::none;
 }
 
+std::string host_character_device_fault (const std::string &path)
+{
+  struct stat st;
+  if (::stat (path.c_str (), &st) != 0)
+    return std::strerror (errno);
+  return S_ISCHR (st.st_mode) ? "" : "not a character device";
+}
+
 host_error host_read_file (const std::string &path, std::string &bytes, std::size_t limit)
 {
   bytes.clear ();

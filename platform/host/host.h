@@ -17,6 +17,8 @@ void host_note_inherited_descriptors ();
 // True when fd was open as the program started; every descriptor counts as
 // inherited in a program that noted none (a unit test's own process).
 bool host_descriptor_inherited (int fd);
+// True when fd was open as the program started and is open still.
+bool host_descriptor_open (int fd);
 
 // The value of an environment variable; false when it is not set.
 bool host_getenv (const std::string &name, std::string *value);
@@ -49,6 +51,10 @@ enum class host_error {
 host_error host_list_dir (const std::string &dir, std::vector<std::string> &names);
 // What a path names; an error when the path itself cannot be looked at.
 host_error host_kind_of (const std::string &path, host_kind &kind);
+// Why path (links followed) is no character device such as a terminal, looked
+// at without opening it ("No such file or directory", "not a character
+// device"); empty when it is one.
+std::string host_character_device_fault (const std::string &path);
 // Reads a whole regular file of at most limit bytes; opening never waits
 // (a pipe or a device is refused, as is a longer file).
 host_error host_read_file (const std::string &path, std::string &bytes, std::size_t limit);

@@ -63,6 +63,11 @@ bool host_descriptor_inherited (int fd)
   return !descriptors_noted || std::binary_search (inherited.begin (), inherited.end (), fd);
 }
 
+bool host_descriptor_open (int fd)
+{
+  return host_descriptor_inherited (fd) && ::fcntl (fd, F_GETFD) >= 0;
+}
+
 bool host_getenv (const std::string &name, std::string *value)
 {
   const char *v = std::getenv (name.c_str ());

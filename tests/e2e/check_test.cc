@@ -182,5 +182,40 @@ TEST (door_check, the_drop_file_given_is_read)
   EXPECT_NE (missing.output ().find ("error: DOOR32.SYS: "), std::string::npos) << missing.output ();
 }
 
+// A call on COM1 (DOOR32.SYS, serial): the caller's line its setting names,
+// looked at as the door would be started.
+TEST (door_check, the_callers_line_is_looked_at)
+{
+  struct line_case {
+    const char *setting;
+    int code;
+    const char *line;
+  };
+  const line_case cases[] = {
+    {"/nonexistent", 1, "error: ROLVAN_COM1=/nonexistent: No such file or directory\n"},
+    {"ROLVAN1.CTL", 1, "error: ROLVAN_COM1=ROLVAN1.CTL: not a character device\n"},
+    {"/dev/null", 0, "ok: COM1: /dev/null\n"},
+    {"fd:99", 1, "error: ROLVAN_COM1=fd:99: descriptor 99 is not open (the BBS must pass it to the door)\n"},
+    {"fd:x", 1, "error: ROLVAN_COM1=fd:x: not a descriptor number\n"},
+    {"listen:0", 0, "ok: COM1: the first caller on loopback port 0, speaking telnet\n"},
+  };
+  temp_dir_t dir;
+  dir.copy_demo ();
+  dir.write ("ROLVAN1.CTL", demo_control_with (dir, "BBSTYPE", "BBSTYPE DOOR32"));
+  temp_dir_t drop;
+  drop.write ("DOOR32.SYS", "1\r\n1\r\n38400\r\nRolvan Demo BBS\r\n1\r\nJane Doe\r\njdoe\r\n50\r\n60\r\n1\r\n1\r\n");
+  for (const line_case &c : cases) {
+    SCOPED_TRACE (c.setting);
+    launch_t how;
+    how.program = door_script_program ();
+    how.console = console_t::none;
+    how.env = {{"ROLVAN", door_program ()}, {"ROLVAN_COM1", c.setting}};
+    how.args = {"--check", dir.path (), "1", drop.path ()};
+    program_t check (dir, how);
+    EXPECT_EQ (check.wait_exit (), exit_t::code (c.code)) << check.output ();
+    EXPECT_NE (check.output ().find (c.line), std::string::npos) << check.output ();
+  }
+}
+
 }  // namespace
 }  // namespace e2e
