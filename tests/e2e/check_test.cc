@@ -182,34 +182,40 @@ TEST (door_check, the_drop_file_given_is_read)
   EXPECT_NE (missing.output ().find ("error: DOOR32.SYS: "), std::string::npos) << missing.output ();
 }
 
-// A call on COM1 (DOOR32.SYS, serial): the caller's line its setting names,
-// looked at as the door would be started.
+// A serial call (DOOR32.SYS) under the internal driver: the caller's line
+// its setting names, looked at as the door would be started; a port beyond
+// the driver as a call decides it.
 TEST (door_check, the_callers_line_is_looked_at)
 {
   struct line_case {
+    const char *port;
     const char *setting;
     int code;
     const char *line;
   };
   const line_case cases[] = {
-    {"/nonexistent", 1, "error: ROLVAN_COM1=/nonexistent: No such file or directory\n"},
-    {"ROLVAN1.CTL", 1, "error: ROLVAN_COM1=ROLVAN1.CTL: not a character device\n"},
-    {"/dev/null", 0, "ok: COM1: /dev/null\n"},
-    {"fd:99", 1, "error: ROLVAN_COM1=fd:99: descriptor 99 is not open (the BBS must pass it to the door)\n"},
-    {"fd:x", 1, "error: ROLVAN_COM1=fd:x: not a descriptor number\n"},
-    {"listen:0", 0, "ok: COM1: the first caller on loopback port 0, speaking telnet\n"},
+    {"1", "/nonexistent", 1, "error: ROLVAN_COM1=/nonexistent: No such file or directory\n"},
+    {"1", "ROLVAN1.CTL", 1, "error: ROLVAN_COM1=ROLVAN1.CTL: not a character device\n"},
+    {"1", "/dev/null", 0, "ok: COM1: /dev/null\n"},
+    {"1", "fd:99", 1,
+     "error: ROLVAN_COM1=fd:99: descriptor 99 is not open (the BBS must pass it to the door)\n"},
+    {"1", "fd:x", 1, "error: ROLVAN_COM1=fd:x: not a descriptor number\n"},
+    {"1", "listen:0", 0, "ok: COM1: the first caller on loopback port 0, speaking telnet\n"},
+    {"5", "/dev/null", 1,
+     "error: COM5 is beyond the internal driver: INTERNAL in ROLVAN1.CTL reaches COM1-COM4 only (remove it for FOSSIL)\n"},
   };
   temp_dir_t dir;
   dir.copy_demo ();
-  dir.write ("ROLVAN1.CTL", demo_control_with (dir, "BBSTYPE", "BBSTYPE DOOR32"));
-  temp_dir_t drop;
-  drop.write ("DOOR32.SYS", "1\r\n1\r\n38400\r\nRolvan Demo BBS\r\n1\r\nJane Doe\r\njdoe\r\n50\r\n60\r\n1\r\n1\r\n");
+  dir.write ("ROLVAN1.CTL", demo_control_with (dir, "BBSTYPE", "BBSTYPE DOOR32") + "INTERNAL\r\n");
   for (const line_case &c : cases) {
     SCOPED_TRACE (c.setting);
+    temp_dir_t drop;
+    drop.write ("DOOR32.SYS", "1\r\n" + std::string (c.port)
+                                  + "\r\n38400\r\nRolvan Demo BBS\r\n1\r\nJane Doe\r\njdoe\r\n50\r\n60\r\n1\r\n1\r\n");
     launch_t how;
     how.program = door_script_program ();
     how.console = console_t::none;
-    how.env = {{"ROLVAN", door_program ()}, {"ROLVAN_COM1", c.setting}};
+    how.env = {{"ROLVAN", door_program ()}, {"ROLVAN_COM" + std::string (c.port), c.setting}};
     how.args = {"--check", dir.path (), "1", drop.path ()};
     program_t check (dir, how);
     EXPECT_EQ (check.wait_exit (), exit_t::code (c.code)) << check.output ();
