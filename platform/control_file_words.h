@@ -81,8 +81,10 @@ bool control_column_value (const std::string &line, std::string_view key, std::s
 
 // The game's keys: the game's reader and its bulletins' reader take them; the
 // runtime's reader knows them as keys of the file that are not its own.
-inline constexpr const char *game_key_words[] = {"TURNS",  "MONEY",  "BBSPATH", "MULTINODE",
-                                                 "ANSBUL", "ASCBUL", "HTMLBUL", "JSONBUL"};
+inline constexpr const char *game_key_words[] = {
+  "TURNS",  "MONEY",     "BBSPATH",   "MULTINODE",    "ANSBUL",    "ASCBUL",    "HTMLBUL",
+  "JSONBUL", "LEAGUE",   "LEAGUEADDR", "LEAGUEHUB",   "LEAGUEMEMBER", "LEAGUEKEY", "LEAGUEOUT",
+  "LEAGUEIN"};
 
 // True when every keyword of a table of the game's readers is one of the
 // game's keys (the tables check themselves at compile time).

@@ -10,14 +10,14 @@
 #            first) and qemu-user-static to run the arm64 unit tests
 set -eu
 
-packages="cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest libvterm-dev faketime telnet"
+packages="cmake ninja-build g++ pkg-config libncurses-dev libsodium-dev libgtest-dev libgmock-dev googletest libvterm-dev faketime telnet"
 foreign=""
 case ${1:-} in
   test) packages="$packages clang libclang-rt-14-dev man-db groff-base tidy chromium" ;;
   package) packages="$packages dpkg-dev debhelper lintian" ;;
   arm64)
     packages="$packages dpkg-dev debhelper lintian crossbuild-essential-arm64 qemu-user-static"
-    packages="$packages libstdc++6:arm64 pkgconf:arm64 libncurses-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64"
+    packages="$packages libstdc++6:arm64 pkgconf:arm64 libncurses-dev:arm64 libsodium-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64"
     foreign=arm64
     ;;
 esac

@@ -1,7 +1,7 @@
 // The layers' rules over the source tree: every link line goes down the
 // layers, a file includes headers only of its own library and of the
-// libraries its library links, no POSIX or ncurses header is included
-// above the host, and inside door/ no file includes, directly or
+// libraries its library links (a system library's header too), no POSIX or
+// ncurses header is included above the host, and inside door/ no file includes, directly or
 // through other files of its folder, a header whose file includes its own.
 // Run with the source directory and, for each library and program,
 // "name=link,link,..." as the build states its link line.
@@ -80,6 +80,12 @@ bool host_only_header (const std::string &name)
   return std::any_of (prefixes.begin (), prefixes.end (),
                       [&] (const std::string &p) { return name.rfind (p, 0) == 0; });
 }
+
+// Headers of a system library, and the link that library is on a link line
+// by: only a library that links it includes them.
+const std::map<std::string, std::string> library_headers = {
+  {"sodium.h", "PkgConfig::SODIUM"},
+};
 
 std::vector<std::string> split (const std::string &text, char sep)
 {
@@ -165,8 +171,9 @@ int main (int argc, char **argv)
     faults++;
   };
 
-  // The link lines as the build states them, the layers' links only.
-  std::map<std::string, std::set<std::string>> links;
+  // The link lines as the build states them: the layers' links, and the
+  // system libraries each links apart.
+  std::map<std::string, std::set<std::string>> links, system_links;
   for (int i = 2; i < argc; i++) {
     std::string arg = argv[i];
     std::string::size_type eq = arg.find ('=');
@@ -179,8 +186,10 @@ int main (int argc, char **argv)
     if (eq == std::string::npos)
       continue;
     for (const std::string &link : split (arg.substr (eq + 1), ',')) {
-      if (allowed_links.count (link) == 0)
-        continue;  // a system library
+      if (allowed_links.count (link) == 0) {
+        system_links[target].insert (link);
+        continue;
+      }
       if (allowed_links.at (target).count (link) == 0)
         fault (target + " links " + link + ", which is not below it");
       links[target].insert (link);
@@ -209,6 +218,10 @@ int main (int argc, char **argv)
         if (m[1] == "<") {
           if (owner != "platform_host" && host_only_header (header))
             fault (where + "<" + header + "> belongs to the host (platform/host/)");
+          auto library = library_headers.find (header);
+          if (library != library_headers.end () && system_links[owner].count (library->second) == 0)
+            fault (where + "<" + header + "> is of " + library->second + ", which " + owner
+                   + " does not link");
           continue;
         }
         // The build's generated headers (the version) serve every layer.
