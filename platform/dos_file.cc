@@ -81,6 +81,7 @@ std::string failure_words (int code)
     case dos_file_not_found:
     case dos_path_not_found: return "No such file or directory";
     case dos_too_many_open_files: return "Too many open files";
+    case dos_file_already_exists: return "File exists";
     case dos_read_past_end: return "Read past the end of the file";
     case dos_disk_write_error: return "Disk write error";
     default: return "Permission denied";
@@ -230,6 +231,7 @@ int dos_error_of (host_error error)
     case host_error::no_path: return dos_path_not_found;
     case host_error::too_many_open: return dos_too_many_open_files;
     case host_error::write_failed: return dos_disk_write_error;
+    case host_error::exists: return dos_file_already_exists;
     case host_error::denied:
     case host_error::link_out_of_directory:
     case host_error::not_regular_file: break;
@@ -265,6 +267,63 @@ int dos_delete_checked (const std::string &dos_name)
   return noted (dos_name, code != dos_ok ? code : dos_error_of (host_delete (path)));
 }
 
+int dos_create_new_file_checked (const std::string &dos_name)
+{
+  std::string path;
+  int code = dos_resolve (dos_name, path);
+  return noted (dos_name, code != dos_ok ? code : dos_error_of (host_create_new (path)));
+}
+
+int dos_move_file_checked (const std::string &dos_name, const std::string &new_dos_name)
+{
+  std::string from, to;
+  int code = dos_resolve (dos_name, from);
+  if (code != dos_ok)
+    return noted (dos_name, code);
+  code = dos_resolve (new_dos_name, to);
+  if (code != dos_ok)
+    return noted (new_dos_name, code);
+  host_error error = host_move_file (from, to);
+  if (error == host_error::not_regular_file) {
+    host_take_error_text ();
+    last_failure = last_part (from) + " is not a regular file: not moved";
+    last_refused = false;
+    return dos_access_denied;
+  }
+  return noted (error == host_error::exists ? new_dos_name : dos_name, dos_error_of (error));
+}
+
+int dos_entry_of_checked (const std::string &dos_name, dos_entry &entry)
+{
+  entry = dos_entry ();
+  std::string path;
+  host_kind kind = host_kind::missing;
+  int code = dos_resolve (dos_name, path);
+  if (code == dos_ok)
+    code = dos_error_of (host_entry_of (path, kind, entry.size));
+  switch (kind) {
+    case host_kind::missing: entry.kind = dos_entry_kind::missing; break;
+    case host_kind::file: entry.kind = dos_entry_kind::file; break;
+    case host_kind::directory: entry.kind = dos_entry_kind::directory; break;
+    case host_kind::link: entry.kind = dos_entry_kind::link; break;
+    case host_kind::other: entry.kind = dos_entry_kind::other; break;
+  }
+  return noted (dos_name, code);
+}
+
+std::string dos_absolute_path (const std::string &dos_name)
+{
+  std::string path;
+  if (dos_resolve (dos_name, path) != dos_ok)
+    return "";
+  const std::size_t slash = path.rfind ('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr (0, slash);
+  const std::string real = host_real_path (dir);
+  if (real.empty ())
+    return "";
+  return (real == "/" ? "" : real) + "/" + (slash == std::string::npos ? path : path.substr (slash + 1));
+}
+
 int dos_change_directory_checked (const std::string &dos_name)
 {
   std::string path;
@@ -298,6 +357,14 @@ int dos_read_file_checked (const std::string &dos_name, std::string &bytes, std:
   std::string path;
   int code = dos_resolve (dos_name, path);
   return noted (dos_name, code != dos_ok ? code : dos_error_of (host_read_file (path, bytes, limit)));
+}
+
+int dos_read_no_link_checked (const std::string &dos_name, std::string &bytes, std::size_t limit)
+{
+  std::string path;
+  int code = dos_resolve (dos_name, path);
+  return noted (dos_name,
+                code != dos_ok ? code : dos_error_of (host_read_file (path, bytes, limit, false)));
 }
 
 int dos_rewrite_file_checked (const std::string &dos_name, const std::string &bytes)

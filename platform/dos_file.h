@@ -16,6 +16,7 @@ enum dos_error : int {
   dos_path_not_found = 3,
   dos_too_many_open_files = 4,
   dos_access_denied = 5,
+  dos_file_already_exists = 80,
   dos_read_past_end = 100,
   dos_disk_write_error = 101,
 };
@@ -73,6 +74,29 @@ int dos_list_directory_checked (const std::string &dos_name, std::vector<std::st
 // Deletes a file.
 int dos_delete_checked (const std::string &dos_name);
 
+// Makes a new empty file, such as a busy flag: dos_file_already_exists when
+// anything stands at the name already (a symbolic link too, never followed).
+int dos_create_new_file_checked (const std::string &dos_name);
+// Moves a file to a new name, in another directory as well: renamed, or
+// between file systems copied into a new file and then deleted. Never
+// follows a symbolic link (one at the old name is moved itself); nothing
+// may stand at the new name (dos_file_already_exists), and a directory is
+// not moved (dos_access_denied).
+int dos_move_file_checked (const std::string &dos_name, const std::string &new_dos_name);
+
+// What stands at a name itself, a symbolic link not followed.
+enum class dos_entry_kind { missing, file, directory, link, other };
+struct dos_entry {
+  dos_entry_kind kind = dos_entry_kind::missing;
+  uint64_t size = 0;  // a file's bytes
+};
+int dos_entry_of_checked (const std::string &dos_name, dos_entry &entry);
+
+// The absolute host path of what a DOS name resolves to, its directory's
+// links resolved ("/srv/bbs/door/league/out/00010065-3.rvl"), for another
+// program to open; empty when its directory cannot be found.
+std::string dos_absolute_path (const std::string &dos_name);
+
 // Makes a directory (not its parents); one that is there already is fine,
 // anything else of that name (a link among them) is refused with 5.
 int dos_make_directory_checked (const std::string &dos_name);
@@ -91,6 +115,9 @@ constexpr std::size_t dos_no_limit = static_cast<std::size_t> (-1);
 // only one of at most limit bytes.
 int dos_read_file_checked (const std::string &dos_name, std::string &bytes,
                            std::size_t limit = dos_no_limit);
+// The same for a file that another program put there: a symbolic link at
+// the name is refused (dos_access_denied) rather than followed.
+int dos_read_no_link_checked (const std::string &dos_name, std::string &bytes, std::size_t limit);
 
 // Rewrites a file completely and atomically: a temporary file in the same
 // directory, flushed to disk, renamed over the old one. A name that is a

@@ -1,12 +1,15 @@
 // POSIX files under the file layer: directory listings, whole-file reads of
 // regular files only, the atomic rewrite (temporary file, fsync, rename,
-// directory fsync), deletes, and errno turned into the host's file errors.
+// directory fsync), exclusive creates, moves between directories (a copy
+// between file systems), deletes, and errno turned into the host's file
+// errors.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -140,12 +143,36 @@ std::string host_character_device_fault (const std::string &path)
   return S_ISCHR (st.st_mode) ? "" : "not a character device";
 }
 
-host_error host_read_file (const std::string &path, std::string &bytes, std::size_t limit)
+host_error host_entry_of (const std::string &path, host_kind &kind, uint64_t &size)
+{
+  struct stat st;
+  size = 0;
+  kind = host_kind::missing;
+  if (::lstat (path.c_str (), &st) != 0)
+    return errno == ENOENT ? host_error::none : host_error_of (errno, false);
+  if (S_ISREG (st.st_mode)) {
+    kind = host_kind::file;
+    size = static_cast<uint64_t> (st.st_size);
+  } else {
+    kind = S_ISDIR (st.st_mode) ? host_kind::directory
+           : S_ISLNK (st.st_mode) ? host_kind::link
+                                  : host_kind::other;
+  }
+  return host_error::none;
+}
+
+host_error host_read_file (const std::string &path, std::string &bytes, std::size_t limit,
+                           bool follow_links)
 {
   bytes.clear ();
   // Without O_NONBLOCK a pipe nobody writes would hold the open; a device
   // such as /dev/zero would never end.
-  int fd = ::open (path.c_str (), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int fd = ::open (path.c_str (),
+                   O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow_links ? 0 : O_NOFOLLOW));
+  if (fd < 0 && !follow_links && errno == ELOOP) {
+    last_error_text = "Not a regular file";
+    return host_error::not_regular_file;
+  }
   if (fd < 0)
     return host_error_of (errno, false);
   struct stat st;
@@ -233,6 +260,114 @@ host_error host_delete (const std::string &path)
 {
   if (::unlink (path.c_str ()) != 0)
     return host_error_of (errno, false);
+  return host_error::none;
+}
+
+host_error host_create_new (const std::string &path)
+{
+  int fd = ::open (path.c_str (), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                   new_file_mode ());
+  if (fd < 0 && errno == EEXIST) {
+    last_error_text = std::strerror (EEXIST);
+    return host_error::exists;
+  }
+  if (fd < 0)
+    return host_error_of (errno == ENOENT ? ENOTDIR : errno, true);
+  host_give_owner (fd, path, false);
+  return ::close (fd) == 0 ? host_error::none : host_error_of (errno, true);
+}
+
+namespace {
+
+// Copies the regular file at from (st: what lstat found there) into a new
+// file at to, flushed to disk; a failed copy leaves nothing at to.
+host_error copy_into_new (const std::string &from, const struct stat &st, const std::string &to)
+{
+  int in = ::open (from.c_str (), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (in < 0)
+    return errno == ELOOP ? host_error::not_regular_file : host_error_of (errno, false);
+  struct stat now;
+  if (::fstat (in, &now) != 0 || !S_ISREG (now.st_mode) || now.st_ino != st.st_ino
+      || now.st_dev != st.st_dev) {
+    ::close (in);
+    return host_error::not_regular_file;
+  }
+  int out = ::open (to.c_str (), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                    new_file_mode ());
+  if (out < 0) {
+    const int err = errno;
+    ::close (in);
+    if (err == EEXIST) {
+      last_error_text = std::strerror (EEXIST);
+      return host_error::exists;
+    }
+    return host_error_of (err == ENOENT ? ENOTDIR : err, true);
+  }
+  host_give_owner (out, to, false);
+  int err = 0;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read (in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0) {
+      err = errno;
+      break;
+    }
+    if (n == 0)
+      break;
+    if (!write_all (out, std::string (buf, static_cast<std::size_t> (n)))) {
+      err = errno;
+      break;
+    }
+  }
+  if (err == 0 && ::fsync (out) != 0)
+    err = errno;
+  if (::close (out) != 0 && err == 0)
+    err = errno;
+  ::close (in);
+  if (err != 0) {
+    ::unlink (to.c_str ());
+    return host_error_of (err, true);
+  }
+  return host_error::none;
+}
+
+}  // namespace
+
+host_error host_move_file (const std::string &from, const std::string &to)
+{
+  struct stat st;
+  if (::lstat (from.c_str (), &st) != 0)
+    return host_error_of (errno, false);
+  if (S_ISDIR (st.st_mode))
+    return host_error::not_regular_file;
+  int err = 0;
+  if (::renameat2 (AT_FDCWD, from.c_str (), AT_FDCWD, to.c_str (), RENAME_NOREPLACE) != 0) {
+    err = errno;
+    // A file system without the no-replace rename: looked at, then renamed.
+    if (err == EINVAL || err == ENOSYS) {
+      struct stat there;
+      err = ::lstat (to.c_str (), &there) == 0 ? EEXIST
+            : ::rename (from.c_str (), to.c_str ()) == 0 ? 0
+                                                         : errno;
+    }
+  }
+  if (err == EEXIST) {
+    last_error_text = std::strerror (EEXIST);
+    return host_error::exists;
+  }
+  if (err == EXDEV) {
+    if (!S_ISREG (st.st_mode))
+      return host_error::not_regular_file;
+    if (host_error copied = copy_into_new (from, st, to); copied != host_error::none)
+      return copied;
+    if (::unlink (from.c_str ()) != 0)
+      return host_error_of (errno, true);
+    err = 0;
+  }
+  if (err != 0)
+    return host_error_of (err == ENOENT ? ENOTDIR : err, true);
   return host_error::none;
 }
 

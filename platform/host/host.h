@@ -36,28 +36,34 @@ void host_write_error_line (const std::string &line);
 void host_system_log (bool warning, const std::string &text);
 
 // What a host path names.
-enum class host_kind { missing, file, directory, other };
+enum class host_kind { missing, file, directory, other, link };
 
 // How a file operation ended: done, no such file, a missing directory on the
 // way, out of descriptors, refused, a write that failed (a full disk), or a
 // name not written: a symbolic link out of its directory, or no regular file
-// (a device, a pipe, a socket, a directory, a dangling link).
+// (a device, a pipe, a socket, a directory, a dangling link); or a new file's
+// name that something stands at already.
 enum class host_error {
   none, no_file, no_path, too_many_open, denied, write_failed, link_out_of_directory,
-  not_regular_file
+  not_regular_file, exists
 };
 
 // The names in a directory (without "." and "..").
 host_error host_list_dir (const std::string &dir, std::vector<std::string> &names);
 // What a path names; an error when the path itself cannot be looked at.
 host_error host_kind_of (const std::string &path, host_kind &kind);
+// What stands at a path itself, a symbolic link not followed (link), and a
+// file's size in bytes.
+host_error host_entry_of (const std::string &path, host_kind &kind, uint64_t &size);
 // Why path (links followed) is no character device such as a terminal, looked
 // at without opening it ("No such file or directory", "not a character
 // device"); empty when it is one.
 std::string host_character_device_fault (const std::string &path);
 // Reads a whole regular file of at most limit bytes; opening never waits
-// (a pipe or a device is refused, as is a longer file).
-host_error host_read_file (const std::string &path, std::string &bytes, std::size_t limit);
+// (a pipe or a device is refused, as is a longer file). Without follow_links
+// a symbolic link at path is refused (not_regular_file) rather than read.
+host_error host_read_file (const std::string &path, std::string &bytes, std::size_t limit,
+                           bool follow_links = true);
 // Where a file at path is written or made: the path itself when it names a
 // regular file or nothing yet, or the regular file in the same directory that
 // a symbolic link at path leads to. Any other link gives link_out_of_directory
@@ -76,6 +82,14 @@ host_error host_may_write (const std::string &path);
 host_error host_may_write_directory (const std::string &path);
 // Deletes a file.
 host_error host_delete (const std::string &path);
+// Makes a new empty file (as root given the directory's owner and group):
+// exists when anything, a symbolic link among them, stands at path already.
+host_error host_create_new (const std::string &path);
+// Moves what stands at from (anything but a directory, a symbolic link
+// itself and never what it leads to) to the new name to, which nothing may
+// stand at (exists otherwise): renamed, or, between file systems, a regular
+// file copied into a new file at to, flushed, and then deleted at from.
+host_error host_move_file (const std::string &from, const std::string &to);
 // Makes a directory (as root given its parent's owner and group); one that is
 // there already is fine.
 host_error host_make_directory (const std::string &path);

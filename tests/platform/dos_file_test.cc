@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -342,6 +343,155 @@ TEST_F (dos_file_test, a_directory_is_made_once_and_nothing_else_of_its_name_is_
   EXPECT_EQ (listing (), (std::set<std::string> {"AFILE", "target", "LINK.D", "NEW.D"}));
   EXPECT_TRUE (listing ("target").empty ());
   EXPECT_EQ (contents ("AFILE"), "x");
+}
+
+TEST_F (dos_file_test, a_new_file_is_made_only_where_nothing_stands)
+{
+  make_file ("HELD.BSY", "x");
+  ASSERT_EQ (symlink ("gone", (dir + "/DANGLING.BSY").c_str ()), 0);
+  ASSERT_EQ (symlink ("HELD.BSY", (dir + "/LINK.BSY").c_str ()), 0);
+  make_dir ("sub");
+  struct {
+    const char *name;
+    int code;
+  } cases[] = {
+      {"C:NEW.BSY", 0},          // made, empty
+      {"C:new.bsy", 80},         // there now, under another case
+      {"C:HELD.BSY", 80},        // a file
+      {"C:DANGLING.BSY", 80},    // a link, never followed to make its target
+      {"C:LINK.BSY", 80},        // a link to a file
+      {"C:SUB", 80},             // a directory
+      {"C:NODIR\\X.BSY", 3},     // no directory
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ (dos_create_new_file_checked (c.name), c.code) << c.name;
+  EXPECT_EQ (dos_failure_detail (), "C:NODIR\\X.BSY: No such file or directory");
+  EXPECT_EQ (dos_create_new_file_checked ("C:HELD.BSY"), 80);
+  EXPECT_EQ (dos_failure_detail (), "C:HELD.BSY: File exists");
+  EXPECT_EQ (contents ("NEW.BSY"), "");
+  EXPECT_EQ (contents ("HELD.BSY"), "x");
+  EXPECT_EQ (listing (), (std::set<std::string> {"NEW.BSY", "HELD.BSY", "DANGLING.BSY", "LINK.BSY",
+                                                 "sub"}));
+}
+
+TEST_F (dos_file_test, a_file_moves_to_a_new_name_and_never_through_a_link)
+{
+  make_dir ("in");
+  make_dir ("bad");
+  make_file ("in/a.rvl", "packet");
+  make_file ("in/b.rvl", "other");
+  make_file ("bad/b.rvl", "kept");
+  make_file ("outside", "secret");
+  ASSERT_EQ (symlink ((dir + "/outside").c_str (), (dir + "/in/link.rvl").c_str ()), 0);
+  ASSERT_EQ (symlink ((dir + "/outside").c_str (), (dir + "/bad/c.rvl").c_str ()), 0);
+  make_file ("in/c.rvl", "third");
+  make_dir ("in/d.rvl");
+  struct {
+    const char *from;
+    const char *to;
+    int code;
+  } cases[] = {
+      {"C:in/A.RVL", "C:bad/a.rvl", 0},       // moved
+      {"C:in/a.rvl", "C:bad/a2.rvl", 2},      // gone now
+      {"C:in/b.rvl", "C:bad/b.rvl", 80},      // nothing replaced
+      {"C:in/c.rvl", "C:bad/c.rvl", 80},      // nor a link at the new name followed
+      {"C:in/link.rvl", "C:bad/link.rvl", 0}, // a link moves itself
+      {"C:in/d.rvl", "C:bad/d.rvl", 5},       // a directory stays
+      {"C:in/b.rvl", "C:nodir/b.rvl", 3},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ (dos_move_file_checked (c.from, c.to), c.code) << c.from;
+  EXPECT_EQ (contents ("bad/a.rvl"), "packet");
+  EXPECT_EQ (contents ("bad/b.rvl"), "kept");
+  EXPECT_EQ (contents ("in/b.rvl"), "other");
+  EXPECT_EQ (contents ("in/c.rvl"), "third");
+  EXPECT_EQ (contents ("outside"), "secret");
+  char target[256] = {};
+  ASSERT_GT (readlink ((dir + "/bad/link.rvl").c_str (), target, sizeof target - 1), 0);
+  EXPECT_EQ (std::string (target), dir + "/outside");
+  EXPECT_EQ (listing ("in"), (std::set<std::string> {"b.rvl", "c.rvl", "d.rvl"}));
+  EXPECT_EQ (listing ("bad"), (std::set<std::string> {"a.rvl", "b.rvl", "c.rvl", "link.rvl"}));
+}
+
+TEST_F (dos_file_test, a_move_between_file_systems_copies_then_deletes)
+{
+  std::string shm = "/dev/shm/rolvan-move-XXXXXX";
+  if (mkdtemp (shm.data ()) == nullptr)
+    GTEST_SKIP () << "no /dev/shm";
+  struct stat a, b;
+  ASSERT_EQ (stat (dir.c_str (), &a), 0);
+  ASSERT_EQ (stat (shm.c_str (), &b), 0);
+  if (a.st_dev == b.st_dev) {
+    rmdir (shm.c_str ());
+    GTEST_SKIP () << "/dev/shm is on the temporary directory's file system";
+  }
+  std::string big (200000, 'x');
+  for (std::size_t i = 0; i < big.size (); i += 7)
+    big[i] = static_cast<char> (i);
+  test_support::write_file (shm + "/a.rvl", big);
+  test_support::write_file (shm + "/b.rvl", "b");
+  test_support::write_file (dir + "/b.rvl", "kept");
+  ASSERT_EQ (mkfifo ((shm + "/fifo.rvl").c_str (), 0600), 0);
+  EXPECT_EQ (dos_move_file_checked (shm + "/a.rvl", "C:a.rvl"), 0);
+  EXPECT_EQ (dos_move_file_checked (shm + "/b.rvl", "C:b.rvl"), 80);
+  EXPECT_EQ (dos_move_file_checked (shm + "/fifo.rvl", "C:fifo.rvl"), 5);
+  EXPECT_EQ (dos_failure_detail (), "fifo.rvl is not a regular file: not moved");
+  EXPECT_EQ (contents ("a.rvl"), big);
+  EXPECT_EQ (contents ("b.rvl"), "kept");
+  EXPECT_EQ (listing (), (std::set<std::string> {"a.rvl", "b.rvl"}));
+  EXPECT_FALSE (std::filesystem::exists (shm + "/a.rvl"));
+  EXPECT_TRUE (std::filesystem::exists (shm + "/b.rvl"));
+  std::filesystem::remove_all (shm);
+}
+
+TEST_F (dos_file_test, entries_are_looked_at_without_following_links)
+{
+  make_file ("file", "12345");
+  make_dir ("sub");
+  ASSERT_EQ (symlink ("file", (dir + "/link").c_str ()), 0);
+  ASSERT_EQ (mkfifo ((dir + "/fifo").c_str (), 0600), 0);
+  struct {
+    const char *name;
+    dos_entry_kind kind;
+    uint64_t size;
+  } cases[] = {
+      {"C:FILE", dos_entry_kind::file, 5},
+      {"C:sub", dos_entry_kind::directory, 0},
+      {"C:link", dos_entry_kind::link, 0},
+      {"C:fifo", dos_entry_kind::other, 0},
+      {"C:none", dos_entry_kind::missing, 0},
+  };
+  for (const auto &c : cases) {
+    dos_entry e;
+    EXPECT_EQ (dos_entry_of_checked (c.name, e), 0) << c.name;
+    EXPECT_EQ (e.kind, c.kind) << c.name;
+    EXPECT_EQ (e.size, c.size) << c.name;
+  }
+  std::string bytes;
+  EXPECT_EQ (dos_read_no_link_checked ("C:file", bytes, 5), 0);
+  EXPECT_EQ (bytes, "12345");
+  EXPECT_EQ (dos_read_no_link_checked ("C:link", bytes, 5), 5);
+  EXPECT_EQ (bytes, "");
+  EXPECT_EQ (dos_read_no_link_checked ("C:file", bytes, 4), 5);
+  EXPECT_EQ (dos_read_no_link_checked ("C:fifo", bytes, 4), 5);
+  EXPECT_EQ (dos_read_file_checked ("C:link", bytes, 5), 0);
+}
+
+TEST_F (dos_file_test, the_absolute_path_of_a_name)
+{
+  make_dir ("Door");
+  make_dir ("Door/League");
+  ASSERT_EQ (symlink ((dir + "/Door").c_str (), (dir + "/door.lnk").c_str ()), 0);
+  const std::string real = std::filesystem::canonical (dir).string ();
+  EXPECT_EQ (dos_absolute_path ("C:door/league/x.rvl"), real + "/Door/League/x.rvl");
+  EXPECT_EQ (dos_absolute_path ("C:\\DOOR.LNK\\LEAGUE\\X.RVL"), real + "/Door/League/X.RVL");
+  EXPECT_EQ (dos_absolute_path (dir + "/Door/./League/../League/x"), real + "/Door/League/x");
+  EXPECT_EQ (dos_absolute_path ("C:nodir/x.rvl"), "");
+  test_support::temp_dir inside {"dos-cwd"};
+  std::filesystem::create_directory ("out");
+  const std::string here = std::filesystem::canonical (".").string ();
+  EXPECT_EQ (dos_absolute_path ("out/x.rvl"), here + "/out/x.rvl");
+  EXPECT_EQ (dos_absolute_path ("x.rvl"), here + "/x.rvl");
 }
 
 TEST_F (dos_file_test, records_read_whole_and_a_short_record_is_an_error)
