@@ -31,7 +31,9 @@ struct league_own {
 // What a pass did, for rolvan-admin and the tests.
 struct league_pass_result {
   int code = 0;                       // 0, or 1 when a directory is missing or not writable
-  std::string error;                  // that directory named, for standard error
+                                      // (or the keys are incomplete): nothing done then
+  std::string error;                  // that directory named (or the first of
+                                      // league_settings_faults), for standard error
   int taken = 0;                      // packets taken from LEAGUEIN
   int refused = 0;                    // packets moved to league/bad/
   int sent = 0;                       // files handed to the mailer

@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include "platform/text_conversions.h"
+
 namespace {
 
 using digest = std::array<unsigned char, crypto_auth_hmacsha256_BYTES>;
@@ -49,12 +51,10 @@ std::string league_hmac_hex (const std::string &secret, const std::string &conte
   digest d;
   if (!hmac_of (secret, content, d))
     return "";
-  static const char digits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char b : d) {
-    hex += digits[b >> 4];
-    hex += digits[b & 0xf];
-  }
+  std::string hex = hex_text (std::string (d.begin (), d.end ()));
+  for (char &c : hex)
+    if (c >= 'A' && c <= 'F')
+      c = static_cast<char> (c - 'A' + 'a');
   return hex;
 }
 
