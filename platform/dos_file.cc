@@ -147,6 +147,8 @@ std::string dos_name_on_disk (const std::string &dos_name)
 
 int dos_resolve (const std::string &dos_name, std::string &host_path)
 {
+  // Words an earlier host operation left untaken are not this name's.
+  host_take_error_text ();
   std::string rest = dos_name;
   std::string path;
   if (rest.size () >= 2 && rest[1] == ':' &&
