@@ -2,7 +2,8 @@
 // readers, every warning of theirs counted as an error; then it asks whether
 // this user may write each file a call writes, whether the data files hold
 // whole records, whether the other nodes' control files agree on MULTINODE,
-// and, with a drop file of a call that is not local, whether the caller's
+// with LEAGUE the league's addresses, directories and secrets, and, with a
+// drop file of a call that is not local, whether the caller's
 // port has a line.
 #include "game/door_check.h"
 
@@ -16,12 +17,15 @@
 #include "door/line_check.h"
 #include "game/data/data_lock.h"
 #include "game/data/in_use_flags.h"
+#include "game/data/league_exchange.h"
+#include "game/data/league_settings.h"
 #include "game/data/player_record.h"
 #include "game/data/week_file.h"
 #include "game/game_settings.h"
 #include "game/game_values.h"
 #include "platform/control_file_words.h"
 #include "platform/dos_file.h"
+#include "platform/installer_host.h"
 #include "platform/line_options.h"
 #include "platform/runtime.h"
 #include "platform/sysop_error.h"
@@ -50,6 +54,12 @@ void error (const std::string &text)
 {
   ++errors;
   finding ("error", text);
+}
+
+// Something the sysop should mend that does not stop a call.
+void warn (const std::string &text)
+{
+  finding ("warning", text);
 }
 
 // Every warning of the readers is an error here.
@@ -129,6 +139,43 @@ void check_directory_writable (const std::string &name, const std::string &what)
     ok (name + ": " + what + ", may be written");
   else
     error (dos_failure_detail () + " (" + what + ")");
+}
+
+// A directory of the mailer's: there, and files may be made and deleted in it.
+void check_mailer_directory (const std::string &key, const std::string &name)
+{
+  std::vector<std::string> names;
+  if (dos_may_write_directory_checked (name) == dos_ok && dos_list_directory_checked (name, names) == dos_ok)
+    ok (key + " " + name + ": may be written");
+  else
+    error (key + " " + dos_failure_detail ());
+}
+
+// With LEAGUE: every address the keys gave (the reader warned of those that
+// are none), what the league still lacks, the mailer's directories and the
+// league's own, and a control file holding a secret that others may read.
+// No secret is ever shown.
+void check_league (const std::string &own)
+{
+  const league_settings &l = game_settings.league;
+  if (l.address)
+    ok ("LEAGUEADDR " + fido_address_text (*l.address) + ": an address");
+  if (l.hub)
+    ok ("LEAGUEHUB " + fido_address_text (*l.hub) + ": an address");
+  for (const fido_address &m : l.members)
+    ok ("LEAGUEMEMBER " + fido_address_text (m) + ": an address");
+  for (const league_secret &k : l.secrets)
+    ok ("LEAGUEKEY " + fido_address_text (k.board) + ": an address and a secret");
+  for (const std::string &fault : league_settings_faults (l))
+    error (own + ": " + fault);
+  if (!l.out_dir.empty ())
+    check_mailer_directory ("LEAGUEOUT", l.out_dir);
+  if (!l.in_dir.empty ())
+    check_mailer_directory ("LEAGUEIN", l.in_dir);
+  check_directory_writable (league_dir_name, "the league's files");
+  unsigned mode = 0;
+  if (!l.secrets.empty () && dos_file_mode (own, mode) == dos_ok && (mode & dos_mode_others_read) != 0)
+    warn (own + ": holds a LEAGUEKEY and is readable by others (chmod o-r " + own + ")");
 }
 
 void check_records (const std::string &name)
@@ -243,6 +290,9 @@ int check_door_directory ()
       check_writable (*path, "a bulletin");
   if (!door_state.log_file.empty ())
     check_writable (door_state.log_file, "LOGFILE");
+
+  if (game_settings.league.on ())
+    check_league (own);
 
   check_records (score_file_name);
   check_records (hof_file_name);

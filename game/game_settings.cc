@@ -1,8 +1,9 @@
 // The game's own reader of the control file: the node of parameter 1 (with
 // its exit code 4 when it names no node) and the game keys TURNS, MONEY,
-// BBSPATH and the bulletins' paths (ANSBUL, ASCBUL, HTMLBUL, JSONBUL, the
-// game's data's table), read by their column rules, and MULTINODE, a
-// word alone on its line. The runtime's keys are the door's reader's business.
+// BBSPATH, the bulletins' paths (ANSBUL, ASCBUL, HTMLBUL, JSONBUL, the
+// game's data's table) and the league's keys (the game's data's
+// take_league_key), read by their column rules, and MULTINODE, a word alone
+// on its line. The runtime's keys are the door's reader's business.
 #include "game/game_settings.h"
 
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "door/door_state.h"
 #include "door/output.h"
 #include "door/utilities.h"
+#include "game/data/league_settings.h"
 #include "game/game_values.h"
 #include "platform/control_file_words.h"
 #include "platform/dos_file.h"
@@ -53,6 +55,22 @@ bool take_line (const std::string &line, const game_key &k)
     return false;
   *k.flag = true;
   return true;
+}
+
+// A league line as its warning shows it: a LEAGUEKEY line keeps its address
+// (when it is one) and never its secret.
+std::string league_line_shown (const std::string &line)
+{
+  std::string value;
+  if (!control_column_value (line, "LEAGUEKEY", line.size (), value))
+    return line;
+  std::string shown = "LEAGUEKEY";
+  const std::string first = value.substr (0, value.find (' '));
+  if (parse_fido_address (first)) {
+    shown += " " + first;
+    value.erase (0, first.size ());
+  }
+  return value.find_first_not_of (" \t") == std::string::npos ? shown : shown + " (secret not shown)";
 }
 
 // The message for a parameter that names no node.
@@ -103,6 +121,12 @@ void read_game_settings ()
     std::string line = file.read_line ();
     if (take_bulletin_key (line, game_settings.bulletins))
       continue;
+    std::string fault;
+    if (take_league_key (line, game_settings.league, fault)) {
+      if (!fault.empty ())
+        sysop_warning (control_line_fault (disk_name, number, league_line_shown (line), fault));
+      continue;
+    }
     for (const game_key &k : game_keys)
       if (take_line (line, k)) {
         if (k.number && !text_to_int_checked (*k.field))

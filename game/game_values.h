@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/data/bulletins.h"
+#include "game/data/league_settings.h"
 
 struct play_values_t {
   int32_t bankroll = 0;
@@ -35,6 +36,7 @@ struct game_settings_t {
   std::string money_text;    // at most 9 characters
   bulletin_paths bulletins;  // ANSBUL, ASCBUL, HTMLBUL, JSONBUL: at most 60 characters each
   bool multinode = false;    // every node plays at once, the shared files under one lock
+  league_settings league;    // the LEAGUE keys; off without LEAGUE
 };
 
 extern play_values_t play;

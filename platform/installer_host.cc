@@ -1,5 +1,5 @@
 // The installer's needs beyond the PC, over the host: the start script's
-// mode, the program's and the current directory.
+// mode, a file's mode, the program's and the current directory.
 #include "platform/installer_host.h"
 
 #include "platform/dos_file.h"
@@ -26,6 +26,15 @@ int dos_set_executable (const std::string &dos_name)
   if (code != dos_ok)
     return code;
   return dos_error_of (host_set_executable (host));
+}
+
+int dos_file_mode (const std::string &dos_name, unsigned &mode)
+{
+  std::string host;
+  int code = dos_resolve (dos_name, host);
+  if (code != dos_ok)
+    return code;
+  return dos_error_of (host_file_mode (host, mode));
 }
 
 std::string program_directory ()

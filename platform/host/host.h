@@ -100,6 +100,8 @@ host_error host_change_directory (const std::string &path);
 host_error host_append_file (const std::string &path, const std::string &bytes);
 // Makes a file executable for everyone and writable by its owner (0755).
 host_error host_set_executable (const std::string &path);
+// The permission bits of a file's mode (stat(2), links followed).
+host_error host_file_mode (const std::string &path, unsigned &mode);
 // The error for a host error number (writing: ENOSPC, EIO... are write failures).
 host_error host_error_of (int err, bool writing);
 // The system's words for the latest error host_error_of was given ("No such

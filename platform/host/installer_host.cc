@@ -1,4 +1,4 @@
-// The host side of the installer's needs: chmod, realpath and getcwd.
+// The host side of the installer's needs: chmod, stat, realpath and getcwd.
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -11,6 +11,15 @@
 host_error host_set_executable (const std::string &path)
 {
   return chmod (path.c_str (), 0755) == 0 ? host_error::none : host_error_of (errno, false);
+}
+
+host_error host_file_mode (const std::string &path, unsigned &mode)
+{
+  struct stat st;
+  if (stat (path.c_str (), &st) != 0)
+    return host_error_of (errno, false);
+  mode = st.st_mode & 07777;
+  return host_error::none;
 }
 
 std::string host_real_path (const std::string &path)

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +221,66 @@ TEST (door_check, the_callers_line_is_looked_at)
     program_t check (dir, how);
     EXPECT_EQ (check.wait_exit (), exit_t::code (c.code)) << check.output ();
     EXPECT_NE (check.output ().find (c.line), std::string::npos) << check.output ();
+  }
+}
+
+// With LEAGUE: each address, the mailer's directories and league/, what the
+// league lacks, and a warning (exit 0 all the same) for a control file with
+// a secret that others may read; the secret itself is never printed.
+TEST (door_check, the_league_keys_are_looked_at)
+{
+  struct league_case {
+    const char *what;
+    std::string lines;        // beyond the member's own
+    bool remove_inbound;
+    std::filesystem::perms mode;
+    int code;
+    std::vector<std::string> want;
+    std::vector<std::string> not_want;
+  };
+  const std::string member = "LEAGUE Rolvan League\r\nLEAGUEADDR 21:1/101\r\n"
+                             "LEAGUEKEY 21:1/100 hub-secret-word\r\n";
+  const std::string hub = "LEAGUEHUB 21:1/100\r\n";
+  using std::filesystem::perms;
+  const perms own_only = perms::owner_read | perms::owner_write;
+  const league_case cases[] = {
+    {"a good member", member + hub, false, own_only, 0,
+     {"ok: LEAGUEADDR 21:1/101: an address\n", "ok: LEAGUEHUB 21:1/100: an address\n",
+      "ok: LEAGUEKEY 21:1/100: an address and a secret\n", "ok: LEAGUEOUT /", "ok: LEAGUEIN /",
+      "ok: league: the league's files, may be written\n"},
+     {"warning: ", "error: "}},
+    {"a good hub", member + "LEAGUEHUB 21:1/101\r\nLEAGUEMEMBER 21:1/100\r\n", false, own_only, 0,
+     {"ok: LEAGUEMEMBER 21:1/100: an address\n"}, {"warning: ", "error: "}},
+    {"a control file others may read", member + hub, false, own_only | perms::others_read, 0,
+     {"warning: ROLVAN1.CTL: holds a LEAGUEKEY and is readable by others"}, {"error: "}},
+    {"a bad address", member + "LEAGUEHUB 21:1\r\n", false, own_only, 1,
+     {": LEAGUEHUB 21:1: not an address zone:net/node\n", "error: ROLVAN1.CTL: LEAGUEHUB is missing\n"}, {}},
+    {"a bad key's address", member + hub + "LEAGUEKEY 21:1/x other-secret-word\r\n", false, own_only, 1,
+     {": LEAGUEKEY (secret not shown): not an address zone:net/node\n"}, {}},
+    {"a missing LEAGUEIN", member + hub, true, own_only, 1,
+     {"error: LEAGUEIN /", "No such file or directory\n"}, {"ok: LEAGUEIN"}},
+  };
+  for (const league_case &c : cases) {
+    SCOPED_TRACE (c.what);
+    temp_dir_t dir;
+    dir.copy_demo ();
+    temp_dir_t mailer;
+    mailer.write ("outbound/x", "");
+    mailer.write ("inbound/x", "");
+    if (c.remove_inbound)
+      std::filesystem::remove_all (mailer.path ("inbound"));
+    dir.write ("ROLVAN1.CTL", *dir.read ("ROLVAN1.CTL") + c.lines + "LEAGUEOUT " + mailer.path ("outbound")
+                                  + "\r\nLEAGUEIN " + mailer.path ("inbound") + "\r\n");
+    std::filesystem::permissions (dir.path ("ROLVAN1.CTL"), c.mode);
+    const auto before = contents (dir);
+    check_run run = run_check (dir, {"--check", "1"});
+    EXPECT_EQ (run.end, exit_t::code (c.code)) << run.output;
+    for (const std::string &line : c.want)
+      EXPECT_NE (run.output.find (line), std::string::npos) << line << "\n" << run.output;
+    for (const std::string &line : c.not_want)
+      EXPECT_EQ (run.output.find (line), std::string::npos) << line << "\n" << run.output;
+    EXPECT_EQ (run.output.find ("secret-word"), std::string::npos) << run.output;
+    EXPECT_EQ (contents (dir), before);
   }
 }
 

@@ -212,6 +212,74 @@ TEST_F (game_settings_reader, warnings_name_the_file_and_line)
   }
 }
 
+// The league's keys reach the settings by the column rule, each line as the
+// game's data takes it; a value that is none is warned of with its file and
+// line, a LEAGUEKEY line never with its secret.
+TEST_F (game_settings_reader, league_keys_by_their_columns)
+{
+  write_file ("ROLVAN4.CTL",
+              "LEAGUE Rolvan League\r\n"
+              "LEAGUEADDR 21:1/101\r\n"
+              "LEAGUEHUB 21:1/100\r\n"
+              "LEAGUEKEY 21:1/100 hub secret\r\n"
+              "LEAGUEOUT /var/spool/binkd/outbound\r\n"
+              "LEAGUEIN /var/spool/binkd/inbound\r\n"
+              " LEAGUEMEMBER 21:1/102\r\n"
+              "leaguemember 21:1/103\r\n"
+              "TURNS 20\r\n");
+  set_node_parameter ("4");
+  read_game_settings ();
+  const league_settings &l = game_settings.league;
+  EXPECT_TRUE (l.on ());
+  EXPECT_EQ (l.name, "Rolvan League");
+  EXPECT_EQ (l.address, (fido_address {21, 1, 101}));
+  EXPECT_EQ (l.hub, (fido_address {21, 1, 100}));
+  EXPECT_TRUE (l.members.empty ());
+  ASSERT_NE (l.secret_of ({21, 1, 100}), nullptr);
+  EXPECT_EQ (*l.secret_of ({21, 1, 100}), "hub secret");
+  EXPECT_EQ (l.out_dir, "/var/spool/binkd/outbound");
+  EXPECT_EQ (l.in_dir, "/var/spool/binkd/inbound");
+  EXPECT_EQ (game_settings.turns_text, "20");
+  EXPECT_TRUE (warned.empty ());
+
+  // Without LEAGUE the league is off, whatever else the file holds.
+  write_file ("ROLVAN4.CTL", "LEAGUEADDR 21:1/101\r\nleague x\r\n");
+  read_game_settings ();
+  EXPECT_FALSE (game_settings.league.on ());
+  EXPECT_EQ (game_settings.league.address, (fido_address {21, 1, 101}));
+}
+
+TEST_F (game_settings_reader, league_values_that_are_none_are_warned_of)
+{
+  const struct {
+    std::string line;
+    const char *warning;
+  } cases[] = {
+    {"LEAGUEADDR 21:1", "node 4: rolvan4.ctl:2: LEAGUEADDR 21:1: not an address zone:net/node"},
+    {"LEAGUEHUB 0:1/100", "node 4: rolvan4.ctl:2: LEAGUEHUB 0:1/100: not an address zone:net/node"},
+    {"LEAGUEMEMBER 21:1/101.2", "node 4: rolvan4.ctl:2: LEAGUEMEMBER 21:1/101.2: not an address zone:net/node"},
+    {"LEAGUEKEY 21:1/x topsecret", "node 4: rolvan4.ctl:2: LEAGUEKEY (secret not shown): not an address zone:net/node"},
+    {"LEAGUEKEY topsecret", "node 4: rolvan4.ctl:2: LEAGUEKEY (secret not shown): not a board's address and a secret"},
+    {"LEAGUEKEY 21:1/100  ", "node 4: rolvan4.ctl:2: LEAGUEKEY 21:1/100: not a board's address and a secret"},
+    {"LEAGUEKEY 21:1/100 topsecret" + std::string (60, 'x'),
+     "node 4: rolvan4.ctl:2: LEAGUEKEY 21:1/100 (secret not shown): a secret of more than 64 characters"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE (c.line);
+    write_file ("rolvan4.ctl", "LEAGUE Rolvan League\r\n" + c.line + "\r\n");
+    warned.clear ();
+    set_node_parameter ("4");
+    read_game_settings ();
+    ASSERT_EQ (warned.size (), 1u);
+    EXPECT_EQ (warned[0].substr (0, std::string (c.warning).size ()), c.warning);
+    EXPECT_EQ (warned[0].find ("topsecret"), std::string::npos);
+    EXPECT_EQ (game_settings.league.name, "Rolvan League");
+    EXPECT_FALSE (game_settings.league.address || game_settings.league.hub);
+    EXPECT_TRUE (game_settings.league.members.empty ());
+    EXPECT_TRUE (game_settings.league.secrets.empty ());
+  }
+}
+
 TEST_F (game_settings_reader, lines_ended_by_lf_alone_read_the_same)
 {
   write_file ("ROLVAN2.CTL", "TURNS 25\nMONEY 9000\n");
