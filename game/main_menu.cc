@@ -16,6 +16,7 @@
 #include "game/game_output.h"
 #include "game/game_settings.h"
 #include "game/game_values.h"
+#include "game/league_screen.h"
 #include "game/play_loop.h"
 #include "game/play_screen.h"
 #include "game/player_visit.h"
@@ -119,12 +120,17 @@ void main_menu ()
     {"W", "eekly winners from the past for Slots."},
     {"Q", "uit Slots."},
   };
-  for (const auto &o : options) {
+  auto option_line = [] (const char *key, const char *rest) {
     write_colour (0, 15, "                   [");
-    write_colour (0, 12, o.key);
+    write_colour (0, 12, key);
     write_colour (0, 15, "]");
-    writeln_colour (0, 11, o.rest);
-  }
+    writeln_colour (0, 11, rest);
+  };
+  for (const auto &o : options)
+    option_line (o.key, o.rest);
+  // A board of a league offers its list below the design's commands.
+  if (game_settings.league.on ())
+    option_line ("L", "eague Standings.");
   door_writeln ("");
   write_colour (0, 13, "                   You have ");
   write_colour (0, 12, int_text (play.turns_remaining));
@@ -174,6 +180,12 @@ void menu_loop ()
     case 'W':
       show_weekly_winners ();
       press_enter_pause ();
+      break;
+    case 'L':
+      if (game_settings.league.on ()) {
+        show_league_standings ();
+        press_enter_pause ();
+      }
       break;
     case 'Q':
       quit_path ();

@@ -1,6 +1,7 @@
 // The visit's load and save: the in-memory Score table, the player found or
 // added at start-up and saved after play, the roll-over when his entry is of
-// an earlier week, the bulletins after every save. Under MULTINODE the load
+// an earlier week, the bulletins after every save, and with LEAGUE the
+// league's pass at every load and save. Under MULTINODE the load
 // and each save hold the shared files' lock, and a save reads the file
 // again, so that every node's latest save stays in it; a save that finds the
 // lock held goes to the journal, and a load that cannot take it within 2 s
@@ -156,10 +157,24 @@ void load_player ()
   }
 
   // Without the lock the week is left to the next game that takes it.
-  if (lock.held () && week_is_later (own, run.player_week) && may_turn_week (own, stored))
+  bool turned = false;
+  if (lock.held () && week_is_later (own, run.player_week) && may_turn_week (own, stored)) {
     weekly_rollover (score_table);
+    turned = true;
+  }
   join_stored_week (stored, false);
   last_week_seen = encode_player (score_table[1]);
+  // The league's pass, under the lock, with the standings as rvscore.dat
+  // holds them: a player new this visit, added last, is in them from his
+  // first save on (or from the roll-over, which wrote him).
+  if (lock.held () && run.new_player && !turned) {
+    const player_record me = score_table.back ();
+    score_table.pop_back ();
+    run_league_pass (score_table);
+    score_table.push_back (me);
+  } else if (lock.held ()) {
+    run_league_pass (score_table);
+  }
 }
 
 namespace {
@@ -227,4 +242,5 @@ void save_player ()
   saved_entry = encode_player (stored);
   pending_entry.clear ();
   write_bulletins (t);
+  run_league_pass (t);
 }

@@ -157,6 +157,66 @@ TEST_F (menu, main_menu_rows)
   }
 }
 
+// With LEAGUE the menu has one line more, right below [Q]uit Slots. in its
+// colours; without, the menu is as it always was.
+TEST_F (menu, league_line_below_quit_only_with_league)
+{
+  main_menu ();
+  const std::string without = fake_port.sent;
+  EXPECT_EQ (without.find ("eague"), std::string::npos);
+  fake_port.sent.clear ();
+  game_settings.league.name = "Rolvan League";
+  main_menu ();
+  const std::string with = fake_port.sent;
+
+  // The Q line's bytes, its key and words those of L.
+  const std::string quit = "uit Slots.\r\n";
+  const std::size_t quit_end = without.find (quit) + quit.size ();
+  const std::size_t quit_start = without.rfind ("\r\n", quit_end - quit.size ()) + 2;
+  std::string league_line = without.substr (quit_start, quit_end - quit_start);
+  league_line.replace (league_line.find ('Q'), 1, "L");
+  league_line.replace (league_line.find ("uit Slots."), 10, "eague Standings.");
+  EXPECT_EQ (with, without.substr (0, quit_end) + league_line + without.substr (quit_end));
+
+  EXPECT_EQ (row_text (15).substr (0, 32), "                   [Q]uit Slots.");
+  EXPECT_EQ (row_text (16).substr (0, 40), "                   [L]eague Standings.  ");
+  EXPECT_EQ (crt_attr_at (20, 16), 15);
+  EXPECT_EQ (crt_attr_at (21, 16), 12);
+  EXPECT_EQ (crt_attr_at (23, 16), 11);
+  EXPECT_EQ (row_text (18).substr (0, 26), "                   You hav");
+  EXPECT_EQ (crt_where_y (), 20);
+}
+
+// L (and l) shows the league screen and waits for ENTER with LEAGUE; without
+// it L is a key the menu does not know.
+TEST_F (menu, l_shows_the_league_standings_only_with_league)
+{
+  for (const char *keys : {"lqnn\r", "Lqnn\r"}) {
+    SCOPED_TRACE (keys);
+    game_settings.league = league_settings ();
+    fake_port.sent.clear ();
+    fake_port.incoming = keys;
+    door_state.end_reason = call_end::none;
+    menu_loop ();
+    const std::string unknown_key = fake_port.sent;
+    fake_port.sent.clear ();
+    fake_port.incoming = "xqnn\r";
+    door_state.end_reason = call_end::none;
+    menu_loop ();
+    EXPECT_EQ (unknown_key, fake_port.sent);
+
+    game_settings.league.name = "Rolvan League";
+    fake_port.sent.clear ();
+    fake_port.incoming = std::string (1, keys[0]) + "\rqnn\r";
+    door_state.end_reason = call_end::none;
+    menu_loop ();
+    EXPECT_EQ (fake_port.incoming, "");
+    EXPECT_NE (sent_text ().find ("\f               No league standings have come from the hub yet.\r\n"
+                                  "Press ENTER: "),
+               std::string::npos);
+  }
+}
+
 TEST_F (menu, quit_path_answers)
 {
   // Keys: anything else redraws the menu; n and N skip a screen, any other
