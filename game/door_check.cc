@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "door/control_file.h"
@@ -151,6 +152,37 @@ void check_mailer_directory (const std::string &key, const std::string &name)
     error (key + " " + dos_failure_detail ());
 }
 
+// Whether a control file holds the key as the game reads it.
+bool holds_key (const std::string &name, std::string_view key, key_form form)
+{
+  text_reader file;
+  if (file.open_checked (name) != dos_ok)
+    return false;
+  bool found = false;
+  while (!file.eof ())
+    if (control_line_holds (file.read_line (), key, form))
+      found = true;
+  file.close ();
+  return found;
+}
+
+// The door directory's league/: a directory (not a link) files may be made
+// in, or missing where the directory may be written.
+void check_league_directory ()
+{
+  const std::string what = "the league's files";
+  dos_entry entry;
+  if (dos_entry_of_checked (league_dir_name, entry) != dos_ok) {
+    error (dos_failure_detail () + " (" + what + ")");
+    return;
+  }
+  if (entry.kind != dos_entry_kind::missing && entry.kind != dos_entry_kind::directory) {
+    error (std::string (league_dir_name) + ": not a directory (" + what + ")");
+    return;
+  }
+  check_directory_writable (league_dir_name, what);
+}
+
 // With LEAGUE: every address the keys gave (the reader warned of those that
 // are none), what the league still lacks, the mailer's directories and the
 // league's own, and a control file holding a secret that others may read.
@@ -172,9 +204,11 @@ void check_league (const std::string &own)
     check_mailer_directory ("LEAGUEOUT", l.out_dir);
   if (!l.in_dir.empty ())
     check_mailer_directory ("LEAGUEIN", l.in_dir);
-  check_directory_writable (league_dir_name, "the league's files");
+  check_league_directory ();
+  // A LEAGUEKEY line the reader refused holds its secret all the same.
   unsigned mode = 0;
-  if (!l.secrets.empty () && dos_file_mode (own, mode) == dos_ok && (mode & dos_mode_others_read) != 0)
+  if (holds_key (own, "LEAGUEKEY", key_form::column) && dos_file_mode (own, mode) == dos_ok
+      && (mode & dos_mode_others_read) != 0)
     warn (own + ": holds a LEAGUEKEY and is readable by others (chmod o-r " + own + ")");
 }
 
@@ -194,20 +228,6 @@ void check_records (const std::string &name)
            + std::to_string (player_record_size));
   else
     ok (name + ": " + std::to_string (bytes.size () / player_record_size) + " records");
-}
-
-// Whether a control file holds the MULTINODE switch as the game reads it.
-bool holds_multinode (const std::string &name)
-{
-  text_reader file;
-  if (file.open_checked (name) != dos_ok)
-    return false;
-  bool found = false;
-  while (!file.eof ())
-    if (control_line_holds (file.read_line (), "MULTINODE", key_form::alone))
-      found = true;
-  file.close ();
-  return found;
 }
 
 // A control file's name: ROLVAN, one or two digits, .CTL, in any case.
@@ -230,7 +250,7 @@ void check_multinode_agrees (const std::string &own)
     return;
   for (const std::string &name : names)
     if (is_control_file_name (name) && upper_text (name) != upper_text (own)
-        && holds_multinode (name) != game_settings.multinode)
+        && holds_key (name, "MULTINODE", key_form::alone) != game_settings.multinode)
       error (name + ": MULTINODE " + (game_settings.multinode ? "missing" : "set")
              + ", while " + own + (game_settings.multinode ? " sets it" : " does not")
              + ": every node of the directory needs the same");

@@ -233,6 +233,7 @@ TEST (door_check, the_league_keys_are_looked_at)
     const char *what;
     std::string lines;        // beyond the member's own
     bool remove_inbound;
+    const char *league_file;  // what league/ is instead of a directory (nullptr: missing)
     std::filesystem::perms mode;
     int code;
     std::vector<std::string> want;
@@ -244,21 +245,28 @@ TEST (door_check, the_league_keys_are_looked_at)
   using std::filesystem::perms;
   const perms own_only = perms::owner_read | perms::owner_write;
   const league_case cases[] = {
-    {"a good member", member + hub, false, own_only, 0,
+    {"a good member", member + hub, false, nullptr, own_only, 0,
      {"ok: LEAGUEADDR 21:1/101: an address\n", "ok: LEAGUEHUB 21:1/100: an address\n",
       "ok: LEAGUEKEY 21:1/100: an address and a secret\n", "ok: LEAGUEOUT /", "ok: LEAGUEIN /",
       "ok: league: the league's files, may be written\n"},
      {"warning: ", "error: "}},
-    {"a good hub", member + "LEAGUEHUB 21:1/101\r\nLEAGUEMEMBER 21:1/100\r\n", false, own_only, 0,
+    {"a good hub", member + "LEAGUEHUB 21:1/101\r\nLEAGUEMEMBER 21:1/100\r\n", false, nullptr, own_only, 0,
      {"ok: LEAGUEMEMBER 21:1/100: an address\n"}, {"warning: ", "error: "}},
-    {"a control file others may read", member + hub, false, own_only | perms::others_read, 0,
+    {"a control file others may read", member + hub, false, nullptr, own_only | perms::others_read, 0,
      {"warning: ROLVAN1.CTL: holds a LEAGUEKEY and is readable by others"}, {"error: "}},
-    {"a bad address", member + "LEAGUEHUB 21:1\r\n", false, own_only, 1,
+    {"a bad address", member + "LEAGUEHUB 21:1\r\n", false, nullptr, own_only, 1,
      {": LEAGUEHUB 21:1: not an address zone:net/node\n", "error: ROLVAN1.CTL: LEAGUEHUB is missing\n"}, {}},
-    {"a bad key's address", member + hub + "LEAGUEKEY 21:1/x other-secret-word\r\n", false, own_only, 1,
-     {": LEAGUEKEY (secret not shown): not an address zone:net/node\n"}, {}},
-    {"a missing LEAGUEIN", member + hub, true, own_only, 1,
+    {"a bad key's address", member + hub + "LEAGUEKEY 21:1/x other-secret-word\r\n", false, nullptr, own_only, 1,
+     {": LEAGUEKEY (secret not shown): not an address zone:net/node\n"}, {"warning: "}},
+    {"a refused key's line others may read",
+     "LEAGUE Rolvan League\r\nLEAGUEADDR 21:1/101\r\n" + hub + "LEAGUEKEY 21:1/x other-secret-word\r\n", false,
+     nullptr, own_only | perms::others_read, 1,
+     {"warning: ROLVAN1.CTL: holds a LEAGUEKEY and is readable by others",
+      "error: ROLVAN1.CTL: no LEAGUEKEY for the hub 21:1/100\n"}, {}},
+    {"a missing LEAGUEIN", member + hub, true, nullptr, own_only, 1,
      {"error: LEAGUEIN /", "No such file or directory\n"}, {"ok: LEAGUEIN"}},
+    {"league/ a file", member + hub, false, "league", own_only, 1,
+     {"error: league: not a directory (the league's files)\n"}, {}},
   };
   for (const league_case &c : cases) {
     SCOPED_TRACE (c.what);
@@ -269,6 +277,8 @@ TEST (door_check, the_league_keys_are_looked_at)
     mailer.write ("inbound/x", "");
     if (c.remove_inbound)
       std::filesystem::remove_all (mailer.path ("inbound"));
+    if (c.league_file)
+      dir.write ("league", c.league_file);
     dir.write ("ROLVAN1.CTL", *dir.read ("ROLVAN1.CTL") + c.lines + "LEAGUEOUT " + mailer.path ("outbound")
                                   + "\r\nLEAGUEIN " + mailer.path ("inbound") + "\r\n");
     std::filesystem::permissions (dir.path ("ROLVAN1.CTL"), c.mode);
