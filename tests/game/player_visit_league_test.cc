@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/dates.h"
 #include "game/data/league_exchange.h"
 #include "game/data/league_packet.h"
 #include "game/data/pending_saves.h"
@@ -146,6 +147,23 @@ TEST_F (league_visit_test, a_load_sends_the_file_s_standings_and_takes_the_hub_s
   save_player ();
   EXPECT_EQ (sent_players (), (std::vector<std::string> {"A:900", "ME:300"}));
   EXPECT_TRUE (warnings.empty ()) << warnings.front ();
+}
+
+// A load that turns the week sends the new week's standings: the loading
+// player's fresh entry, the week of today's Monday.
+TEST_F (league_visit_test, a_roll_over_sends_the_new_week)
+{
+  join_the_league ();
+  write_bytes ("rvhof.dat", encode_player (rec ("Game Began on: ", 0, 0, "01-01-80")));
+  const int16_t last_week = static_cast<int16_t> (now - 1);
+  write_bytes ("rvscore.dat", encode_all ({nobody, nobody, rec ("A", 900, last_week, "01-01-80"),
+                                           rec ("ME", 700, last_week, "01-01-80")}));
+  load_player ();
+  ASSERT_EQ (read_records ("rvhof.dat").size (), 2u);
+  EXPECT_EQ (sent_players (), (std::vector<std::string> {"ME:500"}));
+  const std::optional<league_packet> sent = read_league_packet (read_bytes ("league/sent.rvl"), nullptr).packet;
+  ASSERT_TRUE (sent);
+  EXPECT_EQ (sent->week_of, iso_monday_of_week (now));
 }
 
 TEST_F (league_visit_test, without_league_nothing_of_the_league_appears)
