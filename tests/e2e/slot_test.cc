@@ -1,7 +1,8 @@
 // The slot machine played locally on the sysop's console: the title, the
 // machine's picture cell by cell, bets and their results against the money
 // panel, the commands at the machine, the instructions and the odds chart,
-// and the end of play when money or turns run out.
+// the league screen with LEAGUE, and the end of play when money or turns
+// run out.
 #include "tests/e2e/harness.h"
 
 #include <csignal>
@@ -312,6 +313,54 @@ TEST_F (slot_play, instructions_and_their_missing_file)
   EXPECT_EQ (s.text_at (row + 1, 1, 13), "Press ENTER: ");
   door->key (console, key_t::enter);
   ASSERT_TRUE (wait_for_prompt ()) << door->dump (console);
+}
+
+// With LEAGUE the menu offers L below Q, and L shows the league list kept in
+// league/ (another board's escape sequences as dots) until ENTER; without
+// LEAGUE there is no such line and L does nothing.
+TEST_F (slot_play, league_standings_only_with_league)
+{
+  temp_dir_t mailer;
+  mailer.write ("outbound/x", "");
+  mailer.write ("inbound/x", "");
+  dir.copy_demo ();
+  const std::string demo = *dir.read ("ROLVAN1.CTL");
+  dir.write ("league/list.rvs",
+             "ROLVAN-LEAGUE 1\nkind list\nleague Rolvan%20League\nfrom 21:1/100\nbbs Hub%20BBS\n"
+             "week_of 2027-01-04\nsequence 3\n"
+             "player 1 5000 01-05-27 21:1/100 HUB%20ACE Hub%20BBS\n"
+             "player 2 900 01-05-27 21:1/101 %1B[2J%1B]0;x%07EVIL Member%20BBS\n"
+             "board 21:1/100 5000 Hub%20BBS HUB%20ACE\nboard 21:1/101 900 Member%20BBS %1B[2J%1B]0;x%07EVIL\n"
+             "hmac " + std::string (64, '0') + "\n");
+  ASSERT_NO_FATAL_FAILURE (to_menu ((demo + "LEAGUE Rolvan League\r\nLEAGUEADDR 21:1/101\r\n"
+                                     "LEAGUEHUB 21:1/100\r\nLEAGUEKEY 21:1/100 secret\r\nLEAGUEOUT "
+                                     + mailer.path ("outbound") + "\r\nLEAGUEIN " + mailer.path ("inbound")
+                                     + "\r\n").c_str ()));
+  screen_t menu = door->screen (console);
+  const int quit = menu.find_row ("[Q]uit Slots.");
+  ASSERT_NE (quit, 0) << door->dump (console);
+  EXPECT_EQ (menu.colour_runs (quit + 1), "                   {15}[{12}L{15}]{11}eague Standings.");
+  door->type (console, "l");
+  ASSERT_TRUE (door->wait_for_text (console, "Press ENTER:")) << door->dump (console);
+  screen_t league = door->screen (console);
+  EXPECT_EQ (league.row_text (1), "               League Rolvan League top ten for the week of 2027-01-04:");
+  EXPECT_NE (league.find_row ("           1. HUB ACE        Hub BBS    $5,000"), 0) << door->dump (console);
+  EXPECT_NE (league.find_row ("           2. .[2J.]0;x.EVIL Member BBS $900"), 0) << door->dump (console);
+  EXPECT_NE (league.find_row ("          Member BBS: .[2J.]0;x.EVIL $900"), 0) << door->dump (console);
+  door->key (console, key_t::enter);
+  ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection:")) << door->dump (console);
+  door->signal (SIGTERM);
+  door->wait_exit ();
+
+  dir.write ("ROLVAN1.CTL", demo);
+  ASSERT_NO_FATAL_FAILURE (log_on ());
+  door->key (console, key_t::enter);
+  ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection:")) << door->dump (console);
+  EXPECT_FALSE (door->screen (console).contains ("eague")) << door->dump (console);
+  door->type (console, "l");
+  door->type (console, "i");
+  ASSERT_TRUE (door->wait_for_text (console, "ROLVAN SLOTS - how to play")) << door->dump (console);
+  EXPECT_FALSE (door->seen (console, "League Rolvan League")) << door->dump (console);
 }
 
 // Money used up: the Press ENTER to continue stop, then the menu quits by
