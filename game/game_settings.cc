@@ -57,22 +57,6 @@ bool take_line (const std::string &line, const game_key &k)
   return true;
 }
 
-// A league line as its warning shows it: a LEAGUEKEY line keeps its address
-// (when it is one) and never its secret.
-std::string league_line_shown (const std::string &line)
-{
-  std::string value;
-  if (!control_column_value (line, "LEAGUEKEY", line.size (), value))
-    return line;
-  std::string shown = "LEAGUEKEY";
-  const std::string first = value.substr (0, value.find (' '));
-  if (parse_fido_address (first)) {
-    shown += " " + first;
-    value.erase (0, first.size ());
-  }
-  return value.find_first_not_of (" \t") == std::string::npos ? shown : shown + " (secret not shown)";
-}
-
 // The message for a parameter that names no node.
 const char *const bad_node_lines[] = {
   " Parameters were forgotten, either enter the valid *.CTL",
@@ -124,7 +108,7 @@ void read_game_settings ()
     std::string fault;
     if (take_league_key (line, game_settings.league, fault)) {
       if (!fault.empty ())
-        sysop_warning (control_line_fault (disk_name, number, league_line_shown (line), fault));
+        sysop_warning (control_line_fault (disk_name, number, line, fault));
       continue;
     }
     for (const game_key &k : game_keys)

@@ -132,9 +132,44 @@ bool control_column_value (const std::string &line, std::string_view key, std::s
   return true;
 }
 
+namespace {
+
+// The league's keys that hold no secret; any other key of a word beginning
+// with LEAGUE is LEAGUEKEY or may be it misspelt.
+constexpr std::string_view league_plain_keys[] = {"LEAGUE",       "LEAGUEADDR", "LEAGUEHUB",
+                                                  "LEAGUEMEMBER", "LEAGUEOUT",  "LEAGUEIN"};
+
+// A line as the sysop is shown it: a line that may hold a league's secret
+// keeps its key and, when it looks like one, the board's address, never the
+// rest.
+std::string line_shown (const std::string &line)
+{
+  const std::string key = line.substr (0, line.find_first_of (" \t"));
+  const std::string upper = upper_text (key);
+  bool plain = upper.rfind ("LEAGUE", 0) != 0;
+  for (std::string_view k : league_plain_keys)
+    plain = plain || upper == k;
+  if (plain)
+    return line;
+  std::string rest = line.substr (key.size ());
+  std::string shown = key;
+  const std::size_t from = rest.find_first_not_of (" \t");
+  if (from == std::string::npos)
+    return shown;
+  rest.erase (0, from);
+  const std::string word = rest.substr (0, rest.find_first_of (" \t"));
+  if (word.find_first_not_of ("0123456789:/") == std::string::npos) {
+    shown += " " + word;
+    rest.erase (0, word.size ());
+  }
+  return rest.find_first_not_of (" \t") == std::string::npos ? shown : shown + " (secret not shown)";
+}
+
+}  // namespace
+
 std::string control_line_fault (const std::string &file, int number, const std::string &line,
                                 const std::string &what)
 {
-  std::string shown = printable_text (line.substr (0, line.find_last_not_of (' ') + 1));
+  std::string shown = printable_text (line_shown (line.substr (0, line.find_last_not_of (' ') + 1)));
   return file + ":" + std::to_string (number) + ": " + shown + ": " + what;
 }

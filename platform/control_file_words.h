@@ -103,7 +103,9 @@ constexpr bool keys_are_game_key_words (const Table &table)
 
 // A line of a control file as the sysop's warnings and errors name it: the
 // file as the disk spells it, the line's number, the line (trailing blanks
-// removed, control characters as dots) and what is wrong with it:
+// removed, control characters as dots; of a LEAGUEKEY line, or a line whose
+// key may be it misspelt, only the key and the board's address, the secret
+// never) and what is wrong with it:
 // "ROLVAN1.CTL:7: TURNS twenty: not a number, read as 0".
 std::string control_line_fault (const std::string &file, int number, const std::string &line,
                                 const std::string &what);

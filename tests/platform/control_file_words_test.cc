@@ -135,4 +135,27 @@ TEST (key_rule, column_value_after_one_separating_character)
   }
 }
 
+// A line's fault names the line, except a league secret, which no warning
+// shows: LEAGUEKEY's and that of a key that may be it misspelt.
+TEST (line_fault, names_the_line_but_never_a_secret)
+{
+  const struct {
+    const char *line, *shown;
+  } cases[] = {
+    { "TURNS twenty  ", "TURNS twenty" },
+    { "INACTIVTY 60\x1b[2J", "INACTIVTY 60.[2J" },
+    { "LEAGUE Fido Slots", "LEAGUE Fido Slots" },
+    { "LEAGUEHUB 21:1", "LEAGUEHUB 21:1" },
+    { "LEAGUEKEY 21:1/100 topsecret", "LEAGUEKEY 21:1/100 (secret not shown)" },
+    { "LEAGUEKEY topsecret", "LEAGUEKEY (secret not shown)" },
+    { "LEAGUEKEY 21:1/x topsecret", "LEAGUEKEY (secret not shown)" },
+    { "LEAGUEKEY 21:1/100", "LEAGUEKEY 21:1/100" },
+    { "LEAGUEKY 21:1/100 topsecret", "LEAGUEKY 21:1/100 (secret not shown)" },
+    { "leaguekey\ttopsecret", "leaguekey (secret not shown)" },
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ (control_line_fault ("ROLVAN1.CTL", 7, c.line, "why"),
+               std::string ("ROLVAN1.CTL:7: ") + c.shown + ": why");
+}
+
 }  // namespace
