@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -14,6 +15,7 @@
 #include "game/data/dates.h"
 #include "game/data/in_use_flags.h"
 #include "game/data/json_bulletin.h"
+#include "game/data/league_exchange.h"
 #include "game/data/money_text.h"
 #include "game/data/player_record.h"
 #include "game/data/week_file.h"
@@ -35,7 +37,7 @@ const char admin_usage[] =
   "Options (before or after the command):\n"
   "  -C DIR            works in DIR, as if started there (before the command; a\n"
   "                    second -C is taken from the first)\n"
-  "  --json            players and hof as a JSON array\n"
+  "  --json            players and hof as a JSON array, league as a JSON object\n"
   "  --                ends the options: remove -- --help removes a player called\n"
   "                    --help\n"
   "\n"
@@ -52,6 +54,11 @@ const char admin_usage[] =
   "                    running game holds, left by a game that was killed\n"
   "  bulletins [NODE]  writes every bulletin ROLVAN<NODE>.CTL (node 1 when not\n"
   "                    given) configures from the files as they are now\n"
+  "  league [NODE]     the league's pass as node NODE's game makes it after a save\n"
+  "                    (ROLVAN<NODE>.CTL, node 1 when not given): takes the\n"
+  "                    packets the mailer brought, sends what is due, then prints\n"
+  "                    the league list: place, name, board and money of each\n"
+  "                    player, and each board's leader (--json: as JSON)\n"
   "\n"
   "A change waits for no game: while a node plays it is refused. Every change is\n"
   "one atomic rewrite; a damaged file is reported and left as it is.\n"
@@ -62,7 +69,8 @@ const char admin_usage[] =
   "Exit status:\n"
   "  0  done\n"
   "  1  refused (a game is playing, no such player), not a door directory (no\n"
-  "     rvscore.dat), or a file damaged or unreadable\n"
+  "     rvscore.dat), a file damaged or unreadable, a league directory missing or\n"
+  "     not writable, or the league's keys incomplete\n"
   "  2  the command was not understood\n"
   "\n"
   "See rolvan-admin(8) and rolvan(6).\n";
@@ -329,6 +337,75 @@ admin_result new_week ()
   return r;
 }
 
+// What a node's control file says that rolvan-admin's commands for that
+// node read as the game and the runtime read it.
+struct node_control {
+  std::string name;      // ROLVAN<NODE>.CTL
+  bool multinode = false;
+  std::string bbs_name;  // BBSNAME
+};
+
+// Reads node `node`'s control file: MULTINODE and BBSNAME, every other line
+// handed to `other` with its number. False (with the reason in r) when the
+// node is no node 1-99 or the file cannot be read.
+bool read_node_control (const std::string &node, node_control &c, admin_result &r,
+                        const std::function<void (const std::string &line, int number)> &other)
+{
+  const bool node_ok = !node.empty () && node.size () <= 2
+                       && std::all_of (node.begin (), node.end (),
+                                       [] (char ch) { return ch >= '0' && ch <= '9'; })
+                       && text_to_int (node) >= 1;
+  if (!node_ok) {
+    r.err = "No such node: " + node + " (1-99)\n";
+    r.code = 2;
+    return false;
+  }
+  c.name = "ROLVAN" + node + ".CTL";
+  // Two control files of the node's name in different cases: the game
+  // would not start, and neither is read here.
+  if (const std::string clash = dos_names_clash (c.name); !clash.empty ()) {
+    r.err = clash + "\n";
+    r.code = 1;
+    return false;
+  }
+  text_reader file;
+  if (file.open_checked (c.name) != dos_ok) {
+    r.err += dos_failure_detail () + "\n";
+    r.code = 1;
+    return false;
+  }
+  constexpr std::size_t bbs_name_cap = 70;
+  for (int number = 1; !file.eof (); number++) {
+    const std::string line = file.read_line ();
+    if (control_line_holds (line, "MULTINODE", key_form::alone))
+      c.multinode = true;
+    else if (control_line_holds (line, "BBSNAME", key_form::word))
+      c.bbs_name = config_value_text (line).substr (0, bbs_name_cap);
+    else
+      other (line, number);
+  }
+  file.close ();
+  return true;
+}
+
+// Under MULTINODE, the shared files' lock as a game's save takes it (the
+// pending saves folded into rvscore.dat); false with the reason in r, ended
+// by what is then not done.
+bool take_node_data_lock (const node_control &c, dos_lock_file &lock, const std::string &not_done,
+                          admin_result &r)
+{
+  if (!c.multinode)
+    return true;
+  lock_result result = take_data_lock (lock, admin_flag_text, data_lock_wait_ms);
+  if (result == lock_result::taken)
+    return true;
+  r.err += (result == lock_result::held ? std::string (data_lock_file_name) + " is held by another game"
+                                        : flag_refusal (data_lock_file_name, result, lock))
+           + "; " + not_done + "\n";
+  r.code = 1;
+  return false;
+}
+
 // The bulletins as node `node`'s game would write them after a save: the
 // paths and MULTINODE read as the game reads them, the board's name from
 // BBSNAME as the runtime reads it; under MULTINODE the shared files' lock is
@@ -336,65 +413,24 @@ admin_result new_week ()
 admin_result bulletins (const std::string &node)
 {
   admin_result r;
-  const bool node_ok = !node.empty () && node.size () <= 2
-                       && std::all_of (node.begin (), node.end (),
-                                       [] (char c) { return c >= '0' && c <= '9'; })
-                       && text_to_int (node) >= 1;
-  if (!node_ok) {
-    r.err = "No such node: " + node + " (1-99)\n";
-    r.code = 2;
-    return r;
-  }
-  const std::string control = "ROLVAN" + node + ".CTL";
-  // Two control files of the node's name in different cases: the game
-  // would not start, and neither is read here.
-  if (const std::string clash = dos_names_clash (control); !clash.empty ()) {
-    r.err = clash + "\n";
-    r.code = 1;
-    return r;
-  }
-  text_reader file;
-  if (file.open_checked (control) != dos_ok) {
-    r.err += dos_failure_detail () + "\n";
-    r.code = 1;
-    return r;
-  }
+  node_control control;
   bulletin_paths paths;
-  bool multinode = false;
-  std::string bbs_name;
-  constexpr std::size_t bbs_name_cap = 70;
-  while (!file.eof ()) {
-    const std::string line = file.read_line ();
-    if (take_bulletin_key (line, paths))
-      continue;
-    if (control_line_holds (line, "MULTINODE", key_form::alone))
-      multinode = true;
-    else if (control_line_holds (line, "BBSNAME", key_form::word))
-      bbs_name = config_value_text (line).substr (0, bbs_name_cap);
-  }
-  file.close ();
+  if (!read_node_control (node, control, r,
+                          [&paths] (const std::string &line, int) { take_bulletin_key (line, paths); }))
+    return r;
   if (paths.ansi.empty () && paths.html.empty () && paths.json.empty ()) {
-    r.out = control + " names no bulletin: nothing written\n";
+    r.out = control.name + " names no bulletin: nothing written\n";
     return r;
   }
 
   dos_lock_file lock;
-  if (multinode) {
-    // Taken, the pending saves are in rvscore.dat before it is read.
-    lock_result result = take_data_lock (lock, admin_flag_text, data_lock_wait_ms);
-    if (result != lock_result::taken) {
-      r.err += (result == lock_result::held ? std::string (data_lock_file_name) + " is held by another game"
-                                            : flag_refusal (data_lock_file_name, result, lock))
-               + "; nothing written\n";
-      r.code = 1;
-      return r;
-    }
-  }
+  if (!take_node_data_lock (control, lock, "nothing written", r))
+    return r;
   std::vector<player_record> t;
   std::vector<std::string> raw;
   if (read_records (score_file_name, 2, false, t, raw, r)) {
     // A refused bulletin has been named on standard error.
-    const std::vector<std::string> written = write_standings_bulletins (paths, bbs_name, t);
+    const std::vector<std::string> written = write_standings_bulletins (paths, control.bbs_name, t);
     const std::size_t configured = (paths.ansi.empty () ? 0 : paths.plain.empty () ? 1 : 2)
                                    + !paths.html.empty () + !paths.json.empty ();
     for (const std::string &p : written)
@@ -402,7 +438,124 @@ admin_result bulletins (const std::string &node)
     if (written.size () != configured)
       r.code = 1;
   }
-  if (multinode)
+  if (control.multinode)
+    lock.release ();
+  return r;
+}
+
+// A stored text for the sysop's terminal: control characters as dots, code
+// page 437 as UTF-8, padded with blanks to `width` characters.
+std::string shown_text (const std::string &cp437, std::size_t width)
+{
+  return cp437_to_utf8 (printable_text (cp437)) + std::string (width > cp437.size () ? width - cp437.size () : 0, ' ');
+}
+
+// The league list as lines: "place. name  board  $money" per player, then
+// each board's address, name, leader and his money; columns as wide as
+// their widest text.
+std::string league_list_lines (const league_packet &list)
+{
+  std::size_t name_width = 0, bbs_width = 0, address_width = 0, board_width = 0, leader_width = 0;
+  for (const league_player &p : list.players) {
+    name_width = std::max (name_width, p.name.size ());
+    bbs_width = std::max (bbs_width, p.bbs.size ());
+  }
+  for (const league_board &b : list.boards) {
+    address_width = std::max (address_width, fido_address_text (b.address).size ());
+    board_width = std::max (board_width, b.bbs.size ());
+    leader_width = std::max (leader_width, b.leader.size ());
+  }
+  std::string out = "League " + shown_text (list.league, 0) + ", the week of " + list.week_of + ":\n";
+  if (list.players.empty ())
+    out += "No players this week.\n";
+  for (const league_player &p : list.players)
+    out += std::string (p.place < 10 ? " " : "") + std::to_string (p.place) + ". " + shown_text (p.name, name_width)
+           + "  " + shown_text (p.bbs, bbs_width) + "  $" + money_text (p.money) + "\n";
+  out += "Each board's leader:\n";
+  for (const league_board &b : list.boards)
+    out += shown_text (fido_address_text (b.address), address_width) + "  " + shown_text (b.bbs, board_width)
+           + "  "
+           + (b.leader.empty () ? std::string ("nobody yet")
+                                : shown_text (b.leader, leader_width) + "  $" + money_text (b.money))
+           + "\n";
+  return out;
+}
+
+// The league list as one JSON object.
+std::string league_list_json (const std::string &league, const std::optional<league_packet> &list)
+{
+  std::string out = "{\"league\": " + json_text (list ? list->league : league) + ", \"week_of\": "
+                    + (list ? "\"" + list->week_of + "\"" : std::string ("null")) + ",\n \"players\": [";
+  if (list)
+    for (std::size_t i = 0; i < list->players.size (); i++) {
+      const league_player &p = list->players[i];
+      out += std::string (i > 0 ? ",\n  " : "\n  ") + "{\"place\": " + std::to_string (p.place)
+             + ", \"name\": " + json_text (p.name) + ", \"board\": " + json_text (p.bbs)
+             + ", \"address\": \"" + fido_address_text (p.board) + "\", \"money\": "
+             + std::to_string (p.money) + "}";
+    }
+  out += "],\n \"boards\": [";
+  if (list)
+    for (std::size_t i = 0; i < list->boards.size (); i++) {
+      const league_board &b = list->boards[i];
+      out += std::string (i > 0 ? ",\n  " : "\n  ") + "{\"address\": \"" + fido_address_text (b.address)
+             + "\", \"bbs\": " + json_text (b.bbs) + ", \"leader\": " + json_text (b.leader)
+             + ", \"money\": " + std::to_string (b.money) + "}";
+    }
+  return out + "]}\n";
+}
+
+// The league's pass as node `node`'s game runs it after a save: the league
+// keys, MULTINODE and BBSNAME of its control file, the standings of
+// rvscore.dat; under MULTINODE the shared files' lock is held meanwhile.
+// Then the league list as it now stands.
+admin_result league (const std::string &node, bool json)
+{
+  admin_result r;
+  node_control control;
+  league_settings settings;
+  std::string warnings;
+  auto take = [&] (const std::string &line, int number) {
+    std::string fault;
+    if (take_league_key (line, settings, fault) && !fault.empty ())
+      warnings += control_line_fault (control.name, number, line, fault) + "\n";
+  };
+  if (!read_node_control (node, control, r, take))
+    return r;
+  r.err = warnings;
+  if (!settings.on ()) {
+    r.err += control.name + " names no league\n";
+    r.code = 1;
+    return r;
+  }
+  if (const std::vector<std::string> faults = league_settings_faults (settings); !faults.empty ()) {
+    for (const std::string &f : faults)
+      r.err += control.name + ": " + f + "\n";
+    r.err += "nothing taken or sent\n";
+    r.code = 1;
+    return r;
+  }
+
+  dos_lock_file lock;
+  if (!take_node_data_lock (control, lock, "nothing taken or sent", r))
+    return r;
+  std::vector<player_record> t;
+  std::vector<std::string> raw;
+  if (read_records (score_file_name, 2, false, t, raw, r)) {
+    // Each refused packet has been named on standard error.
+    const league_pass_result pass = league_pass (settings, league_own_of (control.bbs_name, t));
+    if (pass.code != 0) {
+      r.err += pass.error + "\n";
+      r.code = 1;
+    } else {
+      const std::optional<league_packet> list = read_league_list ();
+      if (json)
+        r.out = league_list_json (settings.name, list);
+      else
+        r.out = list ? league_list_lines (*list) : "No league list yet.\n";
+    }
+  }
+  if (control.multinode)
     lock.release ();
   return r;
 }
@@ -517,7 +670,7 @@ bool operands_fit (const command_line &c)
 {
   if (c.command == "remove")
     return !c.operands.empty ();
-  if (c.command == "bulletins")
+  if (c.command == "bulletins" || c.command == "league")
     return c.operands.size () <= 1;
   return c.operands.empty ();
 }
@@ -536,7 +689,7 @@ admin_result admin_run (const std::vector<std::string> &args)
     return r;
   }
   static const char *const commands[] = {"players", "hof", "remove", "new-week", "unlock",
-                                         "bulletins"};
+                                         "bulletins", "league"};
   if (c.command.empty ()) {
     r.code = 2;
     r.err = admin_usage;
@@ -545,7 +698,7 @@ admin_result admin_run (const std::vector<std::string> &args)
   if (std::find (std::begin (commands), std::end (commands), c.command) == std::end (commands))
     return not_understood ("'" + c.command + "' is not a command");
   const bool listing_command = c.command == "players" || c.command == "hof";
-  if ((c.json && !listing_command) || !operands_fit (c)) {
+  if ((c.json && !listing_command && c.command != "league") || !operands_fit (c)) {
     r.code = 2;
     r.err = admin_usage;
     return r;
@@ -577,5 +730,7 @@ admin_result admin_run (const std::vector<std::string> &args)
   }
   if (c.command == "bulletins")
     return bulletins (c.operands.empty () ? "1" : c.operands[0]);
+  if (c.command == "league")
+    return league (c.operands.empty () ? "1" : c.operands[0], c.json);
   return c.command == "new-week" ? new_week () : unlock ();
 }
