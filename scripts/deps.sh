@@ -2,8 +2,8 @@
 # Installs the Debian packages Rolvan needs to build and test, when missing.
 # Needs root, or sudo for apt-get; says so plainly otherwise.
 # Usage: sh scripts/deps.sh [test | package | arm64]
-#   test     adds what the fuzz targets, the man-page check and the web
-#            bulletin tests need
+#   test     adds what the fuzz targets, the man-page check, the web
+#            bulletin tests and the league's mailers (binkd) need
 #   package  adds what builds and checks the Debian package (debhelper, lintian)
 #   arm64    adds to that the arm64 cross build: Debian's cross toolchain, the
 #            arm64 libraries through multiarch (dpkg --add-architecture arm64
@@ -13,7 +13,7 @@ set -eu
 packages="cmake ninja-build g++ pkg-config libncurses-dev libsodium-dev libgtest-dev libgmock-dev googletest libvterm-dev faketime telnet"
 foreign=""
 case ${1:-} in
-  test) packages="$packages clang libclang-rt-14-dev man-db groff-base tidy chromium" ;;
+  test) packages="$packages clang libclang-rt-14-dev man-db groff-base tidy chromium binkd" ;;
   package) packages="$packages dpkg-dev debhelper lintian" ;;
   arm64)
     packages="$packages dpkg-dev debhelper lintian crossbuild-essential-arm64 qemu-user-static"
