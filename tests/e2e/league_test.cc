@@ -1,12 +1,26 @@
 // The league between two boards over real binkd mailers on 127.0.0.1: the
-// mailers alone carrying attached files both ways in one session.
+// mailers alone carrying attached files both ways in one session; a hub and
+// a member door directory whose callers play, whose mailers poll and whose
+// rolvan-admin league passes run as cron runs them, until each board's
+// league list holds both players; and forged packets in the hub's inbound
+// (a wrong key, an unlisted board, an oversized file, a name holding escape
+// sequences) refused into league/bad/ with the log saying why, or shown with
+// dots.
 #include "tests/e2e/binkd_pair.h"
 #include "tests/e2e/harness.h"
 
 #include <filesystem>
+#include <memory>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "game/data/dates.h"
+#include "game/data/league_packet.h"
+#include "tests/support/files.h"
 
 namespace e2e {
 namespace {
@@ -45,6 +59,260 @@ TEST (league_mail, binkd_carries_attached_files_both_ways_in_one_session)
     EXPECT_FALSE (dir.exists (gone)) << gone;
   EXPECT_TRUE (fs::is_empty (member.inbound_nonsecure));
   EXPECT_TRUE (fs::is_empty (hub.inbound_nonsecure));
+}
+
+// The two boards' league keys: the hub 21:1/100 with one member, 21:1/101.
+// The league's secret of the two is another than their mailers' session
+// password.
+const char *const league_secret = "shared-league-secret";
+
+// A board's control file: the demo's lines, a call log and the league keys
+// with its mailer's directories.
+std::string board_control (mailer_t board, const binkd_node_t &mailer)
+{
+  const bool hub = board == mailer_t::hub;
+  std::string ctl = std::string ("SYSOPFIRST Dana\r\nSYSOPLAST Whitlock\r\nBBSNAME ")
+                    + (hub ? "Hub BBS" : "Member BBS")
+                    + "\r\nBBSTYPE LOCAL\r\nBBSPATH \r\nTURNS 20\r\nMONEY 500000\r\nCOLOR1\r\n"
+                      "LOGFILE rolvan.log\r\n"
+                      "LEAGUE Rolvan Test League\r\n";
+  ctl += std::string ("LEAGUEADDR ") + (hub ? "21:1/100" : "21:1/101") + "\r\nLEAGUEHUB 21:1/100\r\n";
+  if (hub)
+    ctl += "LEAGUEMEMBER 21:1/101\r\nLEAGUEKEY 21:1/101 " + std::string (league_secret) + "\r\n";
+  else
+    ctl += "LEAGUEKEY 21:1/100 " + std::string (league_secret) + "\r\n";
+  ctl += "LEAGUEOUT " + mailer.outbound + "\r\nLEAGUEIN " + mailer.inbound + "\r\n";
+  return ctl;
+}
+
+class league_boards : public testing::Test {
+protected:
+  temp_dir_t mail_dir;
+  temp_dir_t hub_dir, member_dir;
+  std::unique_ptr<binkd_pair_t> mail;
+  std::unique_ptr<program_t> door;
+
+  const temp_dir_t &dir_of (mailer_t board) const { return board == mailer_t::hub ? hub_dir : member_dir; }
+
+  void SetUp () override
+  {
+    if (binkd_program ().empty ())
+      GTEST_SKIP () << "binkd is not installed: scripts/deps.sh test installs it";
+    mail = std::make_unique<binkd_pair_t> (mail_dir.path ("mail"), "session-password", "session-password");
+    std::string why;
+    ASSERT_TRUE (mail->start (why)) << why;
+    for (mailer_t board : {mailer_t::hub, mailer_t::member}) {
+      const temp_dir_t &d = dir_of (board);
+      d.copy_demo ();
+      d.write ("ROLVAN1.CTL", board_control (board, mail->node (board)));
+      // The control file holding the league's secret is the BBS user's alone.
+      ::chmod (d.path ("ROLVAN1.CTL").c_str (), 0600);
+    }
+  }
+
+  // A local call on the board: the caller logs on and goes to the menu.
+  void to_menu (mailer_t board, const std::string &caller)
+  {
+    launch_t how;
+    how.args = {"/L"};
+    door = std::make_unique<program_t> (dir_of (board), how);
+    ASSERT_TRUE (door->wait_for_text (console, "Local Logon")) << door->dump (console);
+    ASSERT_TRUE (door->wait_for_text (console, ">")) << door->dump (console);
+    door->type (console, caller + "\r");
+    ASSERT_TRUE (door->wait_for_text (console, "Press ENTER: ")) << door->dump (console);
+    door->key (console, key_t::enter);
+    ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection: ")) << door->dump (console);
+  }
+
+  // Q from the menu without the standings, and the end of the call.
+  void quit ()
+  {
+    door->type (console, "q");
+    ASSERT_TRUE (door->wait_for_text (console, "[Y/n]?")) << door->dump (console);
+    door->type (console, "n");
+    ASSERT_TRUE (door->wait_for_text (console, "View Weekly Top Winners [Y/n]?")) << door->dump (console);
+    door->type (console, "n");
+    ASSERT_TRUE (door->wait_for_text (console, "Press ENTER to return to")) << door->dump (console);
+    door->key (console, key_t::enter);
+    EXPECT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (console);
+    door.reset ();
+  }
+
+  // A caller's call: one bet of 100 on the machine, then quit.
+  void play_a_bet (mailer_t board, const std::string &caller)
+  {
+    ASSERT_NO_FATAL_FAILURE (to_menu (board, caller));
+    door->type (console, "p");
+    ASSERT_TRUE (door->wait_for_text (console, "to last you until next monday.")) << door->dump (console);
+    door->key (console, key_t::enter);
+    ASSERT_TRUE (door->wait_for_text (console, "(0=Quit): ")) << door->dump (console);
+    door->type (console, "100\r");
+    ASSERT_TRUE (door->wait_for (console, [] (const screen_t &s) {
+      return s.contains ("You lost:") || s.contains ("You Won:");
+    })) << door->dump (console);
+    ASSERT_TRUE (door->wait_for_text (console, "(0=Quit): ")) << door->dump (console);
+    door->type (console, "0\r");
+    ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection: ")) << door->dump (console);
+    ASSERT_NO_FATAL_FAILURE (quit ());
+  }
+
+  // rolvan-admin run in a board's directory, as cron runs it: how it ended
+  // and what it wrote (standard output and error).
+  std::pair<exit_t, std::string> admin (mailer_t board, std::vector<std::string> args)
+  {
+    launch_t how;
+    how.program = std::string (ROLVAN_BUILD_DIR) + "/rolvan-admin";
+    how.args = std::move (args);
+    how.console = console_t::none;
+    program_t run (dir_of (board), how);
+    exit_t end = run.wait_exit ();
+    return {end, run.output ()};
+  }
+
+  // A player's money as rvscore.dat holds it ("players --json").
+  std::string money_of (mailer_t board, const std::string &name)
+  {
+    auto [end, out] = admin (board, {"players", "--json"});
+    EXPECT_EQ (end, exit_t::code (0)) << out;
+    std::smatch m;
+    if (!std::regex_search (out, m, std::regex ("\"name\": \"" + name + "\", \"money\": (-?[0-9]+)")))
+      return "none";
+    return m[1];
+  }
+
+  // The mailer of `from` polls the other.
+  void poll (mailer_t from)
+  {
+    std::string why;
+    ASSERT_TRUE (mail->poll (from, why)) << why;
+  }
+
+  // The league list a board's rolvan-admin league --json prints.
+  std::string league_json (mailer_t board)
+  {
+    auto [end, out] = admin (board, {"league", "--json"});
+    EXPECT_EQ (end, exit_t::code (0)) << out;
+    return out;
+  }
+
+  // The JSON of a player in the league list.
+  static std::string player_json (const std::string &name, mailer_t board, const std::string &money)
+  {
+    const bool hub = board == mailer_t::hub;
+    return "\"name\": \"" + name + "\", \"board\": \"" + (hub ? "Hub BBS" : "Member BBS")
+           + "\", \"address\": \"" + (hub ? "21:1/100" : "21:1/101") + "\", \"money\": " + money + "}";
+  }
+
+  // Both boards' callers play; the member's mailer polls the hub, the hub's
+  // pass makes the list, the mailer polls again and the member's pass takes
+  // it, as their cron lines do.
+  void play_and_exchange (std::string &mary_money, std::string &bob_money)
+  {
+    ASSERT_NO_FATAL_FAILURE (play_a_bet (mailer_t::hub, "mary smith"));
+    ASSERT_NO_FATAL_FAILURE (play_a_bet (mailer_t::member, "bob jones"));
+    mary_money = money_of (mailer_t::hub, "MARY SMITH");
+    bob_money = money_of (mailer_t::member, "BOB JONES");
+    ASSERT_NO_FATAL_FAILURE (poll (mailer_t::member));
+    auto [hub_end, hub_out] = admin (mailer_t::hub, {"league"});
+    ASSERT_EQ (hub_end, exit_t::code (0)) << hub_out;
+    ASSERT_NO_FATAL_FAILURE (poll (mailer_t::member));
+    auto [member_end, member_out] = admin (mailer_t::member, {"league"});
+    ASSERT_EQ (member_end, exit_t::code (0)) << member_out;
+  }
+};
+
+TEST_F (league_boards, each_board_lists_both_boards_players)
+{
+  std::string mary_money, bob_money;
+  ASSERT_NO_FATAL_FAILURE (play_and_exchange (mary_money, bob_money));
+  for (mailer_t board : {mailer_t::hub, mailer_t::member}) {
+    const std::string list = league_json (board);
+    EXPECT_NE (list.find ("{\"league\": \"Rolvan Test League\", \"week_of\": \""
+                          + iso_monday_of_week (week_of_today ()) + "\""),
+               std::string::npos)
+      << list;
+    EXPECT_NE (list.find (player_json ("MARY SMITH", mailer_t::hub, mary_money)), std::string::npos) << list;
+    EXPECT_NE (list.find (player_json ("BOB JONES", mailer_t::member, bob_money)), std::string::npos) << list;
+    EXPECT_NE (list.find ("{\"address\": \"21:1/100\", \"bbs\": \"Hub BBS\", \"leader\": \"MARY SMITH\", "
+                          "\"money\": " + mary_money + "}"),
+               std::string::npos)
+      << list;
+    EXPECT_NE (list.find ("{\"address\": \"21:1/101\", \"bbs\": \"Member BBS\", \"leader\": \"BOB JONES\", "
+                          "\"money\": " + bob_money + "}"),
+               std::string::npos)
+      << list;
+    // Nothing was refused.
+    EXPECT_FALSE (fs::exists (dir_of (board).path ("league/bad"))
+                  && !fs::is_empty (dir_of (board).path ("league/bad")));
+  }
+  // The mailers carried everything: no league file left in an inbound.
+  for (mailer_t board : {mailer_t::hub, mailer_t::member})
+    EXPECT_TRUE (fs::is_empty (mail->node (board).inbound)) << mail->log (board);
+}
+
+// The forged files in the hub's inbound: three refused into league/bad/,
+// one taken whose name shows only as dots.
+TEST_F (league_boards, forged_packets_in_the_hubs_inbound_are_refused_or_shown_safely)
+{
+  std::string mary_money, bob_money;
+  ASSERT_NO_FATAL_FAILURE (play_and_exchange (mary_money, bob_money));
+  const std::string before = league_json (mailer_t::hub);
+
+  // The member's standings as its board would send them, with one more
+  // player whose name holds escape sequences.
+  league_packet p;
+  p.kind = league_kind::standings;
+  p.league = "Rolvan Test League";
+  p.from = {21, 1, 101};
+  p.bbs = "Member BBS";
+  p.week_of = iso_monday_of_week (week_of_today ());
+  p.sequence = 1000;
+  league_player bob;
+  bob.place = 1;
+  bob.name = "BOB JONES";
+  bob.money = static_cast<int32_t> (std::stol (bob_money));
+  bob.date = today_string ();
+  bob.board = p.from;
+  league_player evil = bob;
+  evil.place = 2;
+  evil.name = "\x1b[2J\x1b]0;OWNED\x07EVIL";
+  evil.money = 1234;
+  p.players = {bob, evil};
+  league_packet unlisted = p;
+  unlisted.from = {21, 1, 102};
+  const struct {
+    std::string name, bytes;
+  } forged[] = {
+    {"00010065-997.rvl", league_packet_text (p, "not-the-league-secret")},
+    {"00010066-998.rvl", league_packet_text (unlisted, league_secret)},
+    {"00010065-999.rvl", league_packet_text (p, league_secret) + std::string (70 * 1024, '#')},
+  };
+  const std::string in = mail->node (mailer_t::hub).inbound;
+  for (const auto &f : forged)
+    test_support::write_file (in + "/" + f.name, f.bytes);
+  test_support::write_file (in + "/00010065-1000.rvl", league_packet_text (p, league_secret));
+
+  auto [end, out] = admin (mailer_t::hub, {"league"});
+  EXPECT_EQ (end, exit_t::code (0)) << out;
+  for (const auto &f : forged) {
+    EXPECT_EQ (hub_dir.read ("league/bad/" + f.name), f.bytes) << f.name;
+    EXPECT_FALSE (fs::exists (in + "/" + f.name)) << f.name;
+    EXPECT_NE (out.find ("league: " + f.name + ": "), std::string::npos) << f.name << "\n" << out;
+  }
+  EXPECT_FALSE (fs::exists (in + "/00010065-1000.rvl"));
+  EXPECT_FALSE (hub_dir.exists ("league/bad/00010065-1000.rvl"));
+  // The secret is told nowhere.
+  EXPECT_EQ (out.find (league_secret), std::string::npos) << out;
+
+  // The list: the same players and boards, and the taken packet's new one.
+  const std::string after = league_json (mailer_t::hub);
+  EXPECT_NE (after.find (player_json ("MARY SMITH", mailer_t::hub, mary_money)), std::string::npos) << after;
+  EXPECT_NE (after.find (player_json ("BOB JONES", mailer_t::member, bob_money)), std::string::npos) << after;
+  EXPECT_NE (after.find (player_json ("\\u001b[2J\\u001b]0;OWNED\\u0007EVIL", mailer_t::member, "1234")),
+             std::string::npos)
+    << after;
+  EXPECT_EQ (after.substr (after.find ("\"boards\"")), before.substr (before.find ("\"boards\"")));
+  EXPECT_EQ (after.find ('\x1b'), std::string::npos);
 }
 
 }  // namespace
