@@ -154,8 +154,8 @@ binkd_pair_t::~binkd_pair_t ()
 }
 
 // The configuration as a sysop writes it after Debian's /etc/binkd/binkd.cfg,
-// with the test's paths and ports and a log verbose enough to follow a
-// session.
+// with the test's paths and ports (the README's league section shows the
+// same keys).
 void binkd_pair_t::write_config (mailer_t m) const
 {
   const binkd_node_t &n = node (m);
@@ -169,7 +169,7 @@ void binkd_pair_t::write_config (mailer_t m) const
       << "sysop \"Rolvan tests\"\n"
       << "nodeinfo 115200,TCP,BINKP\n"
       << "log " << n.log << "\n"
-      << "loglevel 6\n"
+      << "loglevel 4\n"
       << "iport " << n.port << "\n"
       << "listen 127.0.0.1\n"
       << "bindaddr 127.0.0.1\n"
