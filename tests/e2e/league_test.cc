@@ -210,6 +210,8 @@ protected:
   {
     ASSERT_NO_FATAL_FAILURE (play_a_bet (mailer_t::hub, "mary smith"));
     ASSERT_NO_FATAL_FAILURE (play_a_bet (mailer_t::member, "bob jones"));
+    // The member's save handed its standings to its mailer.
+    ASSERT_TRUE (fs::exists (mail->node (mailer_t::member).outbound + "/00010064.flo"));
     mary_money = money_of (mailer_t::hub, "MARY SMITH");
     bob_money = money_of (mailer_t::member, "BOB JONES");
     ASSERT_NO_FATAL_FAILURE (poll (mailer_t::member));
@@ -275,7 +277,7 @@ TEST_F (league_boards, forged_packets_in_the_hubs_inbound_are_refused_or_shown_s
   bob.board = p.from;
   league_player evil = bob;
   evil.place = 2;
-  evil.name = "\x1b[2J\x1b]0;OWNED\x07EVIL";
+  evil.name = "\x1b[2J\x1b]0;OWNED\x07" "EVIL";
   evil.money = 1234;
   p.players = {bob, evil};
   league_packet unlisted = p;
