@@ -234,6 +234,9 @@ bool binkd_pair_t::poll (mailer_t from, std::string &why, double seconds)
   // session's process, after the files are in place and the flags gone.
   const std::string session_end = "] rc(";
   const int sessions = occurrences (other.log, session_end);
+  // The client's own word on the session: binkd -p ends with 0 either way.
+  const std::string session_ok = "done (to " + other.address + "@fidonet, OK";
+  const int good_sessions = occurrences (n.log, session_ok);
   const auto deadline = steady::now () + std::chrono::duration_cast<steady::duration> (
                                            std::chrono::duration<double> (seconds));
   const int pid = spawn ({binkd_program (), "-p", "-P", other.address, n.config}, n.dir + "/poll.out");
@@ -253,6 +256,10 @@ bool binkd_pair_t::poll (mailer_t from, std::string &why, double seconds)
       return false;
     }
     std::this_thread::sleep_for (std::chrono::milliseconds (10));
+  }
+  if (occurrences (n.log, session_ok) <= good_sessions) {
+    why = "the session failed\n" + logs ();
+    return false;
   }
   return true;
 }

@@ -52,8 +52,9 @@ public:
   // `from` calls the other and exchanges what is queued both ways; returns
   // when the client has ended and the other's server has closed the
   // session (its files renamed into place, its busy flags removed). False
-  // with the reason and both logs in why when the client fails or the
-  // session is not done within the deadline.
+  // with the reason and both logs in why when the session failed (a
+  // password refused, for one), the client fails or the session is not
+  // done within the deadline.
   bool poll (mailer_t from, std::string &why, double seconds = 30.0);
   // A mailer's log as it is now.
   std::string log (mailer_t m) const;

@@ -1,5 +1,6 @@
 // The league between two boards over real binkd mailers on 127.0.0.1: the
-// mailers alone carrying attached files both ways in one session; a hub and
+// mailers alone carrying attached files both ways in one session (and
+// nothing under another session password); a hub and
 // a member door directory whose callers play, whose mailers poll and whose
 // rolvan-admin league passes run as cron runs them, until each board's
 // league list holds both players; and forged packets in the hub's inbound
@@ -59,6 +60,24 @@ TEST (league_mail, binkd_carries_attached_files_both_ways_in_one_session)
     EXPECT_FALSE (dir.exists (gone)) << gone;
   EXPECT_TRUE (fs::is_empty (member.inbound_nonsecure));
   EXPECT_TRUE (fs::is_empty (hub.inbound_nonsecure));
+}
+
+TEST (league_mail, binkd_under_another_session_password_carries_nothing)
+{
+  SKIP_WITHOUT_BINKD ();
+  temp_dir_t dir;
+  binkd_pair_t mail (dir.path ("mail"), "the-hubs-password", "the-members-password");
+  std::string why;
+  ASSERT_TRUE (mail.start (why)) << why;
+  dir.write ("files/00010065-1.rvl", "standings\n");
+  dir.write ("mail/member/outbound/00010064.flo", "^" + dir.path ("files/00010065-1.rvl") + "\n");
+  EXPECT_FALSE (mail.poll (mailer_t::member, why));
+  EXPECT_NE (mail.log (mailer_t::hub).find ("incorrect password"), std::string::npos) << mail.log (mailer_t::hub);
+  EXPECT_TRUE (fs::is_empty (mail.node (mailer_t::hub).inbound));
+  EXPECT_TRUE (fs::is_empty (mail.node (mailer_t::hub).inbound_nonsecure));
+  // The file waits for a session that works.
+  EXPECT_TRUE (dir.exists ("files/00010065-1.rvl"));
+  EXPECT_TRUE (dir.exists ("mail/member/outbound/00010064.flo"));
 }
 
 // The two boards' league keys: the hub 21:1/100 with one member, 21:1/101.
