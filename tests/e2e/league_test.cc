@@ -21,6 +21,7 @@
 
 #include "game/data/dates.h"
 #include "game/data/league_packet.h"
+#include "game/data/money_text.h"
 #include "tests/support/files.h"
 
 namespace e2e {
@@ -175,6 +176,43 @@ protected:
     ASSERT_NO_FATAL_FAILURE (quit ());
   }
 
+  // A new call on the board: L at the menu, the league screen once every
+  // row the regular expressions give is on it (each matched against a row),
+  // then back at the menu and quit. The screen as it was.
+  screen_t league_screen (mailer_t board, const std::string &caller, const std::vector<std::string> &rows)
+  {
+    screen_t shown;
+    to_menu (board, caller);
+    if (testing::Test::HasFatalFailure ())
+      return shown;
+    EXPECT_TRUE (door->screen (console).contains ("[L]eague Standings.")) << door->dump (console);
+    door->type (console, "l");
+    auto has_rows = [&rows] (const screen_t &s) {
+      for (const std::string &r : rows) {
+        bool found = false;
+        for (int row = 1; row <= s.rows && !found; row++)
+          found = std::regex_search (s.row_text (row), std::regex (r));
+        if (!found)
+          return false;
+      }
+      return s.contains ("Press ENTER");
+    };
+    EXPECT_TRUE (door->wait_for (console, has_rows)) << door->dump (console);
+    shown = door->screen (console);
+    door->key (console, key_t::enter);
+    EXPECT_TRUE (door->wait_for_text (console, "Please enter your selection: ")) << door->dump (console);
+    quit ();
+    return shown;
+  }
+
+  // The row of a player on the league screen: any place, the name, the
+  // board and the money with its commas.
+  static std::string player_row (const std::string &name, mailer_t board, const std::string &money)
+  {
+    return "^ +[0-9]+\\. " + name + " +" + (board == mailer_t::hub ? "Hub BBS" : "Member BBS") + " +\\$"
+           + money_text (std::stoi (money)) + "$";
+  }
+
   // rolvan-admin run in a board's directory, as cron runs it: how it ended
   // and what it wrote (standard output and error).
   std::pair<exit_t, std::string> admin (mailer_t board, std::vector<std::string> args)
@@ -269,6 +307,17 @@ TEST_F (league_boards, each_board_lists_both_boards_players)
   // The mailers carried everything: no league file left in an inbound.
   for (mailer_t board : {mailer_t::hub, mailer_t::member})
     EXPECT_TRUE (fs::is_empty (mail->node (board).inbound)) << mail->log (board);
+
+  // The L screen of each board: both players with their boards and money,
+  // and each board's leader.
+  const std::vector<std::string> rows = {
+    player_row ("MARY SMITH", mailer_t::hub, mary_money),
+    player_row ("BOB JONES", mailer_t::member, bob_money),
+    "^ +Hub BBS: MARY SMITH \\$" + money_text (std::stoi (mary_money)) + "$",
+    "^ +Member BBS: BOB JONES \\$" + money_text (std::stoi (bob_money)) + "$",
+  };
+  ASSERT_NO_FATAL_FAILURE (league_screen (mailer_t::hub, "mary smith", rows));
+  ASSERT_NO_FATAL_FAILURE (league_screen (mailer_t::member, "bob jones", rows));
 }
 
 // The forged files in the hub's inbound: three refused into league/bad/,
@@ -302,28 +351,36 @@ TEST_F (league_boards, forged_packets_in_the_hubs_inbound_are_refused_or_shown_s
   league_packet unlisted = p;
   unlisted.from = {21, 1, 102};
   const struct {
-    std::string name, bytes;
+    std::string name, bytes, why;
   } forged[] = {
-    {"00010065-997.rvl", league_packet_text (p, "not-the-league-secret")},
-    {"00010066-998.rvl", league_packet_text (unlisted, league_secret)},
-    {"00010065-999.rvl", league_packet_text (p, league_secret) + std::string (70 * 1024, '#')},
+    {"00010065-997.rvl", league_packet_text (p, "not-the-league-secret"), "wrong HMAC"},
+    {"00010066-998.rvl", league_packet_text (unlisted, league_secret), "not from a member board"},
+    {"00010065-999.rvl", league_packet_text (p, league_secret) + std::string (70 * 1024, '#'), "over 64 KB"},
   };
   const std::string in = mail->node (mailer_t::hub).inbound;
   for (const auto &f : forged)
     test_support::write_file (in + "/" + f.name, f.bytes);
   test_support::write_file (in + "/00010065-1000.rvl", league_packet_text (p, league_secret));
 
-  auto [end, out] = admin (mailer_t::hub, {"league"});
-  EXPECT_EQ (end, exit_t::code (0)) << out;
+  // The next call on the hub takes them at its load: its L screen shows
+  // the taken packet's new player with dots for the escapes.
+  league_screen (
+    mailer_t::hub, "mary smith",
+    {player_row ("MARY SMITH", mailer_t::hub, mary_money), player_row ("BOB JONES", mailer_t::member, bob_money),
+     player_row ("\\.\\[2J\\.\\]0;OWNED\\.EVIL", mailer_t::member, "1234")});
+  ASSERT_FALSE (HasFatalFailure ());
+  const std::optional<std::string> log = hub_dir.read ("rolvan.log");
+  ASSERT_TRUE (log.has_value ());
   for (const auto &f : forged) {
     EXPECT_EQ (hub_dir.read ("league/bad/" + f.name), f.bytes) << f.name;
     EXPECT_FALSE (fs::exists (in + "/" + f.name)) << f.name;
-    EXPECT_NE (out.find ("league: " + f.name + ": "), std::string::npos) << f.name << "\n" << out;
+    EXPECT_NE (log->find ("league: " + f.name + ": " + f.why + ", moved to league/bad/"), std::string::npos)
+      << f.name << "\n" << *log;
   }
   EXPECT_FALSE (fs::exists (in + "/00010065-1000.rvl"));
   EXPECT_FALSE (hub_dir.exists ("league/bad/00010065-1000.rvl"));
   // The secret is told nowhere.
-  EXPECT_EQ (out.find (league_secret), std::string::npos) << out;
+  EXPECT_EQ (log->find (league_secret), std::string::npos) << *log;
 
   // The list: the same players and boards, and the taken packet's new one.
   const std::string after = league_json (mailer_t::hub);
