@@ -16,6 +16,7 @@
 #include "game/data/in_use_flags.h"
 #include "game/data/json_bulletin.h"
 #include "game/data/league_exchange.h"
+#include "game/data/league_words.h"
 #include "game/data/money_text.h"
 #include "game/data/player_record.h"
 #include "game/data/week_file.h"
@@ -465,17 +466,18 @@ std::string league_list_lines (const league_packet &list)
     board_width = std::max (board_width, b.bbs.size ());
     leader_width = std::max (leader_width, b.leader.size ());
   }
-  std::string out = "League " + shown_text (list.league, 0) + ", the week of " + list.week_of + ":\n";
+  std::string out = league_heading_start + shown_text (list.league, 0) + league_heading_week
+                    + shown_text (list.week_of, 0) + ":\n";
   if (list.players.empty ())
     out += "No players this week.\n";
   for (const league_player &p : list.players)
     out += std::string (p.place < 10 ? " " : "") + std::to_string (p.place) + ". " + shown_text (p.name, name_width)
            + "  " + shown_text (p.bbs, bbs_width) + "  $" + money_text (p.money) + "\n";
-  out += "Each board's leader:\n";
+  out += std::string (league_leaders_heading) + "\n";
   for (const league_board &b : list.boards)
     out += shown_text (fido_address_text (b.address), address_width) + "  " + shown_text (b.bbs, board_width)
            + "  "
-           + (b.leader.empty () ? std::string ("nobody yet")
+           + (b.leader.empty () ? std::string (league_no_leader)
                                 : shown_text (b.leader, leader_width) + "  $" + money_text (b.money))
            + "\n";
   return out;
@@ -552,7 +554,7 @@ admin_result league (const std::string &node, bool json)
       if (json)
         r.out = league_list_json (settings.name, list);
       else
-        r.out = list ? league_list_lines (*list) : "No league list yet.\n";
+        r.out = list ? league_list_lines (*list) : std::string (league_no_list) + "\n";
     }
   }
   if (control.multinode)

@@ -133,11 +133,11 @@ TEST_F (admin_league_test, a_hub_takes_a_members_packet_and_sends_the_list)
 
   const admin_result r = admin_run ({"league"});
   ASSERT_EQ (r.code, 0) << r.err;
-  EXPECT_EQ (r.out, "League Test League, the week of " + week_of + ":\n"
+  EXPECT_EQ (r.out, "League Test League top ten for the week of " + week_of + ":\n"
                     " 1. BOB .JONES  Member BBS  $200,000\n"
                     " 2. MARY SMITH  Hub BBS     $123,456\n"
                     " 3. .[2JEVIL    Hub BBS     $700\n"
-                    "Each board's leader:\n"
+                    "Each board's leader this week:\n"
                     "21:1/100  Hub BBS     MARY SMITH  $123,456\n"
                     "21:1/101  Member BBS  BOB .JONES  $200,000\n");
   EXPECT_EQ (r.out.find ('\x1b'), std::string::npos);
@@ -184,7 +184,7 @@ TEST_F (admin_league_test, a_member_sends_its_standings_before_it_has_a_list)
   write_bytes ("ROLVAN1.CTL", "BBSNAME Member BBS\r\n" + member_keys);
   const admin_result r = admin_run ({"league"});
   ASSERT_EQ (r.code, 0) << r.err;
-  EXPECT_EQ (r.out, "No league list yet.\n");
+  EXPECT_EQ (r.out, "No league standings have come from the hub yet.\n");
   const admin_result j = admin_run ({"league", "--json"});
   EXPECT_EQ (j.out, "{\"league\": \"Test League\", \"week_of\": null,\n \"players\": [],\n \"boards\": []}\n");
 
