@@ -547,7 +547,8 @@ admin_result league (const std::string &node, bool json)
     // Each refused packet has been named on standard error.
     const league_pass_result pass = league_pass (settings, league_own_of (control.bbs_name, t));
     if (pass.code != 0) {
-      r.err += pass.error + "\n";
+      // The directory as the control file names it, its control characters as dots.
+      r.err += printable_text (pass.error) + "\n";
       r.code = 1;
     } else {
       const std::optional<league_packet> list = read_league_list ();

@@ -80,6 +80,7 @@ TEST_F (admin_league_test, refuses_without_a_whole_league)
     const char *name;
     std::string control;
     std::vector<std::string> err_has;
+    bool league_a_file = false;
   } cases[] = {
     {"no league", "BBSNAME Hub BBS\r\nANSBUL a.ans\r\n", {"ROLVAN1.CTL names no league\n"}},
     {"only the name", "LEAGUE Test League\r\n", {"ROLVAN1.CTL: ", "LEAGUEADDR", "nothing taken or sent\n"}},
@@ -91,9 +92,13 @@ TEST_F (admin_league_test, refuses_without_a_whole_league)
      {"ROLVAN1.CTL:3: LEAGUEADDR 21:1: ", "LEAGUEADDR"}},
     {"a missing LEAGUEIN", "BBSNAME Hub BBS\r\n" + hub_keys_with ("outbound", "nowhere"), {"nowhere"}},
     {"a missing LEAGUEOUT", "BBSNAME Hub BBS\r\n" + hub_keys_with ("nowhere", "inbound"), {"nowhere"}},
+    {"league/ a file", "BBSNAME Hub BBS\r\n" + hub_keys, {"league"}, true},
   };
   for (const auto &c : cases) {
     write_bytes ("ROLVAN1.CTL", c.control);
+    fs::remove_all ("league");
+    if (c.league_a_file)
+      write_bytes ("league", "");
     const admin_result r = admin_run ({"league"});
     EXPECT_EQ (r.code, 1) << c.name;
     EXPECT_EQ (r.out, "") << c.name;
@@ -102,6 +107,7 @@ TEST_F (admin_league_test, refuses_without_a_whole_league)
     // The secret is never told.
     EXPECT_EQ (r.err.find (member_secret), std::string::npos) << c.name;
     EXPECT_FALSE (exists ("league/list.rvs")) << c.name;
+    EXPECT_FALSE (exists ("outbound/00010065.flo")) << c.name;
   }
   // A node that is none, and words too many.
   EXPECT_EQ (admin_run ({"league", "0"}).code, 2);
