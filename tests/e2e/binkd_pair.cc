@@ -178,6 +178,9 @@ void binkd_pair_t::write_config (mailer_t m) const
       << "inbound " << n.inbound << "\n"
       << "inbound-nonsecure " << n.inbound_nonsecure << "\n"
       << "node " << other.address << "@fidonet 127.0.0.1:" << other.port << " " << n.password << "\n";
+  cfg.close ();
+  // It holds the session password: binkd's user's alone.
+  fs::permissions (n.config, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 bool binkd_pair_t::start_server (mailer_t m, std::string &why)
