@@ -6,10 +6,12 @@
 // league list holds both players; and forged packets in the hub's inbound
 // (a wrong key, an unlisted board, an oversized file, a name holding escape
 // sequences) refused into league/bad/ with the log saying why, or shown with
-// dots.
+// dots; and the README's league section showing the keys the boards run
+// with.
 #include "tests/e2e/binkd_pair.h"
 #include "tests/e2e/harness.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -103,6 +105,43 @@ std::string board_control (mailer_t board, const binkd_node_t &mailer)
     ctl += "LEAGUEKEY 21:1/100 " + std::string (league_secret) + "\r\n";
   ctl += "LEAGUEOUT " + mailer.outbound + "\r\nLEAGUEIN " + mailer.inbound + "\r\n";
   return ctl;
+}
+
+// The first words of the lines of a text that are indented by `indent`
+// blanks, from the first such line after `after` to the next line that is
+// not.
+std::vector<std::string> block_keys (const std::string &text, const std::string &after, std::size_t indent)
+{
+  std::vector<std::string> keys;
+  std::size_t at = text.find (after);
+  if (at == std::string::npos)
+    return keys;
+  const std::string lead (indent, ' ');
+  bool in_block = false;
+  for (std::size_t end; (end = text.find ('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = text.substr (at, end - at);
+    const bool block_line = line.rfind (lead, 0) == 0 && line.size () > indent && line[indent] != ' ';
+    if (!block_line && in_block)
+      break;
+    if (block_line) {
+      in_block = true;
+      keys.push_back (line.substr (indent, line.find (' ', indent) - indent));
+    }
+  }
+  return keys;
+}
+
+// The first words of a file's lines, comments left out.
+std::vector<std::string> file_keys (const std::string &text)
+{
+  std::vector<std::string> keys;
+  std::size_t at = 0;
+  for (std::size_t end; (end = text.find ('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = text.substr (at, end - at);
+    if (!line.empty () && line[0] != '#')
+      keys.push_back (line.substr (0, line.find (' ')));
+  }
+  return keys;
 }
 
 class league_boards : public testing::Test {
@@ -318,6 +357,27 @@ TEST_F (league_boards, each_board_lists_both_boards_players)
   };
   ASSERT_NO_FATAL_FAILURE (league_screen (mailer_t::hub, "mary smith", rows));
   ASSERT_NO_FATAL_FAILURE (league_screen (mailer_t::member, "bob jones", rows));
+}
+
+// The README's league section shows the keys the test's boards run with:
+// the hub's binkd.cfg and the league keys of both control files, in order.
+TEST_F (league_boards, the_readme_shows_the_keys_the_boards_run_with)
+{
+  const std::string readme = test_support::read_file (std::string (ROLVAN_SOURCE_DIR) + "/README.md");
+  const std::string section = readme.substr (std::min (readme.find ("## A league between boards"), readme.size ()));
+  const std::vector<std::string> binkd_keys = block_keys (section, "Replace `/etc/binkd/binkd.cfg`", 7);
+  EXPECT_GE (binkd_keys.size (), 16u);
+  EXPECT_EQ (binkd_keys, file_keys (test_support::read_file (mail->node (mailer_t::hub).config)));
+  for (mailer_t board : {mailer_t::hub, mailer_t::member}) {
+    std::string ctl = board_control (board, mail->node (board));
+    std::replace (ctl.begin (), ctl.end (), '\r', ' ');
+    std::vector<std::string> league_keys;
+    for (const std::string &k : file_keys (ctl))
+      if (k.rfind ("LEAGUE", 0) == 0)
+        league_keys.push_back (k);
+    EXPECT_GE (league_keys.size (), 6u);
+    EXPECT_EQ (block_keys (section, board == mailer_t::hub ? "The hub:" : "The member:", 7), league_keys);
+  }
 }
 
 // The forged files in the hub's inbound: three refused into league/bad/,
