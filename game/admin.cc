@@ -487,7 +487,7 @@ std::string league_list_lines (const league_packet &list)
 std::string league_list_json (const std::string &league, const std::optional<league_packet> &list)
 {
   std::string out = "{\"league\": " + json_text (list ? list->league : league) + ", \"week_of\": "
-                    + (list ? "\"" + list->week_of + "\"" : std::string ("null")) + ",\n \"players\": [";
+                    + (list ? json_text (list->week_of) : std::string ("null")) + ",\n \"players\": [";
   if (list)
     for (std::size_t i = 0; i < list->players.size (); i++) {
       const league_player &p = list->players[i];

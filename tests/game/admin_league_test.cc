@@ -90,6 +90,10 @@ TEST_F (admin_league_test, refuses_without_a_whole_league)
      {"ROLVAN1.CTL: ", "21:1/101"}},
     {"an address that is none", "BBSNAME Hub BBS\r\nLEAGUE Test League\r\nLEAGUEADDR 21:1\r\n",
      {"ROLVAN1.CTL:3: LEAGUEADDR 21:1: ", "LEAGUEADDR"}},
+    {"a key's address that is none", "BBSNAME Member BBS\r\nLEAGUE Test League\r\nLEAGUEADDR 21:1/101\r\n"
+                                     "LEAGUEHUB 21:1/100\r\nLEAGUEKEY 21:1 member-secret\r\n"
+                                     "LEAGUEOUT outbound\r\nLEAGUEIN inbound\r\n",
+     {"ROLVAN1.CTL:5: LEAGUEKEY 21:1", "no LEAGUEKEY for the hub 21:1/100"}},
     {"a missing LEAGUEIN", "BBSNAME Hub BBS\r\n" + hub_keys_with ("outbound", "nowhere"), {"nowhere"}},
     {"a missing LEAGUEOUT", "BBSNAME Hub BBS\r\n" + hub_keys_with ("nowhere", "inbound"), {"nowhere"}},
     {"league/ a file", "BBSNAME Hub BBS\r\n" + hub_keys, {"league"}, true},
