@@ -169,7 +169,7 @@ TEST_F (admin_league_test, a_hub_takes_a_members_packet_and_sends_the_list)
   ASSERT_TRUE (sent.packet) << sent.why;
   EXPECT_EQ (sent.packet->players.size (), 3u);
 
-  // The same list again as JSON; the packet, taken, is not taken twice.
+  // The same list again as JSON: nothing new was taken, nothing more is sent.
   const admin_result j = admin_run ({"league", "--json"});
   ASSERT_EQ (j.code, 0) << j.err;
   EXPECT_EQ (j.out, "{\"league\": \"Test League\", \"week_of\": \"" + week_of + "\",\n"
@@ -186,6 +186,9 @@ TEST_F (admin_league_test, a_hub_takes_a_members_packet_and_sends_the_list)
                     "  {\"address\": \"21:1/101\", \"bbs\": \"Member BBS\", \"leader\": \"BOB \\u0007JONES\", "
                     "\"money\": 200000}]}\n");
   EXPECT_EQ (admin_run ({"--json", "league", "1"}).out, j.out);
+  EXPECT_EQ (std::distance (fs::directory_iterator ("league/out/00010065"), fs::directory_iterator ()), 1);
+  EXPECT_EQ (read_bytes ("outbound/00010065.flo"),
+             "^" + (fs::current_path () / "league/out/00010065" / lists[0]).string () + "\n");
 }
 
 // A member's first pass: its standings for the hub, no list yet.
