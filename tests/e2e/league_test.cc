@@ -10,6 +10,7 @@
 // with.
 #include "tests/e2e/binkd_pair.h"
 #include "tests/e2e/harness.h"
+#include "tests/e2e/local_call.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -184,16 +185,9 @@ protected:
   }
 
   // Q from the menu without the standings, and the end of the call.
-  void quit ()
+  void quit (mailer_t board)
   {
-    door->type (console, "q");
-    ASSERT_TRUE (door->wait_for_text (console, "[Y/n]?")) << door->dump (console);
-    door->type (console, "n");
-    ASSERT_TRUE (door->wait_for_text (console, "View Weekly Top Winners [Y/n]?")) << door->dump (console);
-    door->type (console, "n");
-    ASSERT_TRUE (door->wait_for_text (console, "Press ENTER to return to")) << door->dump (console);
-    door->key (console, key_t::enter);
-    EXPECT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (console);
+    ASSERT_NO_FATAL_FAILURE (quit_from_menu (*door, board == mailer_t::hub ? "Hub BBS" : "Member BBS"));
     door.reset ();
   }
 
@@ -212,18 +206,15 @@ protected:
     ASSERT_TRUE (door->wait_for_text (console, "(0=Quit): ")) << door->dump (console);
     door->type (console, "0\r");
     ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection: ")) << door->dump (console);
-    ASSERT_NO_FATAL_FAILURE (quit ());
+    ASSERT_NO_FATAL_FAILURE (quit (board));
   }
 
   // A new call on the board: L at the menu, the league screen once every
   // row the regular expressions give is on it (each matched against a row),
-  // then back at the menu and quit. The screen as it was.
-  screen_t league_screen (mailer_t board, const std::string &caller, const std::vector<std::string> &rows)
+  // then back at the menu and quit.
+  void league_screen (mailer_t board, const std::string &caller, const std::vector<std::string> &rows)
   {
-    screen_t shown;
-    to_menu (board, caller);
-    if (testing::Test::HasFatalFailure ())
-      return shown;
+    ASSERT_NO_FATAL_FAILURE (to_menu (board, caller));
     EXPECT_TRUE (door->screen (console).contains ("[L]eague Standings.")) << door->dump (console);
     door->type (console, "l");
     auto has_rows = [&rows] (const screen_t &s) {
@@ -237,11 +228,9 @@ protected:
       return s.contains ("Press ENTER");
     };
     EXPECT_TRUE (door->wait_for (console, has_rows)) << door->dump (console);
-    shown = door->screen (console);
     door->key (console, key_t::enter);
-    EXPECT_TRUE (door->wait_for_text (console, "Please enter your selection: ")) << door->dump (console);
-    quit ();
-    return shown;
+    ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection: ")) << door->dump (console);
+    ASSERT_NO_FATAL_FAILURE (quit (board));
   }
 
   // The row of a player on the league screen: any place, the name, the
@@ -424,11 +413,10 @@ TEST_F (league_boards, forged_packets_in_the_hubs_inbound_are_refused_or_shown_s
 
   // The next call on the hub takes them at its load: its L screen shows
   // the taken packet's new player with dots for the escapes.
-  league_screen (
+  ASSERT_NO_FATAL_FAILURE (league_screen (
     mailer_t::hub, "mary smith",
     {player_row ("MARY SMITH", mailer_t::hub, mary_money), player_row ("BOB JONES", mailer_t::member, bob_money),
-     player_row ("\\.\\[2J\\.\\]0;OWNED\\.EVIL", mailer_t::member, "1234")});
-  ASSERT_FALSE (HasFatalFailure ());
+     player_row ("\\.\\[2J\\.\\]0;OWNED\\.EVIL", mailer_t::member, "1234")}));
   const std::optional<std::string> log = hub_dir.read ("rolvan.log");
   ASSERT_TRUE (log.has_value ());
   for (const auto &f : forged) {

@@ -8,6 +8,7 @@
 // turned once by two callers arriving together, a save after the week
 // turned on another node, and a node stopped while it holds the data lock.
 #include "tests/e2e/harness.h"
+#include "tests/e2e/local_call.h"
 #include "tests/support/lock_holder.h"
 
 #include <algorithm>
@@ -266,14 +267,7 @@ protected:
   // Q from the menu without the standings, and the end.
   void quit ()
   {
-    door->type (console, "q");
-    ASSERT_TRUE (door->wait_for_text (console, "[Y/n]?")) << door->dump (console);
-    door->type (console, "n");
-    ASSERT_TRUE (door->wait_for_text (console, "View Weekly Top Winners [Y/n]?")) << door->dump (console);
-    door->type (console, "n");
-    ASSERT_TRUE (door->wait_for_text (console, "Press ENTER to return to Rolvan Demo BBS")) << door->dump (console);
-    door->key (console, key_t::enter);
-    EXPECT_EQ (door->wait_exit (), exit_t::code (0)) << door->dump (console);
+    ASSERT_NO_FATAL_FAILURE (quit_from_menu (*door, "Rolvan Demo BBS"));
     door.reset ();
   }
 };
