@@ -346,6 +346,19 @@ TEST_F (league_boards, each_board_lists_both_boards_players)
   };
   ASSERT_NO_FATAL_FAILURE (league_screen (mailer_t::hub, "mary smith", rows));
   ASSERT_NO_FATAL_FAILURE (league_screen (mailer_t::member, "bob jones", rows));
+
+  // rolvan --check finds each board set up as the README sets it up.
+  for (mailer_t board : {mailer_t::hub, mailer_t::member}) {
+    launch_t how;
+    how.args = {"--check", "1"};
+    how.console = console_t::none;
+    program_t check (dir_of (board), how);
+    EXPECT_EQ (check.wait_exit (), exit_t::code (0)) << check.output ();
+    EXPECT_EQ (check.output ().find ("warning: "), std::string::npos) << check.output ();
+    EXPECT_EQ (check.output ().find ("error: "), std::string::npos) << check.output ();
+    EXPECT_NE (check.output ().find ("ok: LEAGUEIN " + mail->node (board).inbound), std::string::npos)
+      << check.output ();
+  }
 }
 
 // The README's league section shows the keys the test's boards run with:
