@@ -351,12 +351,18 @@ league_pass_result league_pass (const league_settings &settings, const league_ow
     result.error = faults.front ();
     return result;
   }
-  for (std::string fault : {directory_fault ("LEAGUEIN ", settings.in_dir),
-                            directory_fault ("LEAGUEOUT ", settings.out_dir),
-                            league_directories_fault (settings)})
-    if (!fault.empty ()) {
+  // One after the other: league/ is made only once the mailer's directories
+  // are there.
+  using fault_of = std::string (*) (const league_settings &);
+  const fault_of faults[] = {
+    [] (const league_settings &s) { return directory_fault ("LEAGUEIN ", s.in_dir); },
+    [] (const league_settings &s) { return directory_fault ("LEAGUEOUT ", s.out_dir); },
+    league_directories_fault,
+  };
+  for (fault_of fault : faults)
+    if (std::string why = fault (settings); !why.empty ()) {
       result.code = 1;
-      result.error = fault;
+      result.error = why;
       return result;
     }
   take_inbound (settings, result);

@@ -442,6 +442,10 @@ TEST_F (league_exchange_test, a_pass_needs_its_directories_and_complete_keys)
     EXPECT_EQ (names_in (a.in), (std::vector<std::string> {"00010064-1.rvs"}));
     EXPECT_TRUE (names_in (a.out).empty ());
     EXPECT_FALSE (fs::exists (a.dir + "/league/sequence"));
+    // Without the mailer's directories the door directory is left alone.
+    if (c.error.rfind ("LEAGUEIN ", 0) == 0 || c.error.rfind ("LEAGUEOUT ", 0) == 0) {
+      EXPECT_FALSE (fs::exists (a.dir + "/league"));
+    }
   }
   // Without LEAGUE nothing at all is done.
   league_settings off = a.settings;
