@@ -7,9 +7,9 @@
 #include "door/output.h"
 #include "door/utilities.h"
 #include "platform/append_file.h"
-#include "platform/clock.h"
 #include "platform/control_file_words.h"
 #include "platform/dos_file.h"
+#include "platform/log_file.h"
 #include "platform/runtime.h"
 #include "platform/sysop_error.h"
 
@@ -24,30 +24,6 @@ exit_proc saved_exit = nullptr;
 bool visit_open = false;
 int32_t visit_money_before = 0, visit_money_now = 0;
 int32_t visit_bets = 0;
-
-std::string two (int n)
-{
-  std::string s = number_text (n);
-  return s.size () < 2 ? "0" + s : s;
-}
-
-// A text with CR, LF and ESC written as \r, \n and \x1b, so that every
-// line of the log is one event whatever a name or message holds.
-std::string escaped (const std::string &text)
-{
-  std::string out;
-  for (char c : text) {
-    if (c == '\r')
-      out += "\\r";
-    else if (c == '\n')
-      out += "\\n";
-    else if (c == '\x1b')
-      out += "\\x1b";
-    else
-      out += c;
-  }
-  return out;
-}
 
 // The visit line.
 void write_visit (const char *how)
@@ -137,15 +113,6 @@ std::string call_log_open (const std::string &dos_name)
   return why;
 }
 
-// The local date and time as "YYYY-MM-DD HH:MM:SS".
-std::string call_log_timestamp ()
-{
-  dos_date d = get_date ();
-  dos_time t = get_time ();
-  return number_text (d.year) + "-" + two (d.month) + "-" + two (d.day) + " " + two (t.hour)
-         + ":" + two (t.minute) + ":" + two (t.second);
-}
-
 // Appends a timestamped line, its line ends and escapes shown as text; a log
 // that cannot be written is named once on the local screen, and the call
 // goes on.
@@ -153,8 +120,7 @@ void call_log_line (const std::string &text)
 {
   if (log_name.empty ())
     return;
-  int rc = dos_append_file_checked (log_name,
-                                    call_log_timestamp () + "  " + escaped (text) + "\r\n");
+  int rc = log_file_append_line (log_name, text);
   if (rc != 0 && !warned) {
     warned = true;
     door_local_writeln ("Cannot write the log file " + log_name + " (DOS error "
@@ -188,7 +154,7 @@ void call_log_error (const std::string &message)
 // A warning line.
 void call_log_warning (const std::string &text)
 {
-  call_log_line ("Warning: " + text);
+  call_log_line (log_warning_mark + text);
 }
 
 // A play visit begins with this much money.

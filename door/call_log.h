@@ -35,6 +35,3 @@ void call_log_warning (const std::string &text);
 void call_log_visit_begin (int32_t money);
 void call_log_bet (int32_t money);
 void call_log_visit_end (int32_t money);
-
-// The timestamp in front of every line, "YYYY-MM-DD HH:MM:SS".
-std::string call_log_timestamp ();

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/log_file.h"
+
 // A sysop procedure bound to an ALT key.
 using alt_key_proc = void (*) ();
 
@@ -38,7 +40,6 @@ constexpr std::size_t bbs_name_cap = 70;
 constexpr std::size_t sysop_name_cap = 30;
 constexpr std::size_t bbs_path_cap = 255;
 constexpr std::size_t line_setting_cap = 80;
-constexpr std::size_t log_file_cap = 80;
 
 // The start values are the defaults of the control file's keys.
 struct door_state_t {

@@ -26,6 +26,8 @@
 #include "platform/dos_file.h"
 #include "platform/file_lock.h"
 #include "platform/installer_host.h"
+#include "platform/log_file.h"
+#include "platform/sysop_error.h"
 #include "platform/text_conversions.h"
 
 const char admin_usage[] =
@@ -511,8 +513,18 @@ std::string league_list_json (const std::string &league, const std::optional<lea
 // keys, MULTINODE and BBSNAME of its control file, the standings of
 // rvscore.dat; under MULTINODE the shared files' lock is held meanwhile.
 // Then the league list as it now stands.
+// The node's LOGFILE while rolvan-admin league runs; empty: none.
+std::string league_log_name;
+
+// A warning of the league's pass as the game's call log writes it.
+void league_log_warning (const std::string &text)
+{
+  log_file_append_line (league_log_name, log_warning_mark + text);
+}
+
 admin_result league (const std::string &node, bool json)
 {
+  league_log_name.clear ();
   admin_result r;
   node_control control;
   league_settings settings;
@@ -521,6 +533,8 @@ admin_result league (const std::string &node, bool json)
     std::string fault;
     if (take_league_key (line, settings, fault) && !fault.empty ())
       warnings += control_line_fault (control.name, number, line, fault) + "\n";
+    else if (control_line_holds (line, "LOGFILE", key_form::word))
+      league_log_name = config_value_text (line).substr (0, log_file_cap);
   };
   if (!read_node_control (node, control, r, take))
     return r;
@@ -544,8 +558,12 @@ admin_result league (const std::string &node, bool json)
   std::vector<player_record> t;
   std::vector<std::string> raw;
   if (read_records (score_file_name, 2, false, t, raw, r)) {
-    // Each refused packet has been named on standard error.
+    // Each refused packet is named on standard error and, as the game names
+    // it, in the node's LOGFILE.
+    if (!league_log_name.empty ())
+      set_sysop_warning_log (league_log_warning);
     const league_pass_result pass = league_pass (settings, league_own_of (control.bbs_name, t));
+    set_sysop_warning_log (nullptr);
     if (pass.code != 0) {
       // The directory as the control file names it, its control characters as dots.
       r.err += printable_text (pass.error) + "\n";

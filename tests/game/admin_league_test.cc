@@ -191,6 +191,22 @@ TEST_F (admin_league_test, a_hub_takes_a_members_packet_and_sends_the_list)
              "^" + (fs::current_path () / "league/out/00010065" / lists[0]).string () + "\n");
 }
 
+// A packet the hub refuses is named (on standard error, and as the game
+// names it in the node's LOGFILE), without the secret.
+TEST_F (admin_league_test, a_refused_packet_is_named_in_the_nodes_log)
+{
+  write_bytes ("ROLVAN1.CTL", "BBSNAME Hub BBS\r\nLOGFILE rolvan.log\r\n" + hub_keys);
+  write_bytes ("inbound/00010065-1.rvl", member_packet (1, "not-the-key"));
+  const admin_result r = admin_run ({"league"});
+  ASSERT_EQ (r.code, 0) << r.err;
+  const std::string why = "league: 00010065-1.rvl: wrong HMAC, moved to league/bad/";
+  const std::string log = read_bytes ("rolvan.log");
+  ASSERT_GE (log.size (), 21u);
+  EXPECT_EQ (log.substr (19), "  Warning: " + why + "\r\n");
+  EXPECT_EQ (log.find (member_secret), std::string::npos);
+  EXPECT_TRUE (exists ("league/bad/00010065-1.rvl"));
+}
+
 // A member's first pass: its standings for the hub, no list yet.
 TEST_F (admin_league_test, a_member_sends_its_standings_before_it_has_a_list)
 {
