@@ -25,6 +25,8 @@ constexpr std::size_t screen_width = 79;
 // The headings' indent and the rows' indent, as on the top-scores screen.
 const std::string indent (15, ' ');
 const std::string row_indent (10, ' ');
+// Between the columns.
+const std::string gap (2, ' ');
 // A place as " 1. " to "10. ".
 constexpr std::size_t place_width = 4;
 
@@ -59,7 +61,7 @@ columns columns_of (const league_packet &list)
     board = std::max (board, p.bbs.size ());
     money = std::max (money, 1 + money_text (p.money).size ());
   }
-  const std::size_t fixed = row_indent.size () + place_width + name + 1 + 1 + money;
+  const std::size_t fixed = row_indent.size () + place_width + name + 2 * gap.size () + money;
   columns c;
   c.name = name;
   c.board = std::min (board, screen_width > fixed ? screen_width - fixed : 0);
@@ -78,16 +80,16 @@ void heading (const league_packet &list)
 
 void column_line (const columns &c)
 {
-  writeln_colour (0, 11, row_indent + std::string (place_width, ' ') + fitted (name_column, c.name) + " "
-                             + fitted (board_column, c.board) + " " + score_column);
+  writeln_colour (0, 11, row_indent + std::string (place_width, ' ') + fitted (name_column, c.name) + gap
+                             + fitted (board_column, c.board) + gap + score_column);
 }
 
 // One player: place, name, board and money.
 void player_row (const league_player &p, const columns &c)
 {
   write_colour (0, 14, row_indent + place_text (p.place));
-  write_colour (0, 12, fitted (printable_text (p.name), c.name) + " ");
-  write_colour (0, 15, fitted (printable_text (p.bbs), c.board) + " ");
+  write_colour (0, 12, fitted (printable_text (p.name), c.name) + gap);
+  write_colour (0, 15, fitted (printable_text (p.bbs), c.board) + gap);
   write_colour (0, 14, "$");
   writeln_colour (0, 13, money_text (p.money));
 }

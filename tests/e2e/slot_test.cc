@@ -344,8 +344,8 @@ TEST_F (slot_play, league_standings_only_with_league)
   ASSERT_TRUE (door->wait_for_text (console, "Press ENTER:")) << door->dump (console);
   screen_t league = door->screen (console);
   EXPECT_EQ (league.row_text (1), "               League Rolvan League top ten for the week of 2027-01-04:");
-  EXPECT_NE (league.find_row ("           1. HUB ACE        Hub BBS    $5,000"), 0) << door->dump (console);
-  EXPECT_NE (league.find_row ("           2. .[2J.]0;x.EVIL Member BBS $900"), 0) << door->dump (console);
+  EXPECT_NE (league.find_row ("           1. HUB ACE         Hub BBS     $5,000"), 0) << door->dump (console);
+  EXPECT_NE (league.find_row ("           2. .[2J.]0;x.EVIL  Member BBS  $900"), 0) << door->dump (console);
   EXPECT_NE (league.find_row ("          Member BBS: .[2J.]0;x.EVIL $900"), 0) << door->dump (console);
   door->key (console, key_t::enter);
   ASSERT_TRUE (door->wait_for_text (console, "Please enter your selection:")) << door->dump (console);

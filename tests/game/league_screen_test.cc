@@ -82,9 +82,9 @@ TEST_F (league_screen, the_list_with_boards_and_leaders)
   EXPECT_EQ (sent_text (),
              "\f"
              "               League Rolvan League top ten for the week of 2027-01-04:\r\n"
-             "              Name:    Board:     Score:\r\n"
-             "           1. ACE      Hub BBS    $1,234,567\r\n"
-             "           2. JANE DOE Member BBS $900\r\n"
+             "              Name:     Board:      Score:\r\n"
+             "           1. ACE       Hub BBS     $1,234,567\r\n"
+             "           2. JANE DOE  Member BBS  $900\r\n"
              "\r\n"
              "               Each board's leader this week:\r\n"
              "          Hub BBS: ACE $1,234,567\r\n"
@@ -96,8 +96,8 @@ TEST_F (league_screen, the_list_with_boards_and_leaders)
   const struct {
     int x, y, attr;
   } cells[] = {
-    {16, 1, 10}, {15, 2, 11}, {12, 3, 14}, {15, 3, 12}, {24, 3, 15}, {35, 3, 14},
-    {36, 3, 13}, {16, 6, 10}, {11, 7, 15}, {20, 7, 12}, {24, 7, 14}, {25, 7, 13},
+    {16, 1, 10}, {15, 2, 11}, {12, 3, 14}, {15, 3, 12}, {25, 3, 15}, {37, 3, 14},
+    {38, 3, 13}, {16, 6, 10}, {11, 7, 15}, {20, 7, 12}, {24, 7, 14}, {25, 7, 13},
   };
   for (const auto &c : cells)
     EXPECT_EQ (crt_attr_at (c.x, c.y), c.attr) << c.x << "," << c.y;
@@ -129,9 +129,9 @@ TEST_F (league_screen, hostile_and_long_texts_stay_dots_within_79_columns)
   EXPECT_EQ (lines[0], "               League " + std::string (21, 'L') + " top ten for the week of 2027-01-04:");
   // Names padded to the longest (35), the board cut to what the widest money
   // leaves, the money whole.
-  EXPECT_EQ (lines[2], "           1. " + evil_shown + std::string (17, ' ') + " Bad.[31m..BBS $2,147,483,647");
-  EXPECT_EQ (lines[3], "           2. CR..LF." + std::string (28, ' ') + " x" + std::string (12, ' ') + " $-2,147,483,648");
-  EXPECT_EQ (lines[4], "          10. " + long_name + " " + std::string (13, 'B') + " $0");
+  EXPECT_EQ (lines[2], "           1. " + evil_shown + std::string (17, ' ') + "  Bad.[31m..B  $2,147,483,647");
+  EXPECT_EQ (lines[3], "           2. CR..LF." + std::string (28, ' ') + "  x" + std::string (12, ' ') + "$-2,147,483,648");
+  EXPECT_EQ (lines[4], "          10. " + long_name + "  " + std::string (11, 'B') + "  $0");
   EXPECT_THAT (lines[7], ::testing::StartsWith ("          Bad.[31m..BBS.bbb"));
   EXPECT_THAT (lines[7], ::testing::EndsWith (": " + evil_shown + " $5"));
   EXPECT_EQ (lines[8], "          " + std::string (16, 'B') + ": " + long_name + " $-2,147,483,648");
