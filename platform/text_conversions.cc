@@ -102,3 +102,23 @@ std::optional<int32_t> text_to_int_checked (const std::string &s)
   return negative ? static_cast<int32_t> (-static_cast<int64_t> (value))
                   : static_cast<int32_t> (value);
 }
+
+std::optional<int64_t> exact_decimal (const std::string &text, int64_t min, int64_t max)
+{
+  const bool negative = !text.empty () && text[0] == '-';
+  const std::string digits = negative ? text.substr (1) : text;
+  if (digits.empty () || digits.size () > 10 || (digits.size () > 1 && digits[0] == '0')
+      || (negative && digits == "0"))
+    return std::nullopt;
+  int64_t value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9')
+      return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (negative)
+    value = -value;
+  if (value < min || value > max)
+    return std::nullopt;
+  return value;
+}

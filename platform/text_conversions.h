@@ -26,6 +26,11 @@ int32_t text_to_int (const std::string &s);
 // malformed (or empty), so that a reader can say so.
 std::optional<int32_t> text_to_int_checked (const std::string &s);
 
+// A number written exactly as the writers of our files write it: decimal
+// digits without leading zeros, "-" before a negative one, no "+", from min
+// to max; none for any other text.
+std::optional<int64_t> exact_decimal (const std::string &text, int64_t min, int64_t max);
+
 // The value of a hexadecimal digit of either case; -1 for any other
 // character.
 int hex_digit_value (char c);

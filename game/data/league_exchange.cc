@@ -92,13 +92,8 @@ uint32_t last_sequence (const league_settings &settings)
   if (dos_read_no_link_checked (sequence_file, bytes, 32) == dos_ok) {
     while (!bytes.empty () && (bytes.back () == '\n' || bytes.back () == '\r'))
       bytes.pop_back ();
-    uint64_t value = 0;
-    const bool digits = !bytes.empty () && bytes.size () <= 10
-                        && bytes.find_first_not_of ("0123456789") == std::string::npos;
-    for (char c : digits ? bytes : std::string ())
-      value = value * 10 + static_cast<uint64_t> (c - '0');
-    if (value <= std::numeric_limits<uint32_t>::max ())
-      last = static_cast<uint32_t> (value);
+    last = static_cast<uint32_t> (
+        exact_decimal (bytes, 0, std::numeric_limits<uint32_t>::max ()).value_or (0));
   }
   if (std::optional<league_packet> own = kept_packet (settings.is_hub () ? list_file : sent_file))
     last = std::max (last, own->sequence);

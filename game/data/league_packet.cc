@@ -76,28 +76,6 @@ std::optional<std::string> unescaped (const std::string &field, std::size_t cap)
   return text;
 }
 
-// A decimal number as the writer writes it (no sign but "-", no leading
-// zeros) from min to max; none otherwise.
-std::optional<int64_t> decimal (const std::string &text, int64_t min, int64_t max)
-{
-  const bool negative = !text.empty () && text[0] == '-';
-  const std::string digits = negative ? text.substr (1) : text;
-  if (digits.empty () || digits.size () > 10 || (digits.size () > 1 && digits[0] == '0')
-      || (negative && digits == "0"))
-    return std::nullopt;
-  int64_t value = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9')
-      return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (negative)
-    value = -value;
-  if (value < min || value > max)
-    return std::nullopt;
-  return value;
-}
-
 // True for a date of the calendar as YYYY-MM-DD.
 bool is_iso_date (const std::string &s)
 {
@@ -187,7 +165,7 @@ std::string read_content (const std::string &content, league_packet &p)
           p.week_of = f[1];
           break;
         case f_sequence:
-          if (!(number_value = decimal (f[1], 1, std::numeric_limits<uint32_t>::max ())))
+          if (!(number_value = exact_decimal (f[1], 1, std::numeric_limits<uint32_t>::max ())))
             return where + "bad sequence";
           p.sequence = static_cast<uint32_t> (*number_value);
           break;
@@ -198,8 +176,8 @@ std::string read_content (const std::string &content, league_packet &p)
       if (p.players.size () == max_players)
         return where + "more than " + std::to_string (max_players) + " players";
       league_player pl;
-      std::optional<int64_t> place = decimal (f[1], 1, max_players);
-      std::optional<int64_t> money = decimal (f[2], std::numeric_limits<int32_t>::min (),
+      std::optional<int64_t> place = exact_decimal (f[1], 1, max_players);
+      std::optional<int64_t> money = exact_decimal (f[2], std::numeric_limits<int32_t>::min (),
                                               std::numeric_limits<int32_t>::max ());
       std::optional<fido_address> board = parse_fido_address (f[4]);
       std::optional<std::string> name = unescaped (f[5], player_name_cap);
@@ -230,7 +208,7 @@ std::string read_content (const std::string &content, league_packet &p)
         return where + "more than " + std::to_string (max_boards) + " boards";
       league_board b;
       std::optional<fido_address> address = parse_fido_address (f[1]);
-      std::optional<int64_t> money = decimal (f[2], std::numeric_limits<int32_t>::min (),
+      std::optional<int64_t> money = exact_decimal (f[2], std::numeric_limits<int32_t>::min (),
                                               std::numeric_limits<int32_t>::max ());
       std::optional<std::string> bbs = unescaped (f[3], bbs_cap);
       std::optional<std::string> leader = unescaped (f[4], player_name_cap);
@@ -268,7 +246,7 @@ std::string read_content (const std::string &content, league_packet &p)
 // or leading zeros, 1 to 4294967295.
 std::optional<uint32_t> name_sequence (const std::string &text)
 {
-  std::optional<int64_t> n = decimal (text, 1, std::numeric_limits<uint32_t>::max ());
+  std::optional<int64_t> n = exact_decimal (text, 1, std::numeric_limits<uint32_t>::max ());
   if (!n || text[0] == '-')
     return std::nullopt;
   return static_cast<uint32_t> (*n);

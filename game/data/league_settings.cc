@@ -7,6 +7,7 @@
 #include <array>
 
 #include "platform/control_file_words.h"
+#include "platform/text_conversions.h"
 
 namespace {
 
@@ -14,15 +15,7 @@ namespace {
 // from min to max; -1 otherwise.
 int address_part (const std::string &text, int min, int max)
 {
-  if (text.empty () || text.size () > 5 || (text.size () > 1 && text[0] == '0'))
-    return -1;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9')
-      return -1;
-    value = value * 10 + (c - '0');
-  }
-  return value >= min && value <= max ? value : -1;
+  return static_cast<int> (exact_decimal (text, min, max).value_or (-1));
 }
 
 // The text without its trailing blanks.

@@ -31,6 +31,23 @@ TEST (text_to_int, reads_the_standard_integer_forms)
     EXPECT_EQ (text_to_int (c.text), c.value) << '"' << c.text << '"';
 }
 
+TEST (exact_decimal, reads_only_numbers_as_our_writers_write_them)
+{
+  const struct {
+    const char *text;
+    std::optional<int64_t> value;
+  } cases[] = {
+    { "0", 0 },          { "17", 17 },           { "-5", -5 },
+    { "4294967295", 4294967295 },                { "4294967296", std::nullopt },
+    { "007", std::nullopt },  { "-0", std::nullopt },  { "+7", std::nullopt },
+    { "", std::nullopt },     { "-", std::nullopt },   { "1 ", std::nullopt },
+    { "$10", std::nullopt },  { "12345678901", std::nullopt },
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ (exact_decimal (c.text, -10, 4294967295), c.value) << '"' << c.text << '"';
+  EXPECT_EQ (exact_decimal ("-11", -10, 10), std::nullopt);
+}
+
 TEST (number_text, writes_decimal_without_padding)
 {
   EXPECT_EQ (number_text (-5), "-5");
