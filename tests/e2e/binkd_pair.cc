@@ -175,6 +175,7 @@ void binkd_pair_t::write_config (mailer_t m) const
       << "bindaddr 127.0.0.1\n"
       << "pid-file " << n.pid_file << "\n"
       << "send-if-pwd\n"
+      << "kill-old-bsy 12h\n"
       << "inbound " << n.inbound << "\n"
       << "inbound-nonsecure " << n.inbound_nonsecure << "\n"
       << "node " << other.address << "@fidonet 127.0.0.1:" << other.port << " " << n.password << "\n";
