@@ -13,6 +13,7 @@
 #include "door/call_log.h"
 #include "door/caller_port.h"
 #include "door/door_state.h"
+#include "door/input.h"
 #include "door/utilities.h"
 #include "platform/clock.h"
 #include "platform/idle.h"
@@ -217,8 +218,12 @@ void door_terminal_start ()
   }
   door_terminal_output (found.answered && found.utf8,
                         found.answered && !found.utf8 && !found.form_feed_clears);
+  // The note waits for a key: the title's clear would wipe it at once.
   std::string note = door_window_note (found);
-  if (!note.empty ())
-    send (note + "\r\n");
+  if (!note.empty ()) {
+    send (note + "\r\n" + window_note_prompt);
+    door_read_key ();
+    send ("\r" + std::string (std::string (window_note_prompt).size (), ' ') + "\r");
+  }
   call_log_line ("Terminal AUTO: " + door_terminal_log_text (found));
 }

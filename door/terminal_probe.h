@@ -26,6 +26,8 @@ terminal_finding door_probe_terminal ();
 // The line a caller whose window is smaller than 80x24 gets before the
 // game's screens; empty for a window of that size or more, or not known.
 std::string door_window_note (const terminal_finding &found);
+// The prompt under the note, until the caller's key.
+inline constexpr const char *window_note_prompt = "Press any key: ";
 
 // The call log's words for a finding and what the door does about it.
 std::string door_terminal_log_text (const terminal_finding &found);

@@ -158,9 +158,11 @@ TEST_F (terminal_probe_test, start_sets_the_port_and_logs_the_finding)
     const char *note;  // the line the caller gets after the probe, or nullptr
   };
   const start_case cases[] = {
-    { terminal_auto, "\x1b[5;1R\x1b[5;2R\x1b[6;2R\x1b[20;72R", true, true, false,
+    // The note waits for the caller's key (the last byte here).
+    { terminal_auto, "\x1b[5;1R\x1b[5;2R\x1b[6;2R\x1b[20;72R ", true, true, false,
       "Terminal AUTO: UTF-8, form feed does not clear, window 72x20; UTF-8",
-      "Your window is 72x20; Rolvan is drawn for 80x24 or more.\r\n" },
+      "Your window is 72x20; Rolvan is drawn for 80x24 or more.\r\nPress any key: \r"
+      "               \r" },
     { terminal_auto, "\x1b[5;1R\x1b[5;3R\x1b[6;2R\x1b[25;80R", true, false, true,
       "Terminal AUTO: a byte a character, form feed does not clear, window 80x25; code page "
       "437, a clear after each form feed", nullptr },

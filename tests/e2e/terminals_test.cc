@@ -117,7 +117,7 @@ protected:
   }
 
   void to_title (const std::string &extra, caller_terminal_t terminal, int rows, int cols,
-                 telnet_client_t client, call_t &out);
+                 telnet_client_t client, call_t &out, bool note = false);
 
   bool wait_caller (const std::string &text)
   {
@@ -519,9 +519,17 @@ TEST_P (caller_terminals, an_arrow_in_a_bet_as_the_terminal_setting_says)
 // The caller's bytes up to the title's prompt, at a caller whose window is
 // rows x cols; the call log.
 void caller_terminals::to_title (const std::string &extra, caller_terminal_t terminal, int rows,
-                                 int cols, telnet_client_t client, call_t &out)
+                                 int cols, telnet_client_t client, call_t &out, bool note)
 {
   start (extra, terminal, 45, stopped_clock, rows, cols, client);
+  // A note on the window waits for a key.
+  if (note) {
+    ASSERT_TRUE (door->wait_for_seen (caller, "Press any key: ")) << door->dump (caller);
+    // The caller has it before him until he answers.
+    EXPECT_TRUE (door->screen (caller).contains ("Rolvan is drawn for 80x24 or more."))
+        << door->dump (caller);
+    door->type (caller, " ");
+  }
   ASSERT_TRUE (door->wait_for_seen (caller, "Press ENTER:")) << door->dump (caller);
   out.bytes = door->caller_bytes ();
   std::size_t prompt = out.bytes.find ("Press ENTER: ");
@@ -572,15 +580,16 @@ TEST_P (caller_terminals, a_window_below_80x24_is_named_before_the_title)
     ASSERT_NO_FATAL_FAILURE (
         to_title ("TERMINAL CP437\r\n", c.terminal, c.rows, c.cols, c.client, design));
     ASSERT_NO_FATAL_FAILURE (
-        to_title ("TERMINAL AUTO\r\n", c.terminal, c.rows, c.cols, c.client, got));
+        to_title ("TERMINAL AUTO\r\n", c.terminal, c.rows, c.cols, c.client, got, c.note != nullptr));
     EXPECT_NE (got.log.find (c.log), std::string::npos) << got.log;
     std::size_t at = got.bytes.find ("Your window is");
     if (!c.note) {
       EXPECT_EQ (at, std::string::npos) << got.bytes;
       continue;
     }
-    // The line in plain text right after the probe, then the game as usual.
-    std::string line = std::string (c.note) + "\r\n";
+    // The line in plain text right after the probe, held until a key and its
+    // prompt then blanked, then the game as usual.
+    std::string line = std::string (c.note) + "\r\nPress any key: \r" + std::string (15, ' ') + "\r";
     if (at == std::string::npos) {
       ADD_FAILURE () << "no line: " << got.bytes;
       continue;
