@@ -384,7 +384,12 @@ league_own league_own_of (const std::string &bbs_name, const std::vector<player_
   const standings s = standings_of (bbs_name, table, {});
   league_own own;
   own.bbs = bbs_name;
-  own.week_of = iso_monday_of_week (s.week);
-  own.top = s.top;
+  // A week this board's clock has left behind (nobody has played since
+  // Monday to turn it) has no players in the league's new week.
+  const int16_t today = week_of_today ();
+  const bool ended = week_is_later (today, s.week);
+  own.week_of = iso_monday_of_week (ended ? today : s.week);
+  if (!ended)
+    own.top = s.top;
   return own;
 }

@@ -51,5 +51,7 @@ league_pass_result league_pass (const league_settings &settings, const league_ow
 // none when there is none yet.
 std::optional<league_packet> read_league_list ();
 
-// The league's own standings of a Score table as rvscore.dat holds it.
+// The league's own standings of a Score table as rvscore.dat holds it; of
+// a week the clock has left behind (no call has turned it yet), today's week
+// with nobody in it.
 league_own league_own_of (const std::string &bbs_name, const std::vector<player_record> &table);

@@ -461,23 +461,33 @@ TEST_F (league_exchange_test, a_pass_needs_its_directories_and_complete_keys)
 TEST_F (league_exchange_test, own_standings_are_the_weeks_first_ten)
 {
   fs::current_path (hub.dir);
+  const int16_t week = week_of_today ();
   std::vector<player_record> table (2);
   for (int i = 0; i < 12; ++i) {
     player_record r;
     r.name = "P" + std::to_string (i);
     r.money = 1000 - i;
-    r.week_number = 5000;
+    r.week_number = week;
     table.push_back (r);
   }
   league_own own = league_own_of ("The Hub", table);
   EXPECT_EQ (own.bbs, "The Hub");
-  EXPECT_EQ (own.week_of, iso_monday_of_week (5000));
+  EXPECT_EQ (own.week_of, iso_monday_of_week (week));
   ASSERT_EQ (own.top.size (), 10u);
   EXPECT_EQ (own.top[0].name, "P0");
   EXPECT_EQ (own.top[9].name, "P9");
-  // Under MULTINODE the week of the nodes' last roll-over decides.
-  ASSERT_EQ (write_turned_week (5001), 0);
-  EXPECT_EQ (league_own_of ("The Hub", table).week_of, iso_monday_of_week (5001));
+  // Under MULTINODE the week of the nodes' last roll-over decides, a later
+  // one (another node's clock ahead) too.
+  ASSERT_EQ (write_turned_week (static_cast<int16_t> (week + 1)), 0);
+  EXPECT_EQ (league_own_of ("The Hub", table).week_of, iso_monday_of_week (static_cast<int16_t> (week + 1)));
+  // A week the clock has left behind, not yet turned by a call: the new
+  // week, nobody in it yet.
+  ASSERT_EQ (write_turned_week (static_cast<int16_t> (week - 1)), 0);
+  for (player_record &r : table)
+    r.week_number = static_cast<int16_t> (week - 1);
+  own = league_own_of ("The Hub", table);
+  EXPECT_EQ (own.week_of, iso_monday_of_week (week));
+  EXPECT_TRUE (own.top.empty ());
   fs::current_path (root.path ());
 }
 
