@@ -137,6 +137,16 @@ void check (int code)
     run_error_with (code, last_failure);
 }
 
+// A checked operation on the host path a DOS name resolves to: the
+// resolution's failure, or the host's, noted as noted does.
+template <typename Host_op>
+int on_host_path (const std::string &dos_name, Host_op op)
+{
+  std::string path;
+  const int code = dos_resolve (dos_name, path);
+  return noted (dos_name, code != dos_ok ? code : dos_error_of (op (path)));
+}
+
 }  // namespace
 
 std::string dos_name_on_disk (const std::string &dos_name)
@@ -264,16 +274,12 @@ int dos_list_directory_checked (const std::string &dos_name, std::vector<std::st
 
 int dos_delete_checked (const std::string &dos_name)
 {
-  std::string path;
-  int code = dos_resolve (dos_name, path);
-  return noted (dos_name, code != dos_ok ? code : dos_error_of (host_delete (path)));
+  return on_host_path (dos_name, host_delete);
 }
 
 int dos_create_new_file_checked (const std::string &dos_name)
 {
-  std::string path;
-  int code = dos_resolve (dos_name, path);
-  return noted (dos_name, code != dos_ok ? code : dos_error_of (host_create_new (path)));
+  return on_host_path (dos_name, host_create_new);
 }
 
 int dos_move_file_checked (const std::string &dos_name, const std::string &new_dos_name)
@@ -328,9 +334,7 @@ std::string dos_absolute_path (const std::string &dos_name)
 
 int dos_change_directory_checked (const std::string &dos_name)
 {
-  std::string path;
-  int code = dos_resolve (dos_name, path);
-  return noted (dos_name, code != dos_ok ? code : dos_error_of (host_change_directory (path)));
+  return on_host_path (dos_name, host_change_directory);
 }
 
 int dos_make_directory_checked (const std::string &dos_name)
@@ -342,31 +346,25 @@ int dos_make_directory_checked (const std::string &dos_name)
 
 int dos_may_write_checked (const std::string &dos_name)
 {
-  std::string path;
-  int code = dos_resolve (dos_name, path);
-  return noted (dos_name, code != dos_ok ? code : dos_error_of (host_may_write (path)));
+  return on_host_path (dos_name, host_may_write);
 }
 
 int dos_may_write_directory_checked (const std::string &dos_name)
 {
-  std::string path;
-  int code = dos_resolve (dos_name, path);
-  return noted (dos_name, code != dos_ok ? code : dos_error_of (host_may_write_directory (path)));
+  return on_host_path (dos_name, host_may_write_directory);
 }
 
 int dos_read_file_checked (const std::string &dos_name, std::string &bytes, std::size_t limit)
 {
-  std::string path;
-  int code = dos_resolve (dos_name, path);
-  return noted (dos_name, code != dos_ok ? code : dos_error_of (host_read_file (path, bytes, limit)));
+  return on_host_path (dos_name,
+                       [&] (const std::string &path) { return host_read_file (path, bytes, limit); });
 }
 
 int dos_read_no_link_checked (const std::string &dos_name, std::string &bytes, std::size_t limit)
 {
-  std::string path;
-  int code = dos_resolve (dos_name, path);
-  return noted (dos_name,
-                code != dos_ok ? code : dos_error_of (host_read_file (path, bytes, limit, false)));
+  return on_host_path (dos_name, [&] (const std::string &path) {
+    return host_read_file (path, bytes, limit, false);
+  });
 }
 
 int dos_rewrite_file_checked (const std::string &dos_name, const std::string &bytes)
