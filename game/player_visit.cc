@@ -167,13 +167,14 @@ void load_player ()
   // The league's pass, under the lock, with the standings as rvscore.dat
   // holds them: a player new this visit, added last, is in them from his
   // first save on (or from the roll-over, which wrote him).
-  if (lock.held () && run.new_player && !turned) {
+  if (lock.held () && game_settings.league.on ()) {
+    const bool unwritten = run.new_player && !turned;
     const player_record me = score_table.back ();
-    score_table.pop_back ();
+    if (unwritten)
+      score_table.pop_back ();
     run_league_pass (score_table);
-    score_table.push_back (me);
-  } else if (lock.held ()) {
-    run_league_pass (score_table);
+    if (unwritten)
+      score_table.push_back (me);
   }
 }
 
